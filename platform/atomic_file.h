@@ -1,0 +1,47 @@
+// AtomicFile: writes a new file so that the final name shows either the whole
+// content or nothing. Data goes to a temporary file in the same folder, every
+// write is checked, the file is flushed and synced, then renamed onto the final
+// name. Any failure removes the temporary file and keeps a reason.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace dnt {
+
+class AtomicFile {
+ public:
+  // Opens the temporary file; check ok() / error().
+  explicit AtomicFile(std::string finalPath, size_t bufferBytes = 1 << 20);
+  ~AtomicFile();  // abandons (removes the temporary file) unless committed
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  bool ok() const { return error_.empty(); }
+  const std::string& error() const { return error_; }
+  // Whether the failure means the folder cannot be written (permissions,
+  // read-only file system, full disk, quota, file size limit).
+  bool folderNotWritable() const { return notWritable_; }
+
+  void write(const void* data, size_t n);
+  void write(std::string_view s) { write(s.data(), s.size()); }
+  void writeZeros(size_t n);
+  // Flush, sync, rename. True when the file now stands under its final name.
+  bool commit();
+  const std::string& finalPath() const { return final_; }
+
+ private:
+  void fail(const char* what, int err);
+  void flush();
+
+  std::string final_, temp_;
+  int fd_ = -1;
+  std::string buffer_;
+  size_t capacity_;
+  std::string error_;
+  bool notWritable_ = false;
+  bool committed_ = false;
+};
+
+}  // namespace dnt

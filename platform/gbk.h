@@ -1,0 +1,26 @@
+// GBK (code page 936) <-> UTF-8 at the edges: what the window shows, what a
+// user types, what the command-line tool prints. Uses glibc iconv's "GBK".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace dnt {
+
+// For display: a byte that starts no valid GBK character becomes U+FFFD and
+// decoding resumes at the next byte.
+std::string gbkToUtf8(std::string_view gbk);
+// False when the text is not valid UTF-8 or holds a character with no GBK
+// form; out then holds nothing useful.
+bool utf8ToGbk(std::string_view utf8, std::string& out);
+// Like utf8ToGbk, for texts known to be convertible (the system's own texts);
+// unconvertible characters become '?'.
+std::string utf8ToGbkLossy(std::string_view utf8);
+
+// The command-line tool's escaping: valid GBK characters as UTF-8; a byte that
+// starts no valid GBK character as \xHH (upper-case hex); decoded tab, line
+// feed, carriage return and backslash as \t \n \r \\; other control
+// characters (below 0x20, and 0x7F) as \xHH.
+std::string escapeGbkForTerminal(std::string_view gbk);
+
+}  // namespace dnt

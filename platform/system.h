@@ -1,0 +1,24 @@
+// The small layer over the operating system: the program's directory and the
+// local clock, both replaceable in tests.
+#pragma once
+
+#include <string>
+
+namespace dnt {
+
+// The directory of the running executable, without a trailing "/".
+std::string programDirectory();
+
+struct LocalTime {
+  int year, month, day, hour, minute, second;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual LocalTime now() const = 0;
+};
+// The system's local time, to the second.
+const Clock& systemClock();
+
+}  // namespace dnt

@@ -1,0 +1,211 @@
+#include "sheet/text_overlay.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace dnt {
+
+namespace {
+
+constexpr size_t kMinSparseForDense = 64;
+constexpr size_t kCompactFloor = 1 << 16;
+
+size_t varintSize(size_t n) {
+  size_t s = 1;
+  while (n >= 0x80) {
+    n >>= 7;
+    ++s;
+  }
+  return s;
+}
+
+void putVarint(std::string& out, size_t n) {
+  while (n >= 0x80) {
+    out.push_back(static_cast<char>((n & 0x7F) | 0x80));
+    n >>= 7;
+  }
+  out.push_back(static_cast<char>(n));
+}
+
+// Reads the entry at offset; returns the text.
+std::string_view entryAt(const std::string& arena, size_t offset) {
+  size_t n = 0;
+  int shift = 0;
+  size_t i = offset;
+  for (;;) {
+    unsigned char b = static_cast<unsigned char>(arena[i++]);
+    n |= static_cast<size_t>(b & 0x7F) << shift;
+    if (!(b & 0x80)) break;
+    shift += 7;
+  }
+  return std::string_view(arena.data() + i, n);
+}
+
+size_t entrySize(const std::string& arena, size_t offset) {
+  std::string_view t = entryAt(arena, offset);
+  return varintSize(t.size()) + t.size();
+}
+
+}  // namespace
+
+uint32_t TextOverlay::refOf(int32_t row) const {
+  if (row < 0) return kNone;
+  if (isDense_) return static_cast<size_t>(row) < dense_.size() ? dense_[row] : kNone;
+  auto it = std::lower_bound(sparse_.begin(), sparse_.end(), row,
+                             [](const Sparse& s, int32_t r) { return s.row < r; });
+  return (it != sparse_.end() && it->row == row) ? it->ref : kNone;
+}
+
+bool TextOverlay::has(int32_t row) const { return refOf(row) != kNone; }
+
+std::string_view TextOverlay::get(int32_t row) const {
+  uint32_t ref = refOf(row);
+  if (ref == kNone) return {};
+  return entryAt(arena_, ref - 1);
+}
+
+void TextOverlay::goDense(int32_t minRows) {
+  int32_t maxRow = sparse_.empty() ? -1 : sparse_.back().row;
+  dense_.assign(static_cast<size_t>(std::max(maxRow + 1, minRows)), kNone);
+  for (const Sparse& s : sparse_) dense_[s.row] = s.ref;
+  sparse_.clear();
+  sparse_.shrink_to_fit();
+  isDense_ = true;
+}
+
+void TextOverlay::setRef(int32_t row, uint32_t ref) {
+  if (isDense_) {
+    if (static_cast<size_t>(row) >= dense_.size()) {
+      if (ref == kNone) return;
+      // Grow geometrically: a column written row by row must not reallocate
+      // on every row.
+      size_t want = std::max(static_cast<size_t>(row) + 1, dense_.size() + dense_.size() / 2);
+      dense_.resize(want, kNone);
+    }
+    dense_[row] = ref;
+    return;
+  }
+  auto it = std::lower_bound(sparse_.begin(), sparse_.end(), row,
+                             [](const Sparse& s, int32_t r) { return s.row < r; });
+  if (it != sparse_.end() && it->row == row) {
+    if (ref == kNone)
+      sparse_.erase(it);
+    else
+      it->ref = ref;
+    return;
+  }
+  if (ref == kNone) return;
+  sparse_.insert(it, Sparse{row, ref});
+  // Switch to one reference per row once the list costs more than a
+  // quarter of the dense form.
+  if (sparse_.size() >= kMinSparseForDense &&
+      sparse_.size() * sizeof(Sparse) * 4 >= (static_cast<size_t>(sparse_.back().row) + 1) * sizeof(uint32_t))
+    goDense(0);
+}
+
+void TextOverlay::release(uint32_t ref) {
+  size_t s = entrySize(arena_, ref - 1);
+  live_ -= s;
+  garbage_ += s;
+  --count_;
+}
+
+bool TextOverlay::set(int32_t row, std::string_view text) {
+  if (row < 0) return false;
+  size_t need = varintSize(text.size()) + text.size();
+  uint32_t old = refOf(row);
+  if (arena_.size() + need >= std::numeric_limits<uint32_t>::max() - 1) {
+    if (old != kNone) {
+      release(old);
+      setRef(row, kNone);
+    }
+    maybeCompact();
+    if (arena_.size() + need >= std::numeric_limits<uint32_t>::max() - 1) {
+      // Could not store: the cell keeps no text rather than a wrong one.
+      return false;
+    }
+    old = kNone;
+  }
+  if (old != kNone) release(old);
+  uint32_t ref = static_cast<uint32_t>(arena_.size()) + 1;
+  putVarint(arena_, text.size());
+  arena_.append(text);
+  live_ += need;
+  ++count_;
+  setRef(row, ref);
+  maybeCompact();
+  return true;
+}
+
+void TextOverlay::erase(int32_t row) {
+  uint32_t ref = refOf(row);
+  if (ref == kNone) return;
+  release(ref);
+  setRef(row, kNone);
+  maybeCompact();
+}
+
+void TextOverlay::eraseFrom(int32_t first) {
+  if (first < 0) first = 0;
+  if (isDense_) {
+    for (size_t r = first; r < dense_.size(); ++r)
+      if (dense_[r] != kNone) release(dense_[r]);
+    if (static_cast<size_t>(first) < dense_.size()) dense_.resize(first);
+  } else {
+    auto it = std::lower_bound(sparse_.begin(), sparse_.end(), first,
+                               [](const Sparse& s, int32_t r) { return s.row < r; });
+    for (auto j = it; j != sparse_.end(); ++j) release(j->ref);
+    sparse_.erase(it, sparse_.end());
+  }
+  maybeCompact();
+}
+
+void TextOverlay::eraseBelow(int32_t end) {
+  if (end <= 0) return;
+  if (isDense_) {
+    size_t e = std::min(static_cast<size_t>(end), dense_.size());
+    for (size_t r = 0; r < e; ++r)
+      if (dense_[r] != kNone) {
+        release(dense_[r]);
+        dense_[r] = kNone;
+      }
+  } else {
+    auto it = std::lower_bound(sparse_.begin(), sparse_.end(), end,
+                               [](const Sparse& s, int32_t r) { return s.row < r; });
+    for (auto j = sparse_.begin(); j != it; ++j) release(j->ref);
+    sparse_.erase(sparse_.begin(), it);
+  }
+  maybeCompact();
+}
+
+void TextOverlay::clear() { *this = TextOverlay(); }
+
+void TextOverlay::maybeCompact() {
+  if (count_ == 0) {
+    if (!arena_.empty() || isDense_) clear();
+    return;
+  }
+  if (garbage_ < kCompactFloor || garbage_ <= live_) return;
+  std::string fresh;
+  fresh.reserve(live_ + live_ / 4);
+  auto move = [&](uint32_t& ref) {
+    if (ref == kNone) return;
+    std::string_view t = entryAt(arena_, ref - 1);
+    ref = static_cast<uint32_t>(fresh.size()) + 1;
+    putVarint(fresh, t.size());
+    fresh.append(t);
+  };
+  if (isDense_)
+    for (uint32_t& ref : dense_) move(ref);
+  else
+    for (Sparse& s : sparse_) move(s.ref);
+  arena_.swap(fresh);
+  garbage_ = 0;
+}
+
+size_t TextOverlay::memoryBytes() const {
+  return arena_.capacity() + dense_.capacity() * sizeof(uint32_t) +
+         sparse_.capacity() * sizeof(Sparse);
+}
+
+}  // namespace dnt

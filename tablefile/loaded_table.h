@@ -1,0 +1,98 @@
+// LoadedTable: the bytes of a loaded table file and where every value lies in
+// them. It keeps the file image itself (no copy per cell) plus, per record, the
+// record's start and a checkpoint every eight text values, so any cell is found
+// by a short walk. Records that lie wholly past the end of a truncated file
+// read as zeros and need no storage at all.
+//
+// As a CellBase it makes the cell texts of the loaded values on demand; the
+// saver copies the original bytes back from it.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sheet/cell_base.h"
+
+namespace dnt {
+
+struct LoadLimits;
+
+class LoadedTable final : public CellBase {
+ public:
+  // Decodes the layout of image[0, size). On refusal returns nullptr and sets
+  // reasonGbk.
+  static std::shared_ptr<LoadedTable> parse(std::unique_ptr<char[]> image, uint64_t size,
+                                            const LoadLimits& limits, std::string& reasonGbk);
+
+  int32_t rows() const override { return rowCount_ + 1; }
+  int32_t columns() const override { return fieldCount_ + 2; }
+  void appendText(int32_t row, int32_t col, std::string& out) const override;
+
+  int32_t fieldCount() const { return fieldCount_; }
+  int32_t rowCount() const { return rowCount_; }
+  const std::vector<uint8_t>& types() const { return types_; }
+  uint64_t fileSize() const { return size_; }
+  // End of the last record, as the header announces it (missing bytes
+  // included).
+  uint64_t extent() const { return extent_; }
+  bool truncated() const { return extent_ > size_; }
+
+  // Offset of field i's descriptor (its 16-bit name length).
+  uint64_t descriptorOffset(int32_t field) const { return descriptors_[field]; }
+  uint64_t recordsOffset() const { return recordsStart_; }
+  // Offset of record r's value of field i (r 1..R, i 0..F; i == F gives the
+  // end of the record).
+  uint64_t fieldOffset(int32_t r, int32_t i) const;
+  uint64_t recordOffset(int32_t r) const { return fieldOffset(r, 0) - 4; }
+
+  // Bytes of the file; zeros past its end.
+  void copyBytes(uint64_t offset, uint64_t n, char* out) const {
+    uint64_t have = offset < size_ ? std::min<uint64_t>(n, size_ - offset) : 0;
+    if (have) std::memcpy(out, image_.get() + offset, have);
+    if (have < n) std::memset(out + have, 0, n - have);
+  }
+  // The part of [offset, offset + n) that the file holds.
+  std::string_view presentBytes(uint64_t offset, uint64_t n) const {
+    if (offset >= size_) return {};
+    return std::string_view(image_.get() + offset, std::min<uint64_t>(n, size_ - offset));
+  }
+  uint32_t u32At(uint64_t offset) const {
+    unsigned char b[4];
+    copyBytes(offset, 4, reinterpret_cast<char*>(b));
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+  }
+  uint16_t u16At(uint64_t offset) const {
+    unsigned char b[2];
+    copyBytes(offset, 2, reinterpret_cast<char*>(b));
+    return static_cast<uint16_t>(b[0] | b[1] << 8);
+  }
+  // Field value widths in a record: 2 + m for a text, 4 for numbers, 0 else.
+  static int32_t fixedWidth(uint8_t type) { return type == 1 ? 2 : (type >= 2 && type <= 5 ? 4 : 0); }
+  size_t memoryBytes() const;
+
+ private:
+  LoadedTable() = default;
+  uint64_t rowStart(int32_t r) const;
+
+  std::unique_ptr<char[]> image_;
+  uint64_t size_ = 0;
+  int32_t fieldCount_ = 0, rowCount_ = 0;
+  std::vector<uint8_t> types_;
+  std::vector<uint64_t> descriptors_;
+  uint64_t recordsStart_ = 0, extent_ = 0;
+  // Layout with every text empty: fixedPos_[i] is field i's offset in a
+  // record (fixedPos_[F] the record size); textsBefore_[i] counts text fields
+  // before field i; textFields_ lists the text fields.
+  std::vector<uint64_t> fixedPos_;
+  std::vector<int32_t> textsBefore_, textFields_;
+  int32_t storedRows_ = 0;               // records that start inside the file
+  std::vector<uint32_t> rowStarts_;      // per stored record (when texts exist)
+  std::vector<uint32_t> checkpoints_;    // per stored record: text 8, 16, ...
+  int32_t checkpointsPerRow_ = 0;
+  uint64_t virtualStart_ = 0;            // start of the first record not stored
+};
+
+}  // namespace dnt

@@ -1,0 +1,149 @@
+#include "tablefile/loader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "sheet/value_rules.h"
+#include "tablefile/loaded_table.h"
+
+namespace dnt {
+
+// Tarnel DNT 文件解析器 V1.0 【Tarnel出品】 - 当前正在编辑的文件为：
+const char kTitlePrefix[] =
+    "Tarnel DNT \xCE\xC4\xBC\xFE\xBD\xE2\xCE\xF6\xC6\xF7 V1.0 \xA1\xBETarnel\xB3\xF6\xC6\xB7"
+    "\xA1\xBF - \xB5\xB1\xC7\xB0\xD5\xFD\xD4\xDA\xB1\xE0\xBC\xAD\xB5\xC4\xCE\xC4\xBC\xFE"
+    "\xCE\xAA\xA3\xBA";
+const char kFieldItemMarker[] = "  \xC1\xD0\xBA\xC5\xA3\xBA";  // "  列号："
+
+namespace {
+
+const char kInitialising[] = "\xD5\xFD\xD4\xDA\xB3\xF5\xCA\xBC\xBB\xAF\xB6\xFE\xCE\xAC\xB1\xED";  // 正在初始化二维表
+const char kReading[] = "\xB6\xC1\xC8\xA1\xD6\xD0\xA3\xBA";           // 读取中：
+const char kReadDone[] = "\xB6\xC1\xC8\xA1\xCD\xEA\xB3\xC9\xA3\xBA";  // 读取完成：
+const char kFieldsPane[] = "\xD7\xD6\xB6\xCE\xC1\xBF\xA3\xBA";         // 字段量：
+const char kRowsPane[] = "\xCA\xFD\xBE\xDD\xC1\xBF\xA3\xBA";           // 数据量：
+const char kCorner[] = "\xCF\xEE\xC4\xBF\xC3\xFB\xB3\xC6";             // 项目名称
+constexpr uint32_t kReadingBar = 255;
+
+std::string errnoText(int err) { return std::strerror(err); }
+
+// Reads the whole file, refusing anything that is not a regular file (opened
+// non-blocking, so a FIFO or device cannot hang the read) or is too large.
+bool readImage(const std::string& path, const LoadLimits& limits, std::unique_ptr<char[]>& image,
+               uint64_t& size, std::string& reason) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    int err = errno;
+    reason = (err == EISDIR ? "这是一个文件夹，不是表格文件：" : "无法打开文件：") + errnoText(err);
+    return false;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    reason = "无法读取文件信息：" + errnoText(errno);
+    ::close(fd);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    reason = S_ISDIR(st.st_mode) ? "这是一个文件夹，不是表格文件。" : "这不是普通文件（管道、设备等），无法作为表格打开。";
+    ::close(fd);
+    return false;
+  }
+  if (static_cast<uint64_t>(st.st_size) > limits.maxFileBytes) {
+    reason = "文件过大（超过 " + std::to_string(limits.maxFileBytes >> 20) + " MiB），无法打开。";
+    ::close(fd);
+    return false;
+  }
+  size = static_cast<uint64_t>(st.st_size);
+  image = std::make_unique_for_overwrite<char[]>(size ? size : 1);
+  uint64_t got = 0;
+  while (got < size) {
+    ssize_t n = ::read(fd, image.get() + got, std::min<uint64_t>(size - got, 1 << 30));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      reason = "读取文件失败：" + errnoText(errno);
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;  // the file shrank while we read it: take what is there
+    got += static_cast<uint64_t>(n);
+  }
+  size = got;
+  ::close(fd);
+  return true;
+}
+
+}  // namespace
+
+LoadResult loadTable(const std::string& path, TableState& state, Sheet& sheet, Display& display,
+                     const LoadLimits& limits) {
+  LoadResult result;
+  std::unique_ptr<char[]> image;
+  uint64_t size = 0;
+  if (!readImage(path, limits, image, size, result.reason)) return result;
+  std::shared_ptr<LoadedTable> table = LoadedTable::parse(std::move(image), size, limits, result.reason);
+  if (!table) return result;
+  result.fileSize = size;
+  result.extent = table->extent();
+  result.status = table->truncated() ? LoadResult::Status::Truncated : LoadResult::Status::Loaded;
+
+  const int32_t F = table->fieldCount();
+  const int32_t R = table->rowCount();
+  display.clearFieldList();
+  display.setTitle(kTitlePrefix, path);
+  display.drawProgressStrip(Canvas::Reading, state.rowCount, 0, kReadingBar, 1, 1, kInitialising);
+
+  std::string text;
+  state.fieldCount = static_cast<int16_t>(F);
+  text = kFieldsPane;
+  appendRealText(text, F + 1);
+  display.setStatusPane(1, text);
+  state.rowCount = R;
+  text = kRowsPane;
+  appendIntegerText(text, R);
+  display.setStatusPane(2, text);
+
+  sheet.colourCells(1, 1, R, F + 1, 0);
+  sheet.setColumnCount(F + 2);
+  sheet.setRowCount(R + 1);
+  sheet.setCell(0, 0, kCorner);
+  state.columnTypes.assign(static_cast<size_t>(F), 0);
+
+  const bool autoWidth = display.autoColumnWidth();
+  for (int32_t i = 1; i <= F; ++i) {
+    uint64_t at = table->descriptorOffset(i - 1);
+    uint16_t n = table->u16At(at);
+    text.clear();
+    table->appendText(0, i + 1, text);
+    std::string item = text;
+    item += kFieldItemMarker;
+    appendIntegerText(item, i + 1);
+    display.appendFieldListItem(item);
+    if (autoWidth && n - 4.0 > 0.0000001) sheet.setColumnWidth(i + 1, static_cast<int32_t>(n * 9.888));
+    state.columnTypes[i - 1] = table->types()[i - 1];
+  }
+
+  // The strip's text for every record, as each would be drawn before reading
+  // it; the cells themselves come from the table on demand.
+  std::string strip;
+  for (int32_t r = 1; r <= R; ++r) {
+    int64_t p = static_cast<int64_t>(r) * 100 / R;
+    strip.assign(p == 100 ? kReadDone : kReading);
+    appendIntegerText(strip, r);
+    strip += '/';
+    appendIntegerText(strip, R);
+    strip += "  ";
+    appendIntegerText(strip, p);
+    strip += '%';
+    display.drawProgressStrip(Canvas::Reading, R, r, kReadingBar, 1, 1, strip);
+  }
+  sheet.setBase(table);
+  state.loaded = std::move(table);
+  return result;
+}
+
+}  // namespace dnt

@@ -1,0 +1,39 @@
+// The table loader: reads a table file, checks its header and extent, and only
+// then lays it out on the sheet and the display surfaces. A refused file
+// changes nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "sheet/display.h"
+#include "sheet/sheet.h"
+#include "tablefile/table_state.h"
+
+namespace dnt {
+
+struct LoadLimits {
+  // The load is refused when R x (F + 1) exceeds the larger of these two.
+  uint64_t minCellBudget = 16777216;
+  uint64_t cellsPerFileByte = 4;
+  uint64_t maxFileBytes = uint64_t(2) << 30;  // 2 GiB
+};
+
+struct LoadResult {
+  enum class Status { Loaded, Truncated, Refused };
+  Status status = Status::Refused;
+  uint64_t fileSize = 0;
+  uint64_t extent = 0;  // bytes the header announces, up to the last record
+  // Refused: why, in UTF-8 (it goes straight to a message box or stderr).
+  std::string reason;
+  bool ok() const { return status != Status::Refused; }
+};
+
+// The texts the loader writes that other steps read back.
+extern const char kTitlePrefix[];     // "Tarnel DNT 文件解析器 V1.0 【Tarnel出品】 - 当前正在编辑的文件为："
+extern const char kFieldItemMarker[];  // "  列号："
+
+LoadResult loadTable(const std::string& path, TableState& state, Sheet& sheet,
+                     Display& display, const LoadLimits& limits = {});
+
+}  // namespace dnt

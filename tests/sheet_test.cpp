@@ -1,0 +1,173 @@
+#include "sheet/sheet.h"
+
+#include <gtest/gtest.h>
+
+#include "sheet/progress_strip.h"
+
+namespace dnt {
+namespace {
+
+TEST(Sheet, StartsAsThreeByThreeOfEmptyCells) {
+  Sheet s;
+  EXPECT_EQ(s.rowCount(), 3);
+  EXPECT_EQ(s.columnCount(), 3);
+  EXPECT_EQ(s.cell(2, 2), std::optional<std::string>(""));
+  EXPECT_EQ(s.columnWidth(1), 60);
+  EXPECT_EQ(s.rowHeight(1), 24);
+}
+
+TEST(Sheet, OutOfRangeArgumentsAreIgnored) {
+  Sheet s;
+  s.setRowCount(4);
+  EXPECT_FALSE(s.setCell(4, 0, "x"));  // row R + 1 of a sheet of R + 1 rows
+  EXPECT_FALSE(s.cell(4, 0).has_value());
+  EXPECT_FALSE(s.setCell(-1, 0, "x"));
+  EXPECT_FALSE(s.setCell(0, 3, "x"));
+  s.setColumnCount(0);
+  s.setRowCount(-5);
+  EXPECT_EQ(s.rowCount(), 4);
+  EXPECT_EQ(s.columnCount(), 3);
+  s.setColumnWidth(3, 10);
+  s.setColumnWidth(1, -1);
+  EXPECT_EQ(s.columnWidth(1), 60);
+  s.setColumnWidth(1, 0);  // no minimum
+  EXPECT_EQ(s.columnWidth(1), 0);
+}
+
+TEST(Sheet, ResizeKeepsCellsAndResetsWidths) {
+  Sheet s;
+  s.setCell(1, 1, "keep");
+  s.colourCells(1, 1, 1, 1, 255);
+  s.setCell(2, 2, "dropped");
+  s.setColumnWidth(1, 200);
+  s.setColumnCount(2);
+  s.setRowCount(2);
+  EXPECT_EQ(s.cell(1, 1), "keep");
+  EXPECT_EQ(s.cellColour(1, 1), 255u);
+  EXPECT_EQ(s.columnWidth(1), 60);
+  s.setColumnCount(3);
+  s.setRowCount(3);
+  EXPECT_EQ(s.cell(2, 2), "") << "re-created cells start empty";
+  s.setColumnWidth(0, 7);
+  s.setColumnCount(3);  // same count still resets widths
+  EXPECT_EQ(s.columnWidth(0), 60);
+}
+
+TEST(Sheet, ColourCellsClampsAndIgnoresEmptyRectangles) {
+  Sheet s;
+  s.setRowCount(4);
+  s.colourCells(5, 3, 5, 3, 255);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(s.cellColour(r, c), 0u);
+
+  Sheet t;
+  t.setRowCount(11);
+  t.setColumnCount(6);
+  t.colourCells(1, 1, 1000, 1000, 255);
+  for (int r = 0; r < 11; ++r)
+    for (int c = 0; c < 6; ++c)
+      EXPECT_EQ(t.cellColour(r, c), (r >= 1 && c >= 1) ? 255u : 0u) << r << "," << c;
+  t.colourCells(3, 3, 2, 4, 0);  // last row above the first: nothing
+  EXPECT_EQ(t.cellColour(3, 3), 255u);
+  t.colourCells(-1, 1, 3, 3, 0);
+  EXPECT_EQ(t.cellColour(2, 2), 255u);
+}
+
+TEST(Sheet, ManyDistinctColoursInOneColumnAreKept) {
+  Sheet s;
+  s.setRowCount(400);
+  for (int r = 0; r < 400; ++r) s.colourCells(r, 1, r, 1, 0x10000u + r);
+  for (int r = 0; r < 400; ++r) ASSERT_EQ(s.cellColour(r, 1), 0x10000u + r);
+}
+
+class FakeBase : public CellBase {
+ public:
+  int32_t rows() const override { return 5; }
+  int32_t columns() const override { return 3; }
+  void appendText(int32_t row, int32_t col, std::string& out) const override {
+    out += "b" + std::to_string(row) + "_" + std::to_string(col);
+  }
+};
+
+TEST(Sheet, BaseShowsThroughUntilWritten) {
+  Sheet s;
+  s.setCell(1, 1, "stale");
+  s.setColumnCount(3);
+  s.setRowCount(5);
+  s.setBase(std::make_shared<FakeBase>());
+  EXPECT_EQ(s.cell(1, 1), "b1_1") << "setBase drops texts written before";
+  EXPECT_EQ(s.cell(1, 0), "") << "column 0 never comes from the base";
+  EXPECT_TRUE(s.isOriginal(4, 2));
+  s.setCell(4, 2, "new");
+  EXPECT_FALSE(s.isOriginal(4, 2));
+  EXPECT_FALSE(s.columnOriginal(2));
+  EXPECT_TRUE(s.columnOriginal(1));
+  EXPECT_EQ(s.cell(4, 2), "new");
+  s.restoreOriginal(4, 2);
+  EXPECT_EQ(s.cell(4, 2), "b4_2");
+  // Rows removed and added again are empty, not the base's.
+  s.setRowCount(2);
+  s.setRowCount(5);
+  EXPECT_EQ(s.cell(3, 1), "");
+  EXPECT_FALSE(s.isOriginal(3, 1));
+  EXPECT_EQ(s.cell(1, 1), "b1_1");
+}
+
+TEST(TextOverlay, RewritingAWholeColumnStaysCompact) {
+  TextOverlay t;
+  const int rows = 200000;
+  for (int pass = 0; pass < 6; ++pass)
+    for (int r = 0; r < rows; ++r) t.set(r, "value-" + std::to_string(r + pass));
+  EXPECT_EQ(t.count(), static_cast<size_t>(rows));
+  for (int r : {0, 1, rows / 2, rows - 1}) EXPECT_EQ(t.get(r), "value-" + std::to_string(r + 5));
+  // Live text is about 13 bytes a row plus a 4-byte reference; garbage may
+  // reach the live size before compaction.
+  EXPECT_LT(t.memoryBytes(), static_cast<size_t>(rows) * 48);
+}
+
+TEST(TextOverlay, SparseAndDenseAgree) {
+  TextOverlay t;
+  t.set(1000000, "far");
+  EXPECT_LT(t.memoryBytes(), 4096u) << "one text far down must not allocate the whole column";
+  for (int r = 0; r < 5000; r += 7) t.set(r, std::to_string(r));
+  t.erase(7);
+  EXPECT_FALSE(t.has(7));
+  EXPECT_EQ(t.get(14), "14");
+  EXPECT_EQ(t.get(1000000), "far");
+  t.eraseFrom(4000);
+  EXPECT_FALSE(t.has(1000000));
+  EXPECT_TRUE(t.has(3997));
+  t.eraseBelow(3000);
+  EXPECT_FALSE(t.has(14));
+  EXPECT_TRUE(t.has(3003));
+  std::string big(70000, 'x');  // length needs a three-byte prefix
+  t.set(5, big);
+  EXPECT_EQ(t.get(5), big);
+}
+
+TEST(ProgressBar, Geometry) {
+  struct Case {
+    int32_t total, current;
+    BarRect want;
+  } cases[] = {
+      {250, 125, {0, 0, 94, 13}},  // pixels 0..93
+      {250, 250, {0, 0, 186, 13}},  // 188 clipped to the drawing area
+      {0, 0, {0, 0, 1, 13}},        // undefined ratio: one pixel
+      {0, 5, {0, 0, 1, 13}},        // infinite ratio: one pixel
+      {3, 0, {0, 0, 1, 13}},
+      {1000, 1, {0, 0, 1, 13}},     // below 1/W
+      {100, 200, {0, 0, 186, 13}},  // above 1
+  };
+  for (const Case& c : cases) {
+    BarRect r = progressBar(kReadingCanvas, c.total, c.current);
+    EXPECT_EQ(r.left, c.want.left) << c.total << "/" << c.current;
+    EXPECT_EQ(r.right, c.want.right) << c.total << "/" << c.current;
+    EXPECT_EQ(r.top, c.want.top);
+    EXPECT_EQ(r.bottom, c.want.bottom);
+  }
+  BarRect m = progressBar(kModificationCanvas, 100, 101);
+  EXPECT_EQ(m.right, 523);
+}
+
+}  // namespace
+}  // namespace dnt
