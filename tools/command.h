@@ -1,0 +1,50 @@
+// The sub-commands of the dnt tool register themselves here, one file each.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sheet/recording_display.h"
+#include "sheet/sheet.h"
+#include "tablefile/loader.h"
+
+namespace dnt::tool {
+
+struct Command {
+  const char* name;
+  const char* usage;  // lines for --help, each ending in "\n"
+  int (*run)(std::vector<std::string>& args);  // args after the command name
+};
+
+// Called from a static object's constructor in each command's file.
+void registerCommand(const Command& c);
+
+// Prints "dnt: <what>" and the usage to stderr; returns 2.
+int usageError(const std::string& what);
+
+// A table loaded the way the window loads it, with its surfaces recorded.
+struct Loaded {
+  TableState state;
+  Sheet sheet;
+  RecordingDisplay display;
+  LoadResult result;
+};
+// Loads path; on refusal prints the reason to stderr and returns false. A
+// truncated file loads and stderr says where it ended.
+bool load(const std::string& path, Loaded& t, bool keepStrips);
+
+// Stdout in large chunks, every line ending in "\n".
+class Out {
+ public:
+  ~Out() { flush(); }
+  void line(std::string_view s);
+  std::string& buffer() { return buf_; }
+  void endLine();
+  bool flush();  // false once any write failed
+
+ private:
+  std::string buf_;
+  bool failed_ = false;
+};
+
+}  // namespace dnt::tool
