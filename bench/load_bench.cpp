@@ -1,0 +1,144 @@
+// Loading the 1,000,000 x 50 benchmark table into the sheet, against a plain
+// read of the same file; peak memory of a load; making cell texts.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "bench/bench_table.h"
+#include "sheet/sheet.h"
+#include "tablefile/loader.h"
+
+namespace dnt {
+namespace {
+
+// A display that draws nothing; the loader still makes every strip text.
+class DiscardingDisplay : public Display {
+ public:
+  void setTitle(std::string_view, std::string_view) override {}
+  void setStatusPane(int32_t, std::string_view) override {}
+  std::string statusPane(int32_t) const override { return {}; }
+  void clearFieldList() override {}
+  void appendFieldListItem(std::string_view) override {}
+  int32_t fieldListSelection() const override { return -1; }
+  std::string fieldListItem(int32_t) const override { return {}; }
+  bool autoColumnWidth() const override { return true; }
+  void drawProgressStrip(Canvas, int32_t, int32_t, std::optional<uint32_t>, int32_t, int32_t,
+                         std::string_view text) override {
+    benchmark::DoNotOptimize(text.data());
+  }
+};
+
+size_t plainRead(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY);
+  off_t size = ::lseek(fd, 0, SEEK_END);
+  ::lseek(fd, 0, SEEK_SET);
+  std::unique_ptr<char[]> buf(new char[size]);
+  size_t got = 0;
+  while (got < static_cast<size_t>(size)) {
+    ssize_t n = ::read(fd, buf.get() + got, size - got);
+    if (n <= 0) break;
+    got += n;
+  }
+  ::close(fd);
+  benchmark::DoNotOptimize(buf.get());
+  return got;
+}
+
+double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
+
+void BM_LoadAgainstPlainRead(benchmark::State& state) {
+  const std::string path = bench::benchmarkTablePath();
+  plainRead(path);  // warm the cache
+  double plain = 0, load = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    size_t bytes = plainRead(path);
+    auto t1 = std::chrono::steady_clock::now();
+    {
+      TableState ts;
+      Sheet sheet;
+      DiscardingDisplay display;
+      LoadResult r = loadTable(path, ts, sheet, display);
+      if (!r.ok()) state.SkipWithError("load failed");
+      benchmark::DoNotOptimize(bytes);
+    }
+    auto t2 = std::chrono::steady_clock::now();
+    plain += seconds(t0, t1);
+    load += seconds(t1, t2);
+  }
+  state.counters["plain_ms"] = plain * 1000 / state.iterations();
+  state.counters["load_ms"] = load * 1000 / state.iterations();
+  state.counters["ratio"] = load / plain;
+}
+BENCHMARK(BM_LoadAgainstPlainRead)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
+    ->ReportAggregatesOnly(true)->UseRealTime();
+
+// Peak resident memory of a child that does nothing but load the table.
+void BM_LoadPeakMemory(benchmark::State& state) {
+  const std::string path = bench::benchmarkTablePath();
+  struct stat st;
+  ::stat(path.c_str(), &st);
+  for (auto _ : state) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      TableState ts;
+      Sheet sheet;
+      DiscardingDisplay display;
+      _exit(loadTable(path, ts, sheet, display).ok() ? 0 : 1);
+    }
+    int status = 0;
+    struct rusage ru;
+    ::wait4(pid, &status, 0, &ru);
+    double peakMb = ru.ru_maxrss / 1024.0;
+    double fileMb = st.st_size / 1048576.0;
+    state.counters["peak_MiB"] = peakMb;
+    state.counters["file_MiB"] = fileMb;
+    state.counters["budget_MiB"] = 2 * fileMb + 64;
+  }
+}
+BENCHMARK(BM_LoadPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Texts of 1,000 cells (20 rows x 50 fields) starting at a row, before and
+// after one column has been rewritten three times over.
+void BM_CellTexts(benchmark::State& state) {
+  static TableState ts;
+  static Sheet sheet;
+  static bool loaded = false;
+  if (!loaded) {
+    DiscardingDisplay display;
+    loadTable(bench::benchmarkTablePath(), ts, sheet, display);
+    loaded = true;
+  }
+  const bool rewritten = state.range(1) != 0;
+  const int32_t R = ts.rowCount;
+  if (rewritten && sheet.columnOriginal(10)) {
+    for (int pass = 0; pass < 3; ++pass)
+      for (int32_t r = 1; r <= R; ++r) sheet.setCell(r, 10, std::to_string(r * 3 + pass) + ".25");
+  }
+  int32_t start = state.range(0) == 0 ? 1 : state.range(0) == 1 ? R / 2 : R - 50;
+  std::string text;
+  for (auto _ : state) {
+    for (int32_t r = start; r < start + 20; ++r)
+      for (int32_t c = 2; c < 52; ++c) {
+        sheet.getCell(r, c, text);
+        benchmark::DoNotOptimize(text.data());
+      }
+  }
+  state.SetLabel(std::string(state.range(0) == 0 ? "row 1" : state.range(0) == 1 ? "row R/2" : "row R-50") +
+                 (rewritten ? ", column rewritten" : ""));
+}
+BENCHMARK(BM_CellTexts)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+}  // namespace dnt
+
+BENCHMARK_MAIN();
