@@ -1,4 +1,4 @@
-// The value rules (Part 2.1, Algorithms). Nothing here consults the process
+// The value rules. Nothing here consults the process
 // locale: texts are made with std::to_chars and exact integer arithmetic, and
 // read with a hand-written scanner followed by std::from_chars.
 #include "sheet/value_rules.h"

@@ -1,5 +1,5 @@
-// Tests of the value rules (Part 2.1, Algorithms, Edge cases and the table of
-// cell texts of loaded values).
+// Tests of the value rules, with the documented examples and the cell texts
+// of loaded values.
 #include "sheet/value_rules.h"
 
 #include <gtest/gtest.h>
@@ -78,7 +78,7 @@ std::string printfG(double x, int precision) {
 // ---------------------------------------------------------------------------
 // Integer text
 
-TEST(ValueRulesIntegerText, SpecExamples) {
+TEST(ValueRulesIntegerText, DocumentedExamples) {
   EXPECT_EQ(integerText(0), "0");
   EXPECT_EQ(integerText(7), "7");
   EXPECT_EQ(integerText(-5), "-5");
@@ -102,7 +102,7 @@ TEST(ValueRulesIntegerText, AppendInt64) {
 // ---------------------------------------------------------------------------
 // Real text
 
-TEST(ValueRulesRealText, SpecExamples) {
+TEST(ValueRulesRealText, DocumentedExamples) {
   EXPECT_EQ(realText(3), "3");
   EXPECT_EQ(realText(0.5), "0.5");
   EXPECT_EQ(realText(-0.25), "-0.25");
@@ -226,7 +226,7 @@ TEST(ValueRulesRealText, AppendKeepsPrefix) {
 // ---------------------------------------------------------------------------
 // Single text
 
-TEST(ValueRulesSingleText, SpecExamples) {
+TEST(ValueRulesSingleText, DocumentedExamples) {
   EXPECT_EQ(singleText(nearestSingle(0.1)), "0.1");
   EXPECT_EQ(singleText(nearestSingle(3.14159265)), "3.14159");
   EXPECT_EQ(singleText(1234567.0f), "1.23457e+006");
@@ -370,7 +370,7 @@ TEST(ValueRulesDecimalRound8, Examples) {
   EXPECT_TRUE(std::isnan(decimalRound8(std::numeric_limits<double>::quiet_NaN())));
 }
 
-TEST(ValueRulesDecimalRound8, SpecFormulaByHand) {
+TEST(ValueRulesDecimalRound8, FormulaByHand) {
   std::mt19937_64 rng(99);
   for (int i = 0; i < 100000; ++i) {
     double x = std::ldexp(static_cast<double>(rng() >> 11), -53) *
@@ -389,7 +389,7 @@ TEST(ValueRulesDecimalRound8, SpecFormulaByHand) {
 // ---------------------------------------------------------------------------
 // Integer part
 
-TEST(ValueRulesIntegerPart, SpecExamples) {
+TEST(ValueRulesIntegerPart, DocumentedExamples) {
   EXPECT_EQ(integerPart(28.999999999999996), 29);
   EXPECT_EQ(integerPart(29.0 / 100 * 100), 29);
   EXPECT_EQ(integerPart(2.9999999999999), 3);
@@ -465,7 +465,7 @@ TEST(ValueRulesFold, WalksCharactersNotBytes) {
 // ---------------------------------------------------------------------------
 // Number reading
 
-TEST(ValueRulesReadNumber, SpecExamples) {
+TEST(ValueRulesReadNumber, DocumentedExamples) {
   EXPECT_EQ(readNumber(" 12.5kg"), 12.5);
   EXPECT_EQ(readNumber("1,000"), 1);
   EXPECT_EQ(readNumber(S({0xA3, 0xB1, 0xA3, 0xB2, 0xA3, 0xAE, 0xA3, 0xB5})), 12.5);
@@ -657,7 +657,7 @@ TEST(ValueRulesReadNumber, ShortAsciiTextsDoNotAllocate) {
 // ---------------------------------------------------------------------------
 // Integer reading
 
-TEST(ValueRulesReadInteger, SpecExamples) {
+TEST(ValueRulesReadInteger, DocumentedExamples) {
   EXPECT_EQ(readInteger("12.9"), 12);
   EXPECT_EQ(readInteger("-12.9"), -12);
   EXPECT_EQ(readInteger("1e3"), 1);
@@ -746,7 +746,7 @@ TEST(ValueRulesNarrow, LowBits) {
 // ---------------------------------------------------------------------------
 // Cell texts of loaded values
 
-TEST(ValueRulesLoaded, SpecTable) {
+TEST(ValueRulesLoaded, DocumentedTable) {
   EXPECT_EQ(loadedText(nearestSingle(0.1)), "0.1");
   EXPECT_EQ(loadedText(nearestSingle(3.14159265)), "3.14159");
   EXPECT_EQ(loadedText(100.0f), "100");
