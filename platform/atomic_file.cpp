@@ -1,0 +1,168 @@
+#include "platform/atomic_file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
+namespace dnt {
+namespace {
+
+// Without this, crossing RLIMIT_FSIZE kills the process with SIGXFSZ instead
+// of failing the write with EFBIG.
+void ignoreFileSizeSignal() {
+  static std::once_flag once;
+  std::call_once(once, [] { signal(SIGXFSZ, SIG_IGN); });
+}
+
+// English whatever the locale: the reasons end up in reports and logs.
+std::string describeErrno(int err) {
+  const char* d = strerrordesc_np(err);
+  return d ? std::string(d) : "error " + std::to_string(err);
+}
+
+bool meansNotWritable(int err) {
+  switch (err) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string temporaryPathFor(const std::string& finalPath) {
+  static std::atomic<unsigned long> counter{0};
+  size_t slash = finalPath.rfind('/');
+  std::string folder = slash == std::string::npos ? "" : finalPath.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? finalPath : finalPath.substr(slash + 1);
+  // Leave room for the suffix within the 255 bytes a name may take.
+  if (base.size() > 200) base.resize(200);
+  return folder + "." + base + ".tmp-" + std::to_string(getpid()) + "-" +
+         std::to_string(counter.fetch_add(1));
+}
+
+void syncFolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);  // best effort: the rename is done either way
+  close(fd);
+}
+
+}  // namespace
+
+AtomicFile::AtomicFile(std::string finalPath, size_t bufferBytes)
+    : final_(std::move(finalPath)), capacity_(std::max<size_t>(bufferBytes, 1)) {
+  ignoreFileSizeSignal();
+  if (final_.empty() || final_.back() == '/') {
+    error_ = "no file name in '" + final_ + "'";
+    return;
+  }
+  std::string temp = temporaryPathFor(final_);
+  fd_ = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd_ < 0) {
+    fail("cannot create a temporary file", errno);
+    return;
+  }
+  temp_ = std::move(temp);
+  buffer_.reserve(std::min(capacity_, size_t{1} << 20));
+}
+
+AtomicFile::~AtomicFile() {
+  if (fd_ >= 0) close(fd_);
+  if (!committed_ && !temp_.empty()) unlink(temp_.c_str());
+}
+
+void AtomicFile::fail(const char* what, int err) {
+  if (!error_.empty()) return;  // keep the first reason
+  error_ = std::string(what) + " for '" + final_ + "': " + describeErrno(err);
+  notWritable_ = meansNotWritable(err);
+  if (fd_ >= 0) {
+    close(fd_);
+    fd_ = -1;
+  }
+  if (!temp_.empty()) {
+    unlink(temp_.c_str());
+    temp_.clear();
+  }
+  buffer_.clear();
+}
+
+void AtomicFile::flush() {
+  const char* p = buffer_.data();
+  size_t left = buffer_.size();
+  while (left > 0 && ok()) {
+    ssize_t n = ::write(fd_, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail("cannot write", errno);
+    } else if (n == 0) {
+      fail("cannot write", EIO);
+    } else {
+      p += n;
+      left -= static_cast<size_t>(n);
+    }
+  }
+  buffer_.clear();
+}
+
+void AtomicFile::write(const void* data, size_t n) {
+  if (!ok() || committed_) return;
+  const char* p = static_cast<const char*>(data);
+  while (n > 0 && ok()) {
+    size_t take = std::min(n, capacity_ - buffer_.size());
+    buffer_.append(p, take);
+    p += take;
+    n -= take;
+    if (buffer_.size() >= capacity_) flush();
+  }
+}
+
+void AtomicFile::writeZeros(size_t n) {
+  if (!ok() || committed_) return;
+  while (n > 0 && ok()) {
+    size_t take = std::min(n, capacity_ - buffer_.size());
+    buffer_.append(take, '\0');
+    n -= take;
+    if (buffer_.size() >= capacity_) flush();
+  }
+}
+
+bool AtomicFile::commit() {
+  if (committed_) return true;
+  if (!ok()) return false;
+  flush();
+  if (!ok()) return false;
+  if (fsync(fd_) != 0) {
+    fail("cannot sync", errno);
+    return false;
+  }
+  int fd = fd_;
+  fd_ = -1;
+  if (close(fd) != 0) {
+    fail("cannot close", errno);
+    return false;
+  }
+  if (rename(temp_.c_str(), final_.c_str()) != 0) {
+    fail("cannot rename the temporary file", errno);
+    return false;
+  }
+  committed_ = true;
+  temp_.clear();
+  syncFolderOf(final_);
+  return true;
+}
+
+}  // namespace dnt

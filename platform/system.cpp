@@ -1,0 +1,46 @@
+#include "platform/system.h"
+
+#include <time.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace dnt {
+
+std::string programDirectory() {
+  std::vector<char> buf(512);
+  for (;;) {
+    ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());
+    if (n < 0) return ".";  // no /proc: fall back to the working directory
+    if (static_cast<size_t>(n) < buf.size()) {
+      std::string path(buf.data(), static_cast<size_t>(n));
+      size_t slash = path.rfind('/');
+      if (slash == std::string::npos) return ".";
+      // A program in "/" gives "", so that directory + "/name" stays right.
+      return path.substr(0, slash);
+    }
+    buf.resize(buf.size() * 2);  // the link may have been cut: try larger
+  }
+}
+
+namespace {
+
+class SystemClock final : public Clock {
+ public:
+  LocalTime now() const override {
+    time_t t = time(nullptr);
+    struct tm tm {};
+    if (localtime_r(&t, &tm) == nullptr) return LocalTime{1970, 1, 1, 0, 0, 0};
+    return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                     tm.tm_hour,        tm.tm_min,     tm.tm_sec};
+  }
+};
+
+}  // namespace
+
+const Clock& systemClock() {
+  static const SystemClock clock;
+  return clock;
+}
+
+}  // namespace dnt
