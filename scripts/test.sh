@@ -22,9 +22,6 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
-for extra in tests/*.sh; do
-  [ -e "$extra" ] || continue
-  echo "== $extra"
-  bash "$extra" build
-done
+echo "== short fuzz runs"
+bash tests/fuzz_smoke.sh build
 echo "all tests passed"

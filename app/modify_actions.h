@@ -1,0 +1,32 @@
+// The modify buttons, undo/redo and in-place edits as the window runs them:
+// the command or edit itself, its undo step, the unsaved-changes flag and one
+// refresh of the grid.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "app/window.h"
+#include "app/workspace.h"
+#include "modify/commands.h"
+#include "modify/modify_controls.h"
+
+namespace dnt {
+
+// A click of K_修改 or 测试用按钮. A run that rewrote cells becomes one undo
+// step and marks the table changed; any run refreshes the grid once.
+CommandResult modifyClicked(Workspace& ws, Window& window, ModifyControls& controls,
+                            ModifyButton button);
+
+// Ctrl+Z, and Ctrl+Shift+Z / Ctrl+Y. False when there is nothing to take back
+// or to do again; otherwise the table counts as changed and the grid is
+// refreshed once.
+bool undoLast(Workspace& ws, Window& window);
+bool redoLast(Workspace& ws, Window& window);
+
+// An in-place edit of a body cell: writes the GBK text and records a
+// one-cell undo step. False, and nothing changes, outside the body or when
+// the cell already shows that text.
+bool editCell(Workspace& ws, int32_t row, int32_t col, std::string_view gbkText);
+
+}  // namespace dnt

@@ -1,0 +1,26 @@
+// Start-up: the windowing layer, the empty table state, the main window with
+// its creation handler, the event loop, and the clean-up however it ends.
+#include <QApplication>
+
+#include "app/qt/main_window.h"
+#include "app/window_logic.h"
+#include "app/workspace.h"
+#include "platform/system.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);  // the command line is not read otherwise
+
+  // The table state starts empty: no column types, no name, no folder.
+  dnt::Workspace workspace;
+  int code = 0;
+  {
+    dnt::qt::MainWindow window(workspace, dnt::programDirectory());
+    window.show();
+    window.runCreationHandler();
+    // The exit item, or a close during the first listing, may already have
+    // ended the program before the loop starts.
+    code = window.exitRequested() ? window.exitCode() : app.exec();
+  }
+  dnt::exitCleanup(workspace);
+  return code;
+}

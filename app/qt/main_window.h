@@ -1,0 +1,166 @@
+// MainWindow: the program's one window, built from its form (every control with
+// its object name, place, size, texts and state), and the Qt side of Window:
+// it turns Qt events into calls of WindowLogic and carries out what the logic
+// asks of the window.
+//
+// Controls sit at their form positions in the window's client area, as direct
+// children of the window; 工具条1 is docked at the top and 状态条1 at the
+// bottom by QMainWindow, and the top band of controls lies over the toolbar's
+// empty right-hand part, as the form places it.
+#pragma once
+
+#include <QMainWindow>
+
+#include <array>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "app/window.h"
+#include "app/window_logic.h"
+#include "app/workspace.h"
+#include "modify/commands.h"
+#include "modify/modify_controls.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QListView;
+class QToolBar;
+
+namespace dnt::qt {
+
+class FileListModel;
+class ProgressCanvas;
+class SheetModel;
+class SheetView;
+
+class MainWindow : public QMainWindow, public Window, public ModifyControls {
+  Q_OBJECT
+ public:
+  // The designed outer geometry (frame and title bar included).
+  static constexpr int kDesignedLeft = 50, kDesignedTop = 50;
+  static constexpr int kDesignedWidth = 1149, kDesignedHeight = 572;
+
+  MainWindow(Workspace& ws, std::string programDir, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // Runs the creation handler (Config.ini, listing, drop area, notice); the
+  // start-up calls it right after showing the window.
+  void runCreationHandler();
+  WindowLogic& logic() { return logic_; }
+  bool exitRequested() const { return exitRequested_; }
+  int exitCode() const { return exitCode_; }
+
+  // Display
+  void setTitle(std::string_view gbkPrefix, std::string_view fsPath) override;
+  void setStatusPane(int32_t pane, std::string_view text) override;
+  std::string statusPane(int32_t pane) const override;
+  void clearFieldList() override;
+  void appendFieldListItem(std::string_view text) override;
+  int32_t fieldListSelection() const override;
+  std::string fieldListItem(int32_t index) const override;
+  bool autoColumnWidth() const override;
+  void drawProgressStrip(Canvas canvas, int32_t total, int32_t current,
+                         std::optional<uint32_t> colour, int32_t x, int32_t y,
+                         std::string_view text) override;
+
+  // Window
+  void messageBox(std::string_view gbkText, std::string_view gbkTitle) override;
+  std::optional<std::string> chooseFolder(std::string_view gbkPrompt) override;
+  void clearList(ListBox list) override;
+  void addListItem(ListBox list, std::string_view fsName) override;
+  int32_t listCount(ListBox list) const override;
+  std::string listItem(ListBox list, int32_t index) const override;
+  int32_t listSelection(ListBox list) const override;
+  void setListEnabled(ListBox list, bool enabled) override;
+  bool listEnabled(ListBox list) const override;
+  void setToolbarEnabled(bool enabled) override;
+  bool toolbarEnabled() const override;
+  void registerDropArea() override;
+  void pumpEvents() override;
+  void requestExit(int code) override;
+  void sheetReplaced() override;
+  void sheetChanged() override;
+  LayoutInput layoutInput() const override;
+  void setLayoutValue(LayoutTarget target, int32_t value) override;
+  // Opening and saving (main_window_files.cpp).
+  bool askYesNo(std::string_view gbkText, std::string_view gbkTitle) override;
+  void showStatusMessage(std::string_view gbkText) override;
+
+  // ModifyControls: the widgets' texts converted to GBK (main_window_modify.cpp).
+  std::string conditionText() const override;
+  std::string conditionValue() const override;
+  std::string operationText() const override;
+  std::string coefficient() const override;
+  void warn(std::string_view gbkText, std::string_view gbkTitle) override;
+  void setFileListEnabled(bool enabled) override;
+  bool fileListEnabled() const override;
+
+  SheetModel* sheetModel() const { return sheetModel_; }
+  SheetView* sheetView() const { return grid_; }
+  ProgressCanvas* canvas(Canvas c) const { return canvases_[c == Canvas::Reading ? 0 : 1]; }
+  FileListModel* listModel(ListBox list) const;
+  QToolBar* toolbar() const { return toolbar_; }
+
+ public slots:
+  // The commands, each connected to its control.
+  void onFileListDoubleClicked();  // 列表框1 double-click: open the entry
+  void onModifyClicked();          // K_修改: batch modification
+  void onTestButtonClicked();      // 测试用按钮 (hidden): second modify command
+  void onSaveClicked();            // K_保存到文件: save the table
+
+ protected:
+  // The got-file hook of 拖放对象1: the dropped path as the file system names
+  // it (several files: each path followed by "\r\n"). Opens the first file.
+  virtual void onFilesDropped(const std::string& fsText);
+
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void buildForm();
+  void buildToolbar();
+  void buildStatusBar();
+  void buildGroupBox2();
+  // Makes the outer size the designed one once the frame size is known.
+  void matchDesignedOuterSize();
+  // The modify buttons' common path, and Ctrl+Z / Ctrl+Shift+Z / Ctrl+Y.
+  void runModify(ModifyButton button);
+  void buildUndoShortcuts();
+
+  Workspace& ws_;
+  WindowLogic logic_;
+
+  QToolBar* toolbar_ = nullptr;
+  std::vector<QAction*> toolActions_;  // by toolbar index, separators included
+  QGroupBox* groupBox1_ = nullptr;
+  QLabel* picture_ = nullptr;
+  QCheckBox* autoWidth_ = nullptr;
+  QListView* fileList_ = nullptr;
+  QListView* copyList_ = nullptr;
+  FileListModel* fileModel_ = nullptr;
+  FileListModel* copyModel_ = nullptr;
+  SheetModel* sheetModel_ = nullptr;
+  SheetView* grid_ = nullptr;
+  QGroupBox* groupBox2_ = nullptr;
+  QComboBox* fieldList_ = nullptr;
+  QLabel* label4_ = nullptr;
+  std::array<ProgressCanvas*, 2> canvases_{};
+  std::array<QLabel*, 5> paneLabels_{};
+  std::array<std::string, 5> panes_;     // GBK, exactly as written
+  std::vector<std::string> fieldItems_;  // GBK, exactly as appended
+
+  bool dropRegistered_ = false;
+  bool frameMatched_ = false;
+  bool exitRequested_ = false;
+  int exitCode_ = 0;
+  std::chrono::steady_clock::time_point lastPump_{};
+};
+
+}  // namespace dnt::qt

@@ -1,0 +1,85 @@
+#include "app/qt/progress_canvas.h"
+
+#include <QPainter>
+
+#include <time.h>
+
+#include "app/qt/qt_text.h"
+
+namespace dnt::qt {
+namespace {
+
+// The coarse clock is read without a system call and is fine enough (a few
+// milliseconds) for spacing paints 16 ms apart.
+int64_t coarseMilliseconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Qt's painting can return with the upper halves of the vector registers
+// still marked in use. Until something clears them, every plain SSE
+// instruction of the code that runs next pays a transition penalty: measured
+// here, a million strips drawn during a load took ten times as long. The
+// loader runs on between two paints, so clear the state after each one.
+void clearUpperVectorState() {
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const bool avx = __builtin_cpu_supports("avx");
+  // Code built without AVX keeps nothing in the upper halves.
+  if (avx) asm volatile("vzeroupper");
+#endif
+}
+
+}  // namespace
+
+ProgressCanvas::ProgressCanvas(const CanvasGeometry& geometry, QWidget* parent)
+    : QFrame(parent), geometry_(geometry) {
+  setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  setLineWidth(geometry.border);
+  setFixedSize(geometry.outerWidth, geometry.outerHeight);
+}
+
+void ProgressCanvas::drawStrip(int32_t total, int32_t current, std::optional<uint32_t> colour,
+                               int32_t x, int32_t y, std::string_view text) {
+  hasStrip_ = true;
+  total_ = total;
+  current_ = current;
+  colour_ = colour.value_or(0x0000FF);
+  textX_ = x;
+  textY_ = y;
+  text_.assign(text);  // reuses its buffer
+
+  // The handler that draws runs to its end without an event loop, so an
+  // update() alone would show only the last strip; repaint at once, but not
+  // more often than the screen can show it.
+  const int64_t now = coarseMilliseconds();
+  if (now - lastImmediateMs_ >= 16) {
+    lastImmediateMs_ = now;
+    ++immediatePaints_;
+    repaint();
+    clearUpperVectorState();
+  } else if (!updatePending_) {
+    updatePending_ = true;  // one request is enough until the paint comes
+    update();
+  }
+}
+
+void ProgressCanvas::paintEvent(QPaintEvent* event) {
+  updatePending_ = false;
+  QFrame::paintEvent(event);  // the sunken border
+  const QRect area = contentsRect();
+  QPainter p(this);
+  p.setClipRect(area);
+  p.fillRect(area, palette().color(QPalette::Button));
+  if (!hasStrip_) return;
+  const BarRect b = bar();
+  if (!b.empty())
+    p.fillRect(QRect(area.left() + b.left, area.top() + b.top, b.right - b.left, b.bottom - b.top),
+               colourFromBgr(colour_));
+  p.setPen(Qt::black);
+  p.setFont(font());
+  p.drawText(QRect(area.topLeft() + QPoint(textX_, textY_), QSize(4096, 4096)),
+             Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, fromGbk(text_));
+}
+
+}  // namespace dnt::qt

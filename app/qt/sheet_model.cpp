@@ -1,0 +1,98 @@
+#include "app/qt/sheet_model.h"
+
+#include <algorithm>
+
+#include "app/cell_edit.h"
+#include "app/qt/qt_text.h"
+
+namespace dnt::qt {
+
+SheetModel::SheetModel(Workspace& ws, QObject* parent) : QAbstractTableModel(parent), ws_(ws) {
+  rows_ = std::max(0, ws_.sheet.rowCount() - 1);
+  cols_ = std::max(0, ws_.sheet.columnCount() - 1);
+}
+
+int SheetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+int SheetModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : cols_;
+}
+
+QString SheetModel::cellText(int32_t row, int32_t col) const {
+  if (!ws_.sheet.getCell(row, col, scratch_)) return {};
+  return fromGbk(scratch_);
+}
+
+QVariant SheetModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  const int32_t row = index.row() + 1, col = index.column() + 1;
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+      return cellText(row, col);
+    case Qt::ForegroundRole:
+      return colourFromBgr(ws_.sheet.cellColour(row, col));
+    default:
+      return {};
+  }
+}
+
+QVariant SheetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  const int32_t row = orientation == Qt::Horizontal ? 0 : section + 1;
+  const int32_t col = orientation == Qt::Horizontal ? section + 1 : 0;
+  switch (role) {
+    case Qt::DisplayRole:
+      return cellText(row, col);
+    case Qt::ForegroundRole:
+      return colourFromBgr(ws_.sheet.cellColour(row, col));
+    default:
+      return {};
+  }
+}
+
+Qt::ItemFlags SheetModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+  if (cellEditable(ws_, index.row() + 1, index.column() + 1)) f |= Qt::ItemIsEditable;
+  return f;
+}
+
+bool SheetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!index.isValid() || role != Qt::EditRole) return false;
+  const QByteArray utf8 = value.toString().toUtf8();
+  switch (commitCellEdit(ws_, index.row() + 1, index.column() + 1,
+                         std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())))) {
+    case EditOutcome::Written:
+      emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+      return true;
+    case EditOutcome::Unchanged:
+      return true;
+    case EditOutcome::NotGbk:
+      emit editRefused();
+      return false;
+    case EditOutcome::NotEditable:
+      return false;
+  }
+  return false;
+}
+
+void SheetModel::replace() {
+  beginResetModel();
+  rows_ = std::max(0, ws_.sheet.rowCount() - 1);
+  cols_ = std::max(0, ws_.sheet.columnCount() - 1);
+  endResetModel();
+  emit reshaped();
+}
+
+void SheetModel::refresh() {
+  if (rows_ != std::max(0, ws_.sheet.rowCount() - 1) ||
+      cols_ != std::max(0, ws_.sheet.columnCount() - 1)) {
+    replace();
+    return;
+  }
+  if (rows_ > 0 && cols_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1));
+  if (cols_ > 0) emit headerDataChanged(Qt::Horizontal, 0, cols_ - 1);
+}
+
+QString SheetModel::cornerText() const { return cellText(0, 0); }
+
+}  // namespace dnt::qt

@@ -1,0 +1,31 @@
+// Saving the table (the K_保存到文件 button) and guarding unsaved changes when
+// the table is about to be replaced or the program is about to end.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/window.h"
+#include "app/workspace.h"
+#include "platform/system.h"
+
+namespace dnt {
+
+// The K_保存到文件 handler: writes "<programDir>/<table name>_temp_<time>.dnt"
+// and never touches the file that was opened. On success the saved path shows
+// as a status message (no modal box) and the table counts as saved. A refusal
+// or failure shows why in a message box; when the folder cannot be written
+// the user may pick another folder, so no edit is stranded. True when saved.
+bool saveClicked(Workspace& ws, Window& window, std::string_view programDir,
+                 const Clock& clock = systemClock());
+
+// When the table holds changes no save has written, asks whether to discard
+// them. True when the caller may go on: nothing unsaved, or the user agreed.
+// question is the UTF-8 text of the question.
+bool confirmDiscardChanges(const Workspace& ws, Window& window, std::string_view question);
+
+// For the main window's close event and the toolbar's exit item: true when
+// the program may end now (nothing unsaved, or the user chose to discard).
+bool mayExit(const Workspace& ws, Window& window);
+
+}  // namespace dnt

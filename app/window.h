@@ -1,0 +1,80 @@
+// Window: what the window logic needs from the main window beyond the display
+// surfaces. The Qt main window implements it; tests use a recording fake.
+// Texts shown to the user are GBK; names and paths that face the file system
+// are UTF-8 bytes as the file system gives them (named fs...).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "sheet/display.h"
+
+namespace dnt {
+
+enum class ListBox {
+  Files,   // 列表框1: the table files of the folder, kept sorted
+  Copies,  // 列表框2: hidden, keeps the order of addition, only ever grows
+};
+
+// What the layout handler sets, in the order it sets them.
+enum class LayoutTarget {
+  FileListHeight,  // 列表框1
+  GridHeight,      // 高级表格1
+  GroupBox2Top,    // 分组框2
+  GridWidth,       // 高级表格1
+  GroupBox1Width,  // 分组框1
+  GroupBox2Width,  // 分组框2
+  Label4Width,     // 标签4
+  PictureWidth,    // 图片框1
+};
+
+// What the layout handler reads.
+struct LayoutInput {
+  int32_t windowWidth = 0, windowHeight = 0;  // outer size, frame included where known
+  int32_t toolbarHeight = 0;                  // 工具条1 as docked
+  int32_t statusBarHeight = 0;                // 状态条1 as docked
+  int32_t groupBox2Height = 0;                // 分组框2
+  int32_t gridTop = 0;                        // 高级表格1
+};
+
+class Window : public Display {
+ public:
+  // Modal, OK button only.
+  virtual void messageBox(std::string_view gbkText, std::string_view gbkTitle) = 0;
+  // Modal folder chooser; the chosen folder's path, or nullopt when cancelled.
+  virtual std::optional<std::string> chooseFolder(std::string_view gbkPrompt) = 0;
+  // Modal question with Yes and No buttons; true for Yes. Closing the box
+  // counts as No, and so does a window that cannot ask.
+  virtual bool askYesNo(std::string_view /*gbkText*/, std::string_view /*gbkTitle*/) { return false; }
+  // A short note in the status bar that needs no answer and goes by itself.
+  virtual void showStatusMessage(std::string_view /*gbkText*/) {}
+
+  virtual void clearList(ListBox list) = 0;
+  virtual void addListItem(ListBox list, std::string_view fsName) = 0;
+  virtual int32_t listCount(ListBox list) const = 0;
+  virtual std::string listItem(ListBox list, int32_t index) const = 0;  // "" outside
+  virtual int32_t listSelection(ListBox list) const = 0;                // -1 when none
+  virtual void setListEnabled(ListBox list, bool enabled) = 0;
+  virtual bool listEnabled(ListBox list) const = 0;
+
+  virtual void setToolbarEnabled(bool enabled) = 0;
+  virtual bool toolbarEnabled() const = 0;
+
+  // Makes dropped files reach the window; a second call changes nothing.
+  virtual void registerDropArea() = 0;
+  // Lets pending window events run (repaints, input) in the middle of work.
+  virtual void pumpEvents() = 0;
+  // Ends the event loop with this exit code; the clean-up runs after it.
+  virtual void requestExit(int code) = 0;
+  // A load replaced the sheet: the grid reads it again once, from its top.
+  virtual void sheetReplaced() = 0;
+  // Cells changed in bulk (a modification run): the grid reads them again once.
+  virtual void sheetChanged() = 0;
+
+  virtual LayoutInput layoutInput() const = 0;
+  virtual void setLayoutValue(LayoutTarget target, int32_t value) = 0;
+};
+
+}  // namespace dnt

@@ -1,0 +1,72 @@
+// The main window's own handlers, free of any toolkit: creation (Config.ini,
+// first listing, drop registration, the one-time notice), the toolbar, the
+// layout on resize, and the exit clean-up. The Qt window calls these and
+// implements Window for them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/window.h"
+#include "app/workspace.h"
+
+namespace dnt {
+
+// Toolbar item indices; separators (1 and 4) count.
+enum ToolbarIndex : int32_t {
+  kToolFolder = 0,
+  kToolSave = 2,
+  kToolSaveAs = 3,
+  kToolAbout = 5,
+  kToolExit = 6,
+};
+
+struct LayoutValue {
+  LayoutTarget target;
+  int32_t value;
+};
+// The eight layout values in the order they are set; none below 0.
+std::array<LayoutValue, 8> layoutValues(const LayoutInput& in);
+
+// The About text (GBK): its lines joined by "\r\n".
+std::string aboutText();
+
+// Releases what the table state holds; runs once the event loop has ended,
+// however the program was ended.
+void exitCleanup(Workspace& ws);
+
+class WindowLogic {
+ public:
+  // programDir: where Config.ini lives (the executable's directory).
+  WindowLogic(Workspace& ws, Window& window, std::string programDir);
+
+  void onCreated();
+  void onToolbarItem(int32_t index);
+  void onResize();
+  // The window is asked to close. True when it may close now; during a file
+  // search it may not, and the program ends as soon as the search returns.
+  bool onCloseRequested();
+
+  // A file search is listing into a list box (it lets window events run).
+  bool searchRunning() const { return searching_; }
+  std::string configPath() const { return programDir_ + "/Config.ini"; }
+  // Where saved tables go.
+  const std::string& programDir() const { return programDir_; }
+
+ private:
+  void chooseFolder();
+  // Runs the file search on the table folder into each list in turn, with the
+  // toolbar and 列表框1 disabled, then sets pane 0.
+  void listTableFiles(bool alsoCopies);
+
+  Workspace& ws_;
+  Window& window_;
+  std::string programDir_;
+  bool searching_ = false;
+  bool closePending_ = false;
+  bool exitRequested_ = false;
+};
+
+}  // namespace dnt

@@ -1,0 +1,120 @@
+// Load, save, load, save: any file the loader accepts comes back from a save
+// with the same sheet texts; a second save gives the same bytes, and those
+// are the file's own bytes as the loader read them (leading word zeroed,
+// missing bytes as zeros, end marker appended).
+//
+// A second pass writes the first record's cells back with their own texts,
+// so the saver encodes them from text rather than copying bytes; the texts
+// must survive that too.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "fuzz/fuzz_support.h"
+#include "sheet/recording_display.h"
+#include "tablefile/saver.h"
+
+using namespace dnt;
+
+namespace {
+
+struct Session {
+  TableState state;
+  Sheet sheet;
+  RecordingDisplay display;
+  Session() { display.keepStrips = false; }
+};
+
+const std::string& folder() {
+  static std::string dir;
+  if (dir.empty()) {
+    std::string tmpl = (std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp") + std::string("/dnt-fuzz-rt-XXXXXX");
+    if (!::mkdtemp(tmpl.data())) std::abort();
+    dir = tmpl;
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    });
+  }
+  return dir;
+}
+
+std::string readAll(const std::string& path) {
+  std::string out;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return out;
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  std::fclose(f);
+  return out;
+}
+
+std::string save(const Session& s, const std::string& name) {
+  std::string path = folder() + "/" + name;
+  SaveResult r = saveTable(s.state, s.sheet, path);
+  FUZZ_CHECK(r.ok(), "save %s failed: %s", name.c_str(), r.reason.c_str());
+  return readAll(path);
+}
+
+void load(Session& s, const std::string& path, const char* what) {
+  LoadResult r = loadTable(path, s.state, s.sheet, s.display, fuzz::fuzzLimits());
+  FUZZ_CHECK(r.status == LoadResult::Status::Loaded, "%s: %s (status %d)", what, r.reason.c_str(),
+             static_cast<int>(r.status));
+}
+
+// A cell that shows "-0" (a tiny negative single rounded to nothing) holds
+// -0 once written back, and the text of a zero single is "0" whatever its
+// sign: the one text that may change when written back.
+void sameTexts(const Session& a, const Session& b, const char* what, bool allowMinusZero = false) {
+  FUZZ_CHECK(a.state.fieldCount == b.state.fieldCount && a.state.rowCount == b.state.rowCount, "%s: shape", what);
+  FUZZ_CHECK(a.state.columnTypes == b.state.columnTypes, "%s: column types", what);
+  std::string x, y;
+  for (int32_t r = 0; r <= a.state.rowCount; ++r)
+    for (int32_t c = 1; c <= a.state.fieldCount + 1; ++c) {
+      a.sheet.getCell(r, c, x);
+      b.sheet.getCell(r, c, y);
+      if (allowMinusZero && x == "-0" && y == "0") continue;
+      FUZZ_CHECK(x == y, "%s: cell (%d, %d) \"%s\" came back as \"%s\"", what, r, c, x.c_str(), y.c_str());
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static fuzz::MemFile input;
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  Session first;
+  LoadResult loaded = loadTable(input.set(bytes), first.state, first.sheet, first.display, fuzz::fuzzLimits());
+  if (!loaded.ok()) return 0;
+
+  std::string saved = save(first, "first.dnt");
+  std::string expect(4, '\0');
+  for (uint64_t i = 4; i < loaded.extent; ++i) expect += i < size ? bytes[i] : '\0';
+  expect += "\x05THEND";
+  FUZZ_CHECK(saved == expect, "the save is not the file's own bytes (%zu bytes, want %zu)", saved.size(), expect.size());
+
+  Session second;
+  load(second, folder() + "/first.dnt", "reloading the save");
+  sameTexts(first, second, "save and reload");
+  FUZZ_CHECK(save(second, "second.dnt") == saved, "a second save differs");
+
+  // Cells written with the texts they show: encoded from text this time.
+  if (second.state.rowCount > 0) {
+    std::string t;
+    for (int32_t c = 1; c <= second.state.fieldCount + 1; ++c) {
+      second.sheet.getCell(1, c, t);
+      second.sheet.setCell(1, c, t);
+    }
+    std::string why = checkTableForSave(second.state, second.sheet);
+    FUZZ_CHECK(why.empty(), "a table of its own texts cannot be saved: %s", why.c_str());
+    save(second, "edited.dnt");
+    Session third;
+    load(third, folder() + "/edited.dnt", "reloading the edited save");
+    sameTexts(second, third, "edited save and reload", true);
+  }
+  return 0;
+}

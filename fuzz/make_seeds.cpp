@@ -1,0 +1,286 @@
+// Writes the seed corpora of the fuzz targets, every table made from bytes
+// with TableBuilder:  make_seeds OUT  creates OUT/loader, OUT/values, OUT/ini
+// and OUT/paths (the round-trip target starts from OUT/loader).
+#include <sys/stat.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "tablefile/table_builder.h"
+
+using dnt::TableBuilder;
+
+namespace {
+
+int written = 0;
+std::string outRoot;
+
+void put(const std::string& corpus, const std::string& name, const std::string& bytes) {
+  std::string dir = outRoot + "/" + corpus;
+  ::mkdir(dir.c_str(), 0755);
+  if (!dnt::writeWholeFile(dir + "/" + name, bytes)) {
+    std::fprintf(stderr, "make_seeds: cannot write %s/%s\n", dir.c_str(), name.c_str());
+    std::exit(1);
+  }
+  ++written;
+}
+
+const std::string kGbkName = "\xC3\xFB\xB3\xC6";               // 名称
+const std::string kGbkText = "\xB9\xA5\xBB\xF7\xC1\xA6\xA3\xAB\xA3\xB1";  // 攻击力＋１
+const float kInf = std::numeric_limits<float>::infinity();
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+// One record's value for a field of the given code.
+void value(TableBuilder& b, uint8_t code, int r) {
+  switch (code) {
+    case 1: b.text(r % 2 ? kGbkText : std::string("t") + std::to_string(r)); break;
+    case 2: case 3: b.i32(r * 1000 - 7); break;
+    case 4: case 5: b.f32(static_cast<float>(r) / 3.0f); break;
+    default: break;  // no bytes
+  }
+}
+
+// Every code, one field each, three records, end marker: the table whose
+// prefixes give a cut at every kind of boundary.
+std::string everyCode() {
+  const uint8_t codes[] = {1, 2, 3, 4, 5, 0, 6, 255};
+  TableBuilder b;
+  b.header(sizeof codes, 3);
+  for (uint8_t c : codes) b.field(c == 1 ? kGbkName : "f" + std::to_string(c), c);
+  for (int r = 1; r <= 3; ++r) {
+    b.i32(r);
+    for (uint8_t c : codes) value(b, c, r);
+  }
+  return b.endMarker().take();
+}
+
+void loaderSeeds() {
+  const std::string L = "loader";
+  put(L, "worked-example", TableBuilder().header(2, 1).field("A", 1).field("B", 5).i32(7).text("xy").f32(0.5f).endMarker().take());
+  put(L, "empty-file", "");
+  put(L, "empty-table", TableBuilder().header(0, 0).endMarker().take());
+  put(L, "empty-table-no-marker", TableBuilder().header(0, 0).take());
+  put(L, "leading-bytes-and-trailing-garbage",
+      TableBuilder().header(1, 1, 0xDEADBEEF).field("n", 3).i32(1).i32(-1).raw("garbage after the records").take());
+
+  for (uint8_t code : {0, 1, 2, 3, 4, 5, 6, 7, 127, 128, 255}) {
+    TableBuilder b;
+    b.header(1, 3).field("c" + std::to_string(code), code);
+    for (int r = 1; r <= 3; ++r) {
+      b.i32(r);
+      value(b, code, r);
+    }
+    put(L, "code-" + std::to_string(code), b.endMarker().take());
+  }
+
+  // A cut at every offset of a table with every code: inside the header, a
+  // name length, a name, before a type code, a row identifier, a text length,
+  // a text, a number, the end marker.
+  std::string all = everyCode();
+  put(L, "every-code", all);
+  for (size_t cut = 1; cut < all.size(); ++cut) put(L, "every-code-cut-" + std::to_string(cut), all.substr(0, cut));
+
+  // Counts at and past the format's edges.
+  put(L, "header-only-max-counts", TableBuilder().header(0x7FFF, 0x7FFFFFFE).take());
+  put(L, "header-only-all-ones", std::string(10, '\xFF'));
+  put(L, "fields-32767-rows-0", TableBuilder().header(0x7FFF, 0).take());
+  put(L, "fields-32768", TableBuilder().header(0x8000, 1).take());
+  put(L, "fields-65535", TableBuilder().header(0xFFFF, 0).take());
+  put(L, "rows-max", TableBuilder().header(0, INT32_MAX).take());
+  put(L, "rows-max-minus-1", TableBuilder().header(0, INT32_MAX - 1).take());
+  put(L, "rows-negative", TableBuilder().header(1, -1).field("a", 3).take());
+  put(L, "rows-min", TableBuilder().header(1, INT32_MIN).field("a", 3).take());
+  {
+    std::string kb = TableBuilder().header(3, 1000000).field("a", 1).field("b", 3).field("c", 1).take();
+    kb.resize(1024, '\0');
+    put(L, "1k-announcing-a-million-records", kb);
+    std::string few = TableBuilder().header(1, 900).field("a", 1).take();
+    few.resize(1024, '\0');
+    put(L, "1k-announcing-900-text-records", few);
+  }
+  put(L, "name-length-65535", TableBuilder().header(1, 1).fieldWithLength(0xFFFF, "short", 3).i32(1).i32(2).take());
+  put(L, "name-length-past-end", TableBuilder().header(2, 0).fieldWithLength(40, "abc", 1).take());
+
+  // Text lengths: negative, the largest allowed, past the end.
+  for (uint16_t len : {0x8000, 0xFFFF, 0x7FFF, 0x7FFE}) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%04X", len);
+    put(L, std::string("text-length-") + hex,
+        TableBuilder().header(2, 2).field("t", 1).field("n", 3).i32(1).text("ok").i32(5).i32(2).u16(len).raw("xyz").i32(6).take());
+  }
+  {
+    // A negative length in a later record, behind texts that push it around.
+    TableBuilder b;
+    b.header(3, 4).field("a", 1).field("b", 1).field("c", 3);
+    for (int r = 1; r <= 3; ++r) b.i32(r).text(std::string(r * 3, 'x')).text("").i32(r);
+    b.i32(4).text("y").u16(0xFFF0).i32(0);
+    put(L, "negative-length-in-record-4", b.take());
+  }
+
+  // Zero bytes inside names and texts: the text stops, the bytes still count.
+  put(L, "zero-bytes-inside",
+      TableBuilder().header(3, 2).field(std::string("ab\0cd", 5), 1).field(std::string("\0", 1), 3).field("z", 1)
+          .i32(1).text(std::string("he\0llo", 6)).i32(9).text(std::string("\0\0", 2))
+          .i32(2).text(std::string(5, '\0')).i32(-9).text(kGbkText + std::string("\0", 1) + kGbkText)
+          .endMarker().take());
+
+  // Singles and integers at their edges.
+  {
+    const uint32_t bits[] = {0x7F800000u, 0xFF800000u, 0x7FC00000u, 0xFFC00001u, 0x7F7FFFFFu, 0xFF7FFFFFu,
+                             0x00000001u, 0x80000001u, 0x007FFFFFu, 0x00800000u, 0x80000000u, 0x00000000u,
+                             0x3F800000u, 0x4B18967Fu, 0x3727C5ACu, 0x47C35040u};
+    TableBuilder b;
+    b.header(3, sizeof bits / 4).field("s", 5).field("t", 4).field("i", 3);
+    int r = 0;
+    for (uint32_t x : bits) {
+      int32_t extremes[] = {INT32_MIN, INT32_MAX, -1, 0};
+      b.i32(extremes[r % 4]).f32Bits(x).f32Bits(x ^ 0x80000000u).i32(extremes[(r + 1) % 4]);
+      ++r;
+    }
+    put(L, "singles-inf-nan-denormal-extremes", b.endMarker().take());
+    put(L, "single-plus-inf", TableBuilder().header(1, 1).field("s", 5).i32(1).f32(kInf).take());
+    put(L, "single-nan", TableBuilder().header(1, 1).field("s", 4).i32(1).f32(kNaN).take());
+    put(L, "single-max", TableBuilder().header(1, 1).field("s", 5).i32(1).f32(FLT_MAX).take());
+  }
+
+  // Unknown codes between known ones: they take no bytes in a record.
+  put(L, "unknown-codes-between",
+      TableBuilder().header(5, 2).field("a", 9).field("b", 1).field("c", 0).field("d", 3).field("e", 200)
+          .i32(1).text("x").i32(2).i32(2).text("yy").i32(3).endMarker().take());
+
+  // More than eight text fields per record (where the loader keeps
+  // checkpoints), some records long, cut short and whole.
+  for (int texts : {8, 9, 17, 25}) {
+    TableBuilder b;
+    b.header(static_cast<uint16_t>(texts + 2), 5);
+    for (int i = 0; i < texts; ++i) b.field("t" + std::to_string(i), 1);
+    b.field("n", 3).field("s", 5);
+    for (int r = 1; r <= 5; ++r) {
+      b.i32(r);
+      for (int i = 0; i < texts; ++i) b.text(std::string((r * 7 + i * 3) % 11, static_cast<char>('a' + i % 26)));
+      b.i32(r * r).f32(r * 0.25f);
+    }
+    std::string t = b.endMarker().take();
+    put(L, "texts-" + std::to_string(texts), t);
+    put(L, "texts-" + std::to_string(texts) + "-cut-half", t.substr(0, t.size() / 2));
+  }
+  // Long column names (the automatic width) and a GBK name.
+  put(L, "long-names", TableBuilder().header(3, 1).field("abcd", 3).field("abcde", 3).field(std::string(300, 'n') + kGbkName, 1)
+                           .i32(1).i32(1).i32(2).text(kGbkText).endMarker().take());
+  // Numbers only and no fields: a plain record stride.
+  put(L, "no-fields-many-rows", TableBuilder().header(0, 50).raw(std::string(200, '\x01')).take());
+  put(L, "numbers-only-cut", TableBuilder().header(2, 100).field("a", 2).field("b", 4).i32(1).i32(2).f32(3).i32(4).take());
+  put(L, "benchmark-20-rows", dnt::makeBenchmarkTable(20));
+}
+
+void valueSeeds() {
+  const std::string V = "values";
+  const char* texts[] = {
+      "0", "-5", "+12", "1.5e3", "  -0.25", "1.", ".5", "-.5e-3", "12d3", "7D-2", "1e", "1e+", "e5", "--1",
+      "2147483647", "2147483648", "-2147483649", "99999999999999999999", "1e400", "-1e400", "1e-400",
+      "4.940656458412e-324", "2.225073858507e-308", "1.797693134862e+308", "3.402823466e38",
+      "340282356779733661637539395458142568448", "3.4028235677973366e38", "100000.5", "1.2345678e-5",
+      "0.000000005", "0.000000015", "-0", "inf", "nan", "0x1p3", "1,5", "1 000",
+      "\xA3\xB1\xA3\xB2\xA3\xAE\xA3\xB5",  // ＡＢ.５ in full width: １２.５
+      "\xA3\xAD\xA3\xB3\xA3\xC5\xA3\xB2",  // －３Ｅ２
+      "\xA1\xA1\xA1\xA1\xA3\xB7",          // ideographic spaces, then ７
+      "\xA1\xAB\xA1\xEE\xA1\xEF", ("\xB0\xA1" "12"), "12\xB0", "\x81", "\xFE\xFF\x80", "\xA3",
+  };
+  int i = 0;
+  for (const char* t : texts) put(V, "text-" + std::to_string(i++), t);
+  put(V, "digits-900", "0." + std::string(900, '9') + "e-5");
+  put(V, "digits-long-zeros", std::string(1000, '0') + "1e-1000");
+  put(V, "exponent-huge", "1e99999999999999999999");
+  // The writers take the first 8 bytes as bits: a few doubles and singles.
+  const double doubles[] = {0.1, -1.0 / 3, 5e-324, DBL_MAX, DBL_MIN, 1e15 + 0.3, 123456789012.5, -0.0,
+                            std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+  i = 0;
+  for (double d : doubles) {
+    std::string b(8, '\0');
+    std::memcpy(b.data(), &d, 8);
+    put(V, "double-" + std::to_string(i++), b);
+  }
+  const float singles[] = {0.1f, 100000.5f, 1234567.0f, 1.2345678e-5f, FLT_MAX, FLT_MIN, 1e-45f, kInf, -kInf, kNaN};
+  i = 0;
+  for (float f : singles) {
+    std::string b(4, '\0');
+    std::memcpy(b.data(), &f, 4);
+    put(V, "single-" + std::to_string(i++), b + "1.5");
+  }
+}
+
+// An input of the INI target: strings as FuzzedDataProvider reads them (a
+// backslash followed by another byte ends one), the file text, and the
+// selector byte last (it is taken from the end).
+std::string fdpString(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    out += c;
+    if (c == '\\') out += '\\';
+  }
+  return out + "\\;";
+}
+
+void iniSeeds() {
+  const std::string I = "ini";
+  const std::string folderSection = "DNT\xE6\x96\x87\xE4\xBB\xB6\xE8\xB7\xAF\xE5\xBE\x84";  // UTF-8
+  const std::string folderKey = "\xE8\xB7\xAF\xE5\xBE\x84";
+  const std::string gbkSection = "DNT\xCE\xC4\xBC\xFE\xC2\xB7\xBE\xB6";
+  const std::string gbkKey = "\xC2\xB7\xBE\xB6";
+  const std::string texts[] = {
+      "",
+      "[" + folderSection + "]\n" + folderKey + "=/home/u/tables\n",
+      "[" + gbkSection + "]\r\n" + gbkKey + "=D:\\tables\\\r\n",
+      "\xEF\xBB\xBF[" + folderSection + "]\n" + folderKey + " = \" spaced \" \n",
+      "; comment\nstray line\nkey=before any section\n[" + folderSection + "]\n[" + folderSection + "]\n" + folderKey + "=second\n",
+      "[a]\nx=1\n[b]\ny=2\n[A]\nx=3",
+      "[unclosed\nk=v\n[ok]]\nk=v2\n",
+      "[s]\nk=" + std::string(11000, 'v') + "\n",
+      std::string("[s]\nk=a\0b\n", 10),
+      "[s]\rk=v\r[t]\rk=w\r",
+      "[s]\nk\n=v\n==\n =x\n",
+  };
+  int i = 0;
+  for (const std::string& t : texts) {
+    for (uint8_t mode : {0, 2}) {
+      std::string seed;
+      if (mode == 2) seed += fdpString("s") + fdpString("k") + fdpString("") + fdpString("");
+      seed += fdpString("a") + fdpString("x") + fdpString(i % 2 ? "/new/folder" : " \"quoted\" ") + t;
+      seed += static_cast<char>(mode);
+      put(I, "ini-" + std::to_string(i) + "-mode-" + std::to_string(mode), seed);
+    }
+    ++i;
+  }
+}
+
+void pathSeeds() {
+  const std::string P = "paths";
+  const std::string paths[] = {"/home/u/tables/item.dnt", "item.dnt", ".dnt", "a.b.dnt", "dir.x/file", "/",
+                               "", "a/", "/a/.", "..", "a.", "/tmp/\xC3\xFB\xB3\xC6.dnt", "/tmp/\xFF\xFE.DNT",
+                               std::string("nul\0in.dnt", 10)};
+  int i = 0;
+  for (const std::string& p : paths) put(P, "path-" + std::to_string(i++), p);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_seeds OUT_FOLDER\n");
+    return 2;
+  }
+  outRoot = argv[1];
+  ::mkdir(outRoot.c_str(), 0755);
+  loaderSeeds();
+  valueSeeds();
+  iniSeeds();
+  pathSeeds();
+  std::printf("make_seeds: %d seeds in %s\n", written, outRoot.c_str());
+  return 0;
+}

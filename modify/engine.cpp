@@ -1,0 +1,166 @@
+#include "modify/engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "sheet/value_rules.h"
+#include "tablefile/loader.h"
+
+namespace dnt {
+
+namespace {
+
+const char kCount[] = "\xCA\xFD";      // 数
+const char kColon[] = "\xA3\xBA";      // ：
+const char kModifying[] = "\xD0\xDE\xB8\xC4\xD6\xD0\xA3\xBA";  // 修改中：
+const char kFinished[] =  // "恭喜！修改完成！  "
+    "\xB9\xA7\xCF\xB2\xA3\xA1\xD0\xDE\xB8\xC4\xCD\xEA\xB3\xC9\xA3\xA1  ";
+
+// "<r - 1>/<R>  <pct>%". r - 1 stays below 2^31, where the real text of a
+// whole number is its integer text.
+void appendProgress(std::string& out, int64_t done, int32_t total, int32_t percent) {
+  appendIntegerText(out, done);
+  out.push_back('/');
+  appendIntegerText(out, total);
+  out += "  ";
+  appendIntegerText(out, percent);
+  out.push_back('%');
+}
+
+bool qualifies(Condition cond, double d) {
+  switch (cond) {
+    case Condition::Unconditional: return true;
+    case Condition::Equal: return std::fabs(d) <= kTolerance;
+    case Condition::Greater: return d > kTolerance;
+    case Condition::Less: return d < -kTolerance;
+    case Condition::NotEqual: return std::fabs(d) > kTolerance;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<Condition> conditionOf(std::string_view gbk) {
+  if (gbk == kUnconditional) return Condition::Unconditional;
+  if (gbk == kEqual) return Condition::Equal;
+  if (gbk == kGreater) return Condition::Greater;
+  if (gbk == kLess) return Condition::Less;
+  if (gbk == kNotEqual) return Condition::NotEqual;
+  return std::nullopt;
+}
+
+std::optional<Operation> operationOf(std::string_view gbk) {
+  if (gbk == "+") return Operation::Add;
+  if (gbk == "-") return Operation::Subtract;
+  if (gbk == "*") return Operation::Multiply;
+  if (gbk == "/") return Operation::Divide;
+  if (gbk == kFixedValue) return Operation::FixedValue;
+  return std::nullopt;
+}
+
+ModifyInputs readModifyInputs(const Display& display, const ModifyControls& controls) {
+  ModifyInputs in;
+  in.fieldItem = display.fieldListItem(display.fieldListSelection());
+  in.rowsPane = display.statusPane(2);
+  in.condition = controls.conditionText();
+  in.conditionValue = controls.conditionValue();
+  in.operation = controls.operationText();
+  in.coefficient = controls.coefficient();
+  return in;
+}
+
+std::string spanRemoval(std::string_view text, std::string_view start, std::string_view end) {
+  size_t s = gbkFind(text, start);
+  if (s == std::string_view::npos) return {};
+  std::string out(text.substr(0, s));
+  size_t e = gbkFind(text, end, s);
+  if (e != std::string_view::npos) out.append(text.substr(e + end.size()));
+  return out;
+}
+
+int32_t targetColumn(std::string_view fieldItem) {
+  // The loader ends every item with the marker and the column's digits, so
+  // the last byte-wise match is its marker whatever bytes the field name
+  // holds; a character walk would lose it after a name ending in a lone
+  // lead byte.
+  size_t at = fieldItem.rfind(kFieldItemMarker);
+  if (at == std::string_view::npos) return 0;
+  return readInteger(fieldItem.substr(at + std::string_view(kFieldItemMarker).size()));
+}
+
+int32_t rowCountFromPane(std::string_view pane2) {
+  double v = std::trunc(readNumber(spanRemoval(pane2, kCount, kColon)));
+  if (!(v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()))
+    return 0;
+  return static_cast<int32_t>(v);
+}
+
+RunReport runBatchModification(Sheet& sheet, Display& display, const ModifyControls& controls,
+                               bool recordUndo) {
+  return runBatchModification(sheet, display, readModifyInputs(display, controls), recordUndo);
+}
+
+RunReport runBatchModification(Sheet& sheet, Display& display, const ModifyInputs& in,
+                               bool recordUndo) {
+  RunReport report;
+  const int32_t col = targetColumn(in.fieldItem);
+  const int32_t R = rowCountFromPane(in.rowsPane);
+  report.column = col;
+  report.rows = R;
+  // Columns 0 and 1 hold no field, and a column past the sheet holds
+  // nothing to write: such a run would only pretend to succeed.
+  if (col < 2 || col > sheet.columnCount() - 1) return report;
+  const std::optional<Operation> op = operationOf(in.operation);
+  if (!op) return report;
+  const std::optional<Condition> cond = conditionOf(in.condition);
+  if (!cond) return report;
+  if (*cond == Condition::Unconditional && !in.conditionValue.empty()) return report;
+
+  report.ran = true;
+  if (recordUndo) report.undo = HistoryStep(col);
+  const double v = *cond == Condition::Unconditional ? 0 : readNumber(in.conditionValue);
+  const double k = readNumber(in.coefficient);
+  const bool needNumber = *cond != Condition::Unconditional || *op != Operation::FixedValue;
+  const std::string_view fixed = in.coefficient;
+
+  // Rows past the sheet (pane 2 naming more rows than it has) are passed
+  // over like rows that fail the condition.
+  const int32_t visit = std::min(R, sheet.rowCount() - 1);
+  std::string cellText, result, strip;
+  int32_t percent = 0;
+  for (int32_t r = 1; r <= visit; ++r) {
+    if (!sheet.getCell(r, col, cellText)) continue;
+    const double c = needNumber ? readNumber(cellText) : 0;
+    if (!qualifies(*cond, c - v)) continue;
+    result.clear();
+    switch (*op) {
+      case Operation::Add: appendRealText(result, c + k); break;
+      case Operation::Subtract: appendRealText(result, c - k); break;
+      case Operation::Multiply: appendRealText(result, c * k); break;
+      case Operation::Divide: appendIntegerText(result, integerPart(c / k)); break;
+      case Operation::FixedValue: result.assign(fixed); break;
+    }
+    if (recordUndo) report.undo.record(sheet, r, cellText);
+    sheet.colourCells(r, col, r, col, kHighlight);
+    sheet.setCell(r, col, result);
+    ++report.changed;
+
+    // Divide first, multiply by 100 second: row 29 of 100 shows 29%.
+    percent = integerPart(static_cast<double>(r) / static_cast<double>(R) * 100.0);
+    strip.assign(kModifying);
+    appendProgress(strip, r - 1, R, percent);
+    display.drawProgressStrip(Canvas::Modification, R, r, kModificationBar, 1, 1, strip);
+  }
+  // The pass stops with r at R + 1 (at 1 when there are no rows).
+  const int64_t end = static_cast<int64_t>(std::max(R, 0)) + 1;
+  strip.assign(kFinished);
+  appendProgress(strip, end - 1, R, percent);
+  display.drawProgressStrip(Canvas::Modification, R,
+                            static_cast<int32_t>(std::min<int64_t>(end, std::numeric_limits<int32_t>::max())),
+                            kModificationBar, 1, 1, strip);
+  if (recordUndo) report.undo.finish();
+  return report;
+}
+
+}  // namespace dnt

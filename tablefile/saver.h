@@ -1,0 +1,53 @@
+// The table saver: writes the table of the table state and the sheet as a new
+// table file. The file is produced straight into an AtomicFile, never built
+// whole in memory.
+//
+// Cells that still show their loaded bytes are copied back byte for byte from
+// the loaded table (so reals keep every bit, texts with a zero byte keep all
+// their bytes, a truncated table gets its missing bytes as zeros). Written
+// cells are encoded from their texts. Every written cell is checked before the
+// first byte goes out: a cell that cannot be encoded refuses the whole save
+// and nothing is written.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/system.h"
+#include "sheet/sheet.h"
+#include "tablefile/table_state.h"
+
+namespace dnt {
+
+struct SaveResult {
+  enum class Status {
+    Saved,
+    Refused,      // a cell cannot be encoded, or state and sheet disagree: no file touched
+    WriteFailed,  // the file system failed: no file left behind
+  };
+  Status status = Status::Refused;
+  std::string path;                // file written or attempted (file-system name, UTF-8)
+  std::string reason;              // why it failed, UTF-8; empty when saved
+  bool folderNotWritable = false;  // WriteFailed because the folder cannot take the file
+  bool ok() const { return status == Status::Saved; }
+};
+
+// Checks that every cell the save would encode from its text can be encoded.
+// Empty when the table can be saved; otherwise the reason (UTF-8), naming the
+// row and the field.
+std::string checkTableForSave(const TableState& state, const Sheet& sheet);
+
+// Encodes the table and writes it as the whole content of fsPath, replacing a
+// file of that name only once the new content is complete and synced.
+SaveResult saveTable(const TableState& state, const Sheet& sheet, const std::string& fsPath);
+
+// The time text of a save (GBK): "2016年4月2日13时5分9秒", "…13时5分",
+// "…13时", or the date alone at midnight.
+std::string saveTimeText(const LocalTime& t);
+
+// "<fsDir>/<fsTableName>_temp_<time text>.dnt". A file-system name, so the
+// time text is in UTF-8 here.
+std::string savedFilePath(std::string_view fsDir, std::string_view fsTableName, const LocalTime& t);
+
+}  // namespace dnt

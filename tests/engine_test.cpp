@@ -1,0 +1,320 @@
+#include "modify/engine.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/modify_fixture.h"
+
+namespace dnt {
+namespace {
+
+using testing::Field;
+using testing::kColumnMark;
+using testing::kFinished;
+using testing::kModifying;
+using testing::LoadedFixture;
+
+const std::string kGreaterText(kGreater), kEqualText(kEqual), kLessText(kLess),
+    kNotEqualText(kNotEqual), kFixed(kFixedValue);
+
+std::vector<std::string> numbers(int32_t from, int32_t to) {
+  std::vector<std::string> v;
+  for (int32_t i = from; i <= to; ++i) v.push_back(std::to_string(i));
+  return v;
+}
+
+// One run on field 1 of a table whose first field holds the given cells.
+RunReport runOn(LoadedFixture& t, std::string cond, std::string value, std::string op,
+                std::string coef) {
+  t.selectField(1);
+  t.controls.condition = std::move(cond);
+  t.controls.value = std::move(value);
+  t.controls.operation = std::move(op);
+  t.controls.coef = std::move(coef);
+  return runBatchModification(t.sheet, t.display, t.controls);
+}
+
+TEST(Engine, WorkedExampleWritesHighlightsAndDrawsEveryRow) {
+  LoadedFixture t({{"A", 1, {"1", "2.5", "x"}}});
+  ASSERT_EQ(t.display.statusPane(2), testing::kRowsPane + "3");
+  RunReport r = runOn(t, std::string(kUnconditional), "", "+", "10");
+  EXPECT_TRUE(r.ran);
+  EXPECT_EQ(r.column, 2);
+  EXPECT_EQ(r.rows, 3);
+  EXPECT_EQ(r.changed, 3);
+  EXPECT_EQ(t.column(2), (std::vector<std::string>{"11", "12.5", "10"}));
+  EXPECT_EQ(t.colours(2), (std::vector<uint32_t>{255, 255, 255}));
+  EXPECT_EQ(t.column(1), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(t.colours(1), (std::vector<uint32_t>{0, 0, 0}));
+  EXPECT_EQ(t.display.stripTexts(),
+            (std::vector<std::string>{kModifying + "0/3  33%", kModifying + "1/3  66%",
+                                      kModifying + "2/3  100%", kFinished + "3/3  100%"}));
+  int32_t current = 1;
+  for (const auto& s : t.display.strips) {
+    EXPECT_EQ(s.canvas, Canvas::Modification);
+    EXPECT_EQ(s.total, 3);
+    EXPECT_EQ(s.current, current++);  // the closing text is drawn at R + 1
+    EXPECT_EQ(s.colour, std::optional<uint32_t>(0x80E000));
+    EXPECT_EQ(s.x, 1);
+    EXPECT_EQ(s.y, 1);
+  }
+}
+
+// The percentage is the integer part of (r / R) x 100, which always equals
+// 100r / R in whole numbers: row 29 of 100 shows 29%, where plain truncation
+// of the double 28.999999999999996 would show 28%.
+TEST(Engine, PercentagesAreWholeQuotients) {
+  for (int32_t R : {1, 3, 7, 100, 250, 999}) {
+    LoadedFixture t({{"N", 3, numbers(1, R)}});
+    runOn(t, std::string(kUnconditional), "", "+", "0");
+    std::vector<std::string> texts = t.display.stripTexts();
+    ASSERT_EQ(texts.size(), static_cast<size_t>(R) + 1);
+    for (int32_t r = 1; r <= R; ++r)
+      ASSERT_EQ(texts[r - 1], kModifying + std::to_string(r - 1) + "/" + std::to_string(R) + "  " +
+                                  std::to_string(100 * r / R) + "%")
+          << "R=" << R << " r=" << r;
+    EXPECT_EQ(texts.back(), kFinished + std::to_string(R) + "/" + std::to_string(R) + "  100%");
+    if (R == 100) {
+      EXPECT_EQ(texts[28], kModifying + "28/100  29%");
+    }
+  }
+}
+
+TEST(Engine, OperationResults) {
+  struct Case {
+    const char* cell;
+    std::string op;
+    const char* coef;
+    const char* want;
+  } cases[] = {
+      {"1.5", "+", "2", "3.5"},
+      {"2", "+", "1", "3"},
+      {"007", "+", "0", "7"},  // a coefficient of 0 writes the value's own real text
+      {"007", "-", "0", "7"},
+      {"5", "-", "7.25", "-2.25"},
+      {"3", "*", "0.5", "1.5"},
+      {"0.00001", "*", "1", "1e-005"},
+      {"\xA3\xB1\xA3\xB2\xA3\xAE\xA3\xB5", "*", "2", "25"},  // １２．５: full-width digits fold
+      {"abc", "+", "1", "1"},                                 // no number reads as 0
+      {"7", "/", "2", "3"},
+      {"-7", "/", "2", "-4"},
+      {"0.3", "/", "0.1", "3"},  // 2.9999999999999996 counts as 3
+      {"5", "/", "0", "0"},      // the engine itself does not refuse a zero divisor
+      {"10000000000", "/", "1", "1410065408"},  // the low 32 bits
+      {"x", kFixed, "abc", "abc"},
+      {"x", kFixed, "", ""},
+      {"1", kFixed, "\xA3\xB1 0", "\xA3\xB1 0"},  // byte for byte, not read as a number
+      {"1e308", "*", "10", "inf"},
+      {"-1e308", "*", "10", "-inf"},
+      {"1e999", "-", "1e999", "nan"},
+  };
+  for (const Case& c : cases) {
+    LoadedFixture t({{"A", 1, {c.cell}}});
+    RunReport r = runOn(t, std::string(kUnconditional), "", c.op, c.coef);
+    EXPECT_EQ(t.cell(1, 2), c.want) << c.cell << " " << c.op << " " << c.coef;
+    EXPECT_EQ(t.sheet.cellColour(1, 2), 255u) << c.cell << " " << c.op << " " << c.coef;
+    EXPECT_EQ(r.changed, 1);
+  }
+}
+
+TEST(Engine, ConditionsAndTheirExactBoundaries) {
+  struct Case {
+    std::vector<std::string> cells;
+    std::string cond;
+    const char* value;
+    std::vector<int> changed;  // rows that get "Z"
+  } cases[] = {
+      {{"10", "10.00000005", "11", "9"}, kGreaterText, "10", {3}},
+      {{"10", "10.00000005", "11", "9"}, kEqualText, "10", {1, 2}},
+      {{"10", "10.00000005", "11", "9"}, kLessText, "10", {4}},
+      {{"10", "10.00000005", "11", "9"}, kNotEqualText, "10", {3, 4}},
+      // A difference of exactly 0.0000001 counts as equal, on either side.
+      {{"0.0000001", "-0.0000001", "0.00000011", "-0.00000011", "0"}, kEqualText, "0", {1, 2, 5}},
+      {{"0.0000001", "-0.0000001", "0.00000011", "-0.00000011", "0"}, kGreaterText, "0", {3}},
+      {{"0.0000001", "-0.0000001", "0.00000011", "-0.00000011", "0"}, kLessText, "0", {4}},
+      {{"0.0000001", "-0.0000001", "0.00000011", "-0.00000011", "0"}, kNotEqualText, "0", {3, 4}},
+      // An empty condition value reads as 0; so does a cell with no number.
+      {{"0", "5", "-0", "abc"}, kEqualText, "", {1, 3, 4}},
+      {{"3", "4"}, kGreaterText, "\xA3\xB3", {2}},  // ３
+  };
+  for (const Case& c : cases) {
+    LoadedFixture t({{"A", 1, c.cells}});
+    RunReport r = runOn(t, c.cond, c.value, kFixed, "Z");
+    std::vector<std::string> want = c.cells;
+    std::vector<uint32_t> colours(c.cells.size(), 0);
+    for (int row : c.changed) {
+      want[row - 1] = "Z";
+      colours[row - 1] = 255;
+    }
+    EXPECT_EQ(t.column(2), want) << c.cond << " " << c.value;
+    EXPECT_EQ(t.colours(2), colours) << c.cond << " " << c.value;
+    EXPECT_EQ(r.changed, static_cast<int64_t>(c.changed.size()));
+    EXPECT_EQ(t.display.strips.size(), c.changed.size() + 1) << "one drawing per qualifying row";
+  }
+}
+
+TEST(Engine, ClosingTextAfterConditionalPasses) {
+  {
+    LoadedFixture t({{"N", 3, numbers(1, 100)}});
+    runOn(t, kLessText, "40.5", "+", "1");
+    ASSERT_EQ(t.display.strips.size(), 41u);
+    EXPECT_EQ(t.display.strips[39].text, kModifying + "39/100  40%");
+    EXPECT_EQ(t.display.strips.back().text, kFinished + "100/100  40%");
+    EXPECT_EQ(t.display.strips.back().current, 101);
+    EXPECT_EQ(t.cell(41, 2), "41");
+  }
+  {
+    LoadedFixture t({{"N", 3, numbers(1, 100)}});
+    RunReport r = runOn(t, kGreaterText, "1000", "+", "1");
+    EXPECT_TRUE(r.ran);
+    EXPECT_EQ(r.changed, 0);
+    EXPECT_EQ(t.display.stripTexts(), std::vector<std::string>{kFinished + "100/100  0%"});
+    EXPECT_EQ(t.column(2), numbers(1, 100));
+    EXPECT_EQ(t.colours(2), std::vector<uint32_t>(100, 0));
+    for (int32_t r = 1; r <= 100; ++r) EXPECT_TRUE(t.sheet.isOriginal(r, 2));
+  }
+}
+
+TEST(Engine, TableOfNoRows) {
+  LoadedFixture t({{"N", 3, {}}}, 0);
+  RunReport r = runOn(t, std::string(kUnconditional), "", "+", "1");
+  EXPECT_TRUE(r.ran);
+  ASSERT_EQ(t.display.strips.size(), 1u);
+  EXPECT_EQ(t.display.strips[0].text, kFinished + "0/0  0%");
+  EXPECT_EQ(t.display.strips[0].total, 0);
+  EXPECT_EQ(t.display.strips[0].current, 1);
+  EXPECT_EQ(t.sheet.rowCount(), 1);
+}
+
+// The column comes from the number after the item's last "  列号：", for
+// every field name; the literal span removal would send "Item_ID" and "HP"
+// to column 0 and "1_Rate" to the wrong field.
+TEST(Engine, EveryFieldNameTargetsItsOwnColumn) {
+  const std::vector<std::string> names = {
+      "Item_ID", "HP", "1_Rate", "_Level", "_A\xA3\xBA" "B",  // a full-width colon in the name
+      std::string("ab\xC1", 3),                               // ends in a lone lead byte
+      "X" + kColumnMark + "2",                                // holds the marker itself
+      "\xC9\xFA\xC3\xFC",                                     // 生命
+  };
+  for (size_t i = 0; i < names.size(); ++i) {
+    std::vector<Field> fields;
+    for (const std::string& n : names) fields.push_back({n, 3, {"1", "1"}});
+    LoadedFixture t(fields);
+    t.selectField(static_cast<int32_t>(i) + 1);
+    t.controls.operation = "+";
+    t.controls.coef = "1";
+    RunReport r = runBatchModification(t.sheet, t.display, t.controls);
+    const int32_t col = static_cast<int32_t>(i) + 2;
+    EXPECT_EQ(r.column, col) << names[i];
+    for (int32_t c = 2; c < t.sheet.columnCount(); ++c)
+      EXPECT_EQ(t.column(c), std::vector<std::string>(2, c == col ? "2" : "1")) << names[i] << " column " << c;
+  }
+}
+
+TEST(Engine, PiecesOfTheInputs) {
+  EXPECT_EQ(spanRemoval("_Level  \xC1\xD0\xBA\xC5\xA3\xBA" "7", "_", "\xA3\xBA"), "7");
+  EXPECT_EQ(spanRemoval("Item_ID  \xC1\xD0\xBA\xC5\xA3\xBA" "5", "_", "\xA3\xBA"), "Item5");
+  EXPECT_EQ(spanRemoval("HP  \xC1\xD0\xBA\xC5\xA3\xBA" "3", "_", "\xA3\xBA"), "");
+  EXPECT_EQ(spanRemoval("a_b", "_", "\xA3\xBA"), "a");  // no end marker after the start
+  // "数" is found on character boundaries only: "\xB5\xCA\xFD" is 怠 + a
+  // stray byte, which holds the bytes of 数 across two characters.
+  EXPECT_EQ(spanRemoval("\xB5\xCA\xFD\xA3\xBA" "1", "\xCA\xFD", "\xA3\xBA"), "");
+
+  struct {
+    const char* pane;
+    int32_t rows;
+  } panes[] = {
+      {"\xCA\xFD\xBE\xDD\xC1\xBF\xA3\xBA" "250", 250},
+      {"\xCA\xFD\xBE\xDD\xC1\xBF\xA3\xBA", 0},
+      {"\xCA\xFD\xBE\xDD\xC1\xBF\xA3\xBA" "3.9", 3},
+      {"\xCA\xFD\xBE\xDD\xC1\xBF\xA3\xBA" "-3.9", -3},
+      {"\xCA\xFD\xBE\xDD\xC1\xBF\xA3\xBA" "1e20", 0},
+      {"250", 0},  // no "数": span removal leaves nothing
+  };
+  for (const auto& p : panes) EXPECT_EQ(rowCountFromPane(p.pane), p.rows) << p.pane;
+
+  EXPECT_EQ(targetColumn("_Level" + kColumnMark + "7"), 7);
+  EXPECT_EQ(targetColumn("A" + kColumnMark + "12" + kColumnMark + "3"), 3);
+  EXPECT_EQ(targetColumn("no marker"), 0);
+  EXPECT_EQ(targetColumn(""), 0);
+}
+
+// No target column, no operation, or "无条件" with a condition value: the run
+// ends at once, and nothing is written or drawn.
+TEST(Engine, RunsWithoutTargetOrOperationEndAtOnce) {
+  struct Case {
+    std::string item, cond, value, op;
+  } cases[] = {
+      {"", std::string(kUnconditional), "", "+"},                // no field selected
+      {"A", std::string(kUnconditional), "", "+"},               // no marker
+      {"A" + kColumnMark + "1", std::string(kUnconditional), "", "+"},   // the row identifiers
+      {"A" + kColumnMark + "0", std::string(kUnconditional), "", "+"},
+      {"A" + kColumnMark + "4", std::string(kUnconditional), "", "+"},   // past the last field
+      {"A" + kColumnMark + "-2", std::string(kUnconditional), "", "+"},
+      {"A" + kColumnMark + "2", std::string(kUnconditional), "", ""},    // no operation
+      {"A" + kColumnMark + "2", std::string(kUnconditional), "", "%"},
+      {"A" + kColumnMark + "2", std::string(kUnconditional), "5", "+"},
+      {"A" + kColumnMark + "2", "", "", "+"},
+      {"A" + kColumnMark + "2", "\xB4\xF3", "", "+"},  // half of 大于
+  };
+  for (const Case& c : cases) {
+    LoadedFixture t({{"A", 3, {"1", "2"}}, {"B", 3, {"3", "4"}}});
+    t.display.fieldItems = {c.item};
+    t.display.selection = 0;
+    t.controls.condition = c.cond;
+    t.controls.value = c.value;
+    t.controls.operation = c.op;
+    t.controls.coef = "1";
+    RunReport r = runBatchModification(t.sheet, t.display, t.controls, true);
+    EXPECT_FALSE(r.ran) << c.item << " / " << c.op;
+    EXPECT_TRUE(t.display.strips.empty()) << c.item << " / " << c.op;
+    EXPECT_TRUE(r.undo.empty());
+    for (int32_t col = 1; col <= 3; ++col)
+      for (int32_t row = 1; row <= 2; ++row) {
+        EXPECT_EQ(t.sheet.cellColour(row, col), 0u);
+        if (col >= 2) {
+          EXPECT_TRUE(t.sheet.isOriginal(row, col)) << c.item << " / " << c.op;
+        }
+      }
+  }
+}
+
+TEST(Engine, RunsAccumulateAndFailingRowsKeepTextAndColour) {
+  LoadedFixture t({{"A", 3, {"1", "5", "10"}}});
+  runOn(t, kGreaterText, "4", "+", "1");
+  EXPECT_EQ(t.column(2), (std::vector<std::string>{"1", "6", "11"}));
+  runOn(t, kLessText, "7", "+", "100");
+  EXPECT_EQ(t.column(2), (std::vector<std::string>{"101", "106", "11"}));
+  EXPECT_EQ(t.colours(2), (std::vector<uint32_t>{255, 255, 255}));
+  t.sheet.colourCells(3, 2, 3, 2, 0x123456);
+  runOn(t, kLessText, "200", "+", "1");
+  EXPECT_EQ(t.column(2), (std::vector<std::string>{"102", "107", "12"}));
+  EXPECT_EQ(t.sheet.cellColour(3, 2), 255u) << "a qualifying row is highlighted again";
+  t.sheet.colourCells(3, 2, 3, 2, 0x123456);
+  runOn(t, kGreaterText, "200", "+", "1");
+  EXPECT_EQ(t.sheet.cellColour(3, 2), 0x123456u);
+}
+
+TEST(Engine, ReadsTheControlsOnceARun) {
+  LoadedFixture t({{"A", 3, numbers(1, 50)}});
+  runOn(t, kGreaterText, "10", "*", "2");
+  EXPECT_EQ(t.controls.reads, 4);
+  EXPECT_EQ(t.cell(11, 2), "22");
+}
+
+TEST(Engine, PaneTwoIsTheOnlySourceOfTheRowCount) {
+  LoadedFixture t({{"A", 3, numbers(1, 10)}});
+  t.display.setStatusPane(2, testing::kRowsPane + "4");
+  runOn(t, std::string(kUnconditional), "", "+", "1");
+  EXPECT_EQ(t.column(2), (std::vector<std::string>{"2", "3", "4", "5", "5", "6", "7", "8", "9", "10"}));
+  EXPECT_EQ(t.display.strips.back().text, kFinished + "4/4  100%");
+  // More rows than the sheet has: those rows are passed over.
+  LoadedFixture u({{"A", 3, numbers(1, 2)}});
+  u.display.setStatusPane(2, testing::kRowsPane + "5");
+  runOn(u, std::string(kUnconditional), "", "+", "1");
+  EXPECT_EQ(u.column(2), (std::vector<std::string>{"2", "3"}));
+  EXPECT_EQ(u.display.stripTexts(),
+            (std::vector<std::string>{kModifying + "0/5  20%", kModifying + "1/5  40%", kFinished + "5/5  40%"}));
+}
+
+}  // namespace
+}  // namespace dnt

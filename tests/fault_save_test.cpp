@@ -1,0 +1,168 @@
+// Saves that the file system refuses: a file size limit, a folder that cannot
+// be written (as an unprivileged user: root writes anywhere), a name too long
+// for the file system, a folder deleted or replaced before the save, a folder
+// standing where the file should go. Each save must fail with a reason and
+// leave no file, partial or temporary, behind; the opened file stays as it
+// was, and the sheet keeps its edits so that a save elsewhere still works.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sheet/recording_display.h"
+#include "tablefile/loader.h"
+#include "tablefile/saver.h"
+#include "tablefile/table_builder.h"
+#include "tests/platform_test_support.h"
+
+namespace dnt {
+namespace {
+
+using dnt_test::entriesOf;
+using dnt_test::readFile;
+using dnt_test::runInChild;
+using dnt_test::TempDir;
+using dnt_test::writeFile;
+
+const std::string kName = "\xE6\x8A\x80\xE8\x83\xBD.dnt";  // 技能.dnt
+
+std::string sourceTable() {
+  TableBuilder b;
+  b.header(3, 40).field("name", 1).field("hp", 3).field("rate", 5);
+  for (int r = 1; r <= 40; ++r) b.i32(r).text("\xBC\xBC\xC4\xDC" + std::to_string(r)).i32(r * 100).f32(r * 0.5f);
+  return b.endMarker().take();
+}
+
+struct Opened {
+  TableState state;
+  Sheet sheet;
+  RecordingDisplay display;
+  explicit Opened(const std::string& path) {
+    display.keepStrips = false;
+    EXPECT_TRUE(loadTable(path, state, sheet, display).ok());
+    sheet.setCell(3, 2, "edited");
+    sheet.setCell(40, 3, "-12345");
+    sheet.setCell(0, 4, "renamed");
+  }
+  // "" when the edits are still on the sheet.
+  std::string editsKept() const {
+    if (sheet.cell(3, 2) != "edited" || sheet.cell(40, 3) != "-12345" || sheet.cell(0, 4) != "renamed")
+      return "an edit was lost; ";
+    return "";
+  }
+};
+
+// "" when path holds the table with the edits.
+std::string holdsTheEdits(const std::string& path) {
+  TableState state;
+  Sheet sheet;
+  RecordingDisplay display;
+  display.keepStrips = false;
+  LoadResult r = loadTable(path, state, sheet, display);
+  if (r.status != LoadResult::Status::Loaded) return "the saved file does not load: " + r.reason + "; ";
+  if (sheet.cell(3, 2) != "edited" || sheet.cell(40, 3) != "-12345" || sheet.cell(0, 4) != "renamed" ||
+      sheet.cell(2, 3) != "200")
+    return "the saved file lacks the edits; ";
+  return "";
+}
+
+// One failing save, then a save to a folder that works; "" when all held.
+std::string failThenSaveElsewhere(Opened& t, const std::string& target, const std::string& elsewhere) {
+  std::string report;
+  SaveResult r = saveTable(t.state, t.sheet, target);
+  if (r.status != SaveResult::Status::WriteFailed)
+    report += "status " + std::to_string(static_cast<int>(r.status)) + "; ";
+  if (r.reason.empty()) report += "no reason; ";
+  report += t.editsKept();
+  SaveResult again = saveTable(t.state, t.sheet, elsewhere + "/" + kName);
+  if (!again.ok()) return report + "the save elsewhere failed: " + again.reason + "; ";
+  return report + holdsTheEdits(elsewhere + "/" + kName);
+}
+
+TEST(FaultSave, FailedSavesLeaveNothingBehindAndKeepTheEdits) {
+  TempDir root;
+  ASSERT_EQ(::chmod(root.path().c_str(), 0755), 0);  // nobody may pass through
+  const std::string source = root / "source";
+  ASSERT_EQ(::mkdir(source.c_str(), 0755), 0);
+  const std::string bytes = sourceTable();
+  const std::string sourceFile = source + "/" + kName;
+  writeFile(sourceFile, bytes);
+
+  struct Fault {
+    const char* name;
+    // Makes the situation inside root; returns the path to save to.
+    std::function<std::string(const std::string& folder)> setUp;
+    // Runs in the child before the save (limits, privileges); false when it
+    // could not be arranged.
+    std::function<bool()> inChild;
+  } faults[] = {
+      {"file size limit", [](const std::string& f) { return f + "/" + kName; },
+       [] {
+         struct rlimit lim = {64, RLIM_INFINITY};  // a little of the table, not all of it
+         return ::setrlimit(RLIMIT_FSIZE, &lim) == 0;
+       }},
+      {"folder not writable", [](const std::string& f) { return f + "/" + kName; }, dnt_test::dropToNobody},
+      {"name too long", [](const std::string& f) { return f + "/" + std::string(252, 'n') + ".dnt"; }, nullptr},
+      {"folder deleted", [](const std::string& f) {
+         ::rmdir(f.c_str());
+         return f + "/" + kName;
+       }, nullptr},
+      {"folder replaced by a file", [](const std::string& f) {
+         ::rmdir(f.c_str());
+         writeFile(f, "not a folder");
+         return f + "/" + kName;
+       }, nullptr},
+      {"a folder has the file's name", [](const std::string& f) {
+         ::mkdir((f + "/" + kName).c_str(), 0755);
+         return f + "/" + kName;
+       }, nullptr},
+  };
+  int n = 0;
+  for (const Fault& fault : faults) {
+    const std::string folder = root / ("out" + std::to_string(n));
+    const std::string elsewhere = root / ("elsewhere" + std::to_string(n++));
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(elsewhere.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(elsewhere.c_str(), 0777), 0);
+    const std::string target = fault.setUp(folder);
+    struct stat st;
+    const bool folderThere = ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    const std::vector<std::string> before = folderThere ? entriesOf(folder) : std::vector<std::string>{};
+
+    // In a child, so that limits and privileges stay there.
+    std::string report = runInChild([&]() -> std::string {
+      Opened t(sourceFile);
+      if (fault.inChild && !fault.inChild()) return "could not set up the child";
+      if (fault.inChild) {
+        // Lift a size limit once the save has failed, as the user would fix
+        // the cause; privileges stay dropped, the other folder is open.
+        struct rlimit lim = {RLIM_INFINITY, RLIM_INFINITY};
+        std::string r;
+        SaveResult first = saveTable(t.state, t.sheet, target);
+        if (first.status != SaveResult::Status::WriteFailed) r += "status " + std::to_string(static_cast<int>(first.status)) + "; ";
+        if (first.reason.empty()) r += "no reason; ";
+        if (!first.folderNotWritable) r += "not told the folder cannot take the file; ";
+        r += t.editsKept();
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+        SaveResult again = saveTable(t.state, t.sheet, elsewhere + "/" + kName);
+        if (!again.ok()) return r + "the save elsewhere failed: " + again.reason + "; ";
+        return r + holdsTheEdits(elsewhere + "/" + kName);
+      }
+      return failThenSaveElsewhere(t, target, elsewhere);
+    });
+    EXPECT_EQ(report, "") << fault.name;
+    if (folderThere) {
+      EXPECT_EQ(entriesOf(folder), before) << fault.name << ": a file was left behind";
+    }
+    EXPECT_EQ(entriesOf(elsewhere), std::vector<std::string>{kName}) << fault.name;
+    EXPECT_EQ(readFile(sourceFile), bytes) << fault.name << ": the opened file changed";
+    EXPECT_EQ(entriesOf(source), std::vector<std::string>{kName}) << fault.name;
+  }
+}
+
+}  // namespace
+}  // namespace dnt

@@ -1,0 +1,289 @@
+#include "modify/history.h"
+
+#include <gtest/gtest.h>
+
+#include "app/modify_actions.h"
+#include "tests/support/modify_fixture.h"
+
+namespace dnt {
+namespace {
+
+using testing::LoadedFixture;
+
+// Everything undo must put back: per body cell its text, whether it shows
+// its loaded bytes, and its colour.
+struct Snapshot {
+  std::vector<std::string> texts;
+  std::vector<bool> original;
+  std::vector<uint32_t> colours;
+  bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot snapshot(const Sheet& s) {
+  Snapshot out;
+  for (int32_t r = 1; r < s.rowCount(); ++r)
+    for (int32_t c = 1; c < s.columnCount(); ++c) {
+      out.texts.push_back(s.cell(r, c).value_or("<outside>"));
+      out.original.push_back(s.isOriginal(r, c));
+      out.colours.push_back(s.cellColour(r, c));
+    }
+  return out;
+}
+
+LoadedFixture table() {
+  return LoadedFixture({{"A", 3, {"1", "2", "3", "4", "5", "6"}},
+                        {"B", 1, {"x", "y", "", "z", "w", "v"}}});
+}
+
+RunReport run(LoadedFixture& t, int field, std::string cond, std::string value, std::string op,
+              std::string coef) {
+  t.selectField(field);
+  t.controls.condition = std::move(cond);
+  t.controls.value = std::move(value);
+  t.controls.operation = std::move(op);
+  t.controls.coef = std::move(coef);
+  return runBatchModification(t.sheet, t.display, t.controls, true);
+}
+
+// Runs and edits, undone one by one back to the loaded table and redone to
+// the end, passing through the same states both ways.
+TEST(History, UndoAndRedoRestoreTextsColoursAndLoadedBytes) {
+  LoadedFixture t = table();
+  t.sheet.colourCells(2, 2, 2, 2, 0x00FF00);  // a colour of its own, not a highlight
+  History h;
+  std::vector<Snapshot> states{snapshot(t.sheet)};
+  auto step = [&](HistoryStep s) {
+    h.push(std::move(s));
+    states.push_back(snapshot(t.sheet));
+  };
+  step(run(t, 1, std::string(kGreater), "2", "*", "10").undo);  // rows 3..6 red
+  {
+    HistoryStep edit(2);
+    edit.record(t.sheet, 1);
+    t.sheet.setCell(1, 2, "edited");
+    step(std::move(edit));
+  }
+  step(run(t, 1, std::string(kUnconditional), "", "-", "1").undo);  // every row, some twice
+  step(run(t, 2, std::string(kUnconditional), "", std::string(kFixedValue), "").undo);
+  ASSERT_EQ(h.undoDepth(), 4u);
+
+  for (size_t i = states.size() - 1; i > 0; --i) {
+    ASSERT_TRUE(h.undo(t.sheet));
+    EXPECT_EQ(snapshot(t.sheet), states[i - 1]) << "after undoing step " << i;
+  }
+  EXPECT_FALSE(h.undo(t.sheet));
+  for (int32_t r = 1; r <= 6; ++r) EXPECT_TRUE(t.sheet.isOriginal(r, 2)) << r;
+  EXPECT_EQ(h.redoDepth(), 4u);
+  for (size_t i = 1; i < states.size(); ++i) {
+    ASSERT_TRUE(h.redo(t.sheet));
+    EXPECT_EQ(snapshot(t.sheet), states[i]) << "after redoing step " << i;
+  }
+  EXPECT_FALSE(h.redo(t.sheet));
+}
+
+TEST(History, ANewStepDropsTheRedoSteps) {
+  LoadedFixture t = table();
+  History h;
+  h.push(run(t, 1, std::string(kUnconditional), "", "+", "1").undo);
+  h.push(run(t, 1, std::string(kUnconditional), "", "+", "1").undo);
+  ASSERT_TRUE(h.undo(t.sheet));
+  h.push(run(t, 2, std::string(kUnconditional), "", "+", "1").undo);
+  EXPECT_FALSE(h.canRedo());
+  EXPECT_EQ(h.undoDepth(), 2u);
+  h.undo(t.sheet);
+  h.undo(t.sheet);
+  EXPECT_EQ(snapshot(t.sheet), snapshot(table().sheet));
+  h.push(HistoryStep(2));  // an empty step is no step
+  EXPECT_EQ(h.redoDepth(), 2u);
+  h.clear();
+  EXPECT_FALSE(h.canUndo());
+  EXPECT_FALSE(h.canRedo());
+  EXPECT_EQ(h.memoryBytes(), 0u);
+}
+
+std::vector<std::string> numbers(int32_t n) {
+  std::vector<std::string> v;
+  for (int32_t i = 1; i <= n; ++i) v.push_back(std::to_string(i));
+  return v;
+}
+
+TEST(History, OldestStepsGoPastTheBudget) {
+  LoadedFixture t({{"A", 3, numbers(100)}});
+  const std::string all(kUnconditional);
+  run(t, 1, all, "", "+", "1");  // written texts from here on, so steps are alike in size
+  HistoryStep probe = run(t, 1, all, "", "+", "1").undo;
+  const size_t one = probe.memoryBytes();
+  probe.swap(t.sheet);
+  History h(one * 3 + one / 2);
+  std::vector<Snapshot> states;
+  for (int i = 0; i < 5; ++i) {
+    h.push(run(t, 1, all, "", "+", "1").undo);
+    states.push_back(snapshot(t.sheet));
+    EXPECT_LE(h.memoryBytes(), h.budget());
+  }
+  EXPECT_EQ(h.undoDepth(), 3u);
+  while (h.undo(t.sheet)) {
+  }
+  EXPECT_EQ(snapshot(t.sheet), states[1]) << "the two oldest steps are gone";
+  while (h.redo(t.sheet)) {
+  }
+  EXPECT_EQ(snapshot(t.sheet), states[4]);
+
+  // A step larger than the whole budget is not kept, nor anything older.
+  History tiny(one / 2);
+  tiny.push(run(t, 1, all, "", "+", "1").undo);
+  EXPECT_FALSE(tiny.canUndo());
+  EXPECT_EQ(tiny.memoryBytes(), 0u);
+}
+
+// Undoing a run over loaded cells makes its step hold the run's texts, so
+// undo can grow the history; past the budget the redo step farthest away
+// goes, and the nearer one still redoes.
+TEST(History, GrowingPastTheBudgetByUndoDropsTheFarthestRedo) {
+  LoadedFixture t({{"A", 3, numbers(100)}, {"B", 3, numbers(100)}});
+  const std::string all(kUnconditional);
+  const Snapshot loaded = snapshot(t.sheet);
+  HistoryStep probe = run(t, 1, all, "", "+", "1").undo;
+  const size_t small = probe.memoryBytes();
+  probe.swap(t.sheet);
+  const size_t big = probe.memoryBytes();
+  ASSERT_GT(big, small);
+  ASSERT_EQ(snapshot(t.sheet), loaded);
+
+  History h(small + big + (big - small) / 2);
+  h.push(run(t, 1, all, "", "+", "1").undo);
+  const Snapshot afterA = snapshot(t.sheet);
+  h.push(run(t, 2, all, "", "+", "1").undo);
+  ASSERT_TRUE(h.undo(t.sheet));
+  EXPECT_EQ(snapshot(t.sheet), afterA);
+  EXPECT_EQ(h.undoDepth() + h.redoDepth(), 2u);
+  ASSERT_TRUE(h.undo(t.sheet));
+  EXPECT_EQ(snapshot(t.sheet), loaded);
+  EXPECT_EQ(h.redoDepth(), 1u);
+  EXPECT_LE(h.memoryBytes(), h.budget());
+  ASSERT_TRUE(h.redo(t.sheet));
+  EXPECT_EQ(snapshot(t.sheet), afterA);
+  EXPECT_FALSE(h.canRedo());
+}
+
+TEST(History, ManyColoursInOneStep) {
+  LoadedFixture t({{"A", 3, std::vector<std::string>(300, "1")}});
+  for (int32_t r = 1; r <= 300; ++r) t.sheet.colourCells(r, 2, r, 2, 0x010000u * r);
+  const Snapshot before = snapshot(t.sheet);
+  History h;
+  h.push(run(t, 1, std::string(kUnconditional), "", "+", "1").undo);
+  h.undo(t.sheet);
+  EXPECT_EQ(snapshot(t.sheet), before);
+}
+
+// Edits record their rows in any order, far apart or back and forth.
+TEST(History, StepsRecordRowsInAnyOrder) {
+  LoadedFixture t({{"A", 3, numbers(300)}});
+  const Snapshot before = snapshot(t.sheet);
+  HistoryStep step(2);
+  for (int32_t r : {200, 1, 150, 2, 300, 299}) {
+    step.record(t.sheet, r);
+    t.sheet.setCell(r, 2, "r" + std::to_string(r));
+    t.sheet.colourCells(r, 2, r, 2, 255);
+  }
+  const Snapshot after = snapshot(t.sheet);
+  step.swap(t.sheet);
+  EXPECT_EQ(snapshot(t.sheet), before);
+  step.swap(t.sheet);
+  EXPECT_EQ(snapshot(t.sheet), after);
+}
+
+// A window that notes only what the glue tells it.
+class CountingWindow : public Window {
+ public:
+  testing::WatchingDisplay display;
+  int changed = 0;
+  void setTitle(std::string_view a, std::string_view b) override { display.setTitle(a, b); }
+  void setStatusPane(int32_t p, std::string_view t) override { display.setStatusPane(p, t); }
+  std::string statusPane(int32_t p) const override { return display.statusPane(p); }
+  void clearFieldList() override { display.clearFieldList(); }
+  void appendFieldListItem(std::string_view t) override { display.appendFieldListItem(t); }
+  int32_t fieldListSelection() const override { return display.fieldListSelection(); }
+  std::string fieldListItem(int32_t i) const override { return display.fieldListItem(i); }
+  bool autoColumnWidth() const override { return true; }
+  void drawProgressStrip(Canvas c, int32_t t, int32_t cur, std::optional<uint32_t> col, int32_t x,
+                         int32_t y, std::string_view text) override {
+    display.drawProgressStrip(c, t, cur, col, x, y, text);
+  }
+  void messageBox(std::string_view, std::string_view) override {}
+  std::optional<std::string> chooseFolder(std::string_view) override { return std::nullopt; }
+  void clearList(ListBox) override {}
+  void addListItem(ListBox, std::string_view) override {}
+  int32_t listCount(ListBox) const override { return 0; }
+  std::string listItem(ListBox, int32_t) const override { return {}; }
+  int32_t listSelection(ListBox) const override { return -1; }
+  void setListEnabled(ListBox, bool) override {}
+  bool listEnabled(ListBox) const override { return true; }
+  void setToolbarEnabled(bool) override {}
+  bool toolbarEnabled() const override { return true; }
+  void registerDropArea() override {}
+  void pumpEvents() override {}
+  void requestExit(int) override {}
+  void sheetReplaced() override {}
+  void sheetChanged() override { ++changed; }
+  LayoutInput layoutInput() const override { return {}; }
+  void setLayoutValue(LayoutTarget, int32_t) override {}
+};
+
+TEST(ModifyActions, ARunIsOneStepAndOneRefresh) {
+  Workspace ws;
+  CountingWindow w;
+  testing::FakeControls controls;
+  {
+    LoadedFixture t = table();
+    ws.state = t.state;
+    ws.sheet = std::move(t.sheet);
+    w.display.fieldItems = t.display.fieldItems;
+    w.display.panes[2] = t.display.panes[2];
+  }
+  const Snapshot loaded = snapshot(ws.sheet);
+  w.display.selection = 0;
+  controls.coef = "abc";
+  EXPECT_EQ(modifyClicked(ws, w, controls, ModifyButton::Modify).outcome, CommandResult::Outcome::Warned);
+  EXPECT_FALSE(ws.unsavedChanges);
+  EXPECT_EQ(w.changed, 0);
+
+  controls.condition = std::string(kGreater);
+  controls.value = "100";
+  controls.coef = "1";
+  EXPECT_EQ(modifyClicked(ws, w, controls, ModifyButton::Modify).outcome, CommandResult::Outcome::Ran);
+  EXPECT_EQ(w.changed, 1) << "a run refreshes the grid once, cells changed or not";
+  EXPECT_FALSE(ws.unsavedChanges) << "no cell qualified: nothing to save or undo";
+  EXPECT_FALSE(ws.history.canUndo());
+
+  controls.value = "2";
+  modifyClicked(ws, w, controls, ModifyButton::Test);
+  EXPECT_EQ(w.changed, 2);
+  EXPECT_TRUE(ws.unsavedChanges);
+  const Snapshot afterRun = snapshot(ws.sheet);
+
+  EXPECT_TRUE(editCell(ws, 1, 3, "new"));
+  EXPECT_FALSE(editCell(ws, 1, 3, "new")) << "the same text is no edit";
+  EXPECT_FALSE(editCell(ws, 0, 3, "header"));
+  EXPECT_FALSE(editCell(ws, 1, 0, "fixed column"));
+  EXPECT_FALSE(editCell(ws, 99, 3, "outside"));
+  EXPECT_EQ(ws.history.undoDepth(), 2u);
+
+  ws.unsavedChanges = false;
+  EXPECT_TRUE(undoLast(ws, w));
+  EXPECT_EQ(snapshot(ws.sheet), afterRun);
+  EXPECT_TRUE(ws.unsavedChanges);
+  EXPECT_EQ(w.changed, 3);
+  EXPECT_TRUE(undoLast(ws, w));
+  EXPECT_EQ(snapshot(ws.sheet), loaded);
+  EXPECT_FALSE(undoLast(ws, w));
+  EXPECT_EQ(w.changed, 4);
+  EXPECT_TRUE(redoLast(ws, w));
+  EXPECT_TRUE(redoLast(ws, w));
+  EXPECT_EQ(ws.sheet.cell(1, 3), "new");
+  EXPECT_FALSE(redoLast(ws, w));
+  EXPECT_EQ(w.changed, 6);
+}
+
+}  // namespace
+}  // namespace dnt

@@ -1,0 +1,387 @@
+#include "modify/commands.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/gbk.h"
+#include "tests/support/modify_fixture.h"
+
+namespace dnt {
+namespace {
+
+using testing::kFinished;
+using testing::LoadedFixture;
+using Outcome = CommandResult::Outcome;
+
+const std::string kNone(kUnconditional), kEq(kEqual), kGt(kGreater), kFixed(kFixedValue);
+
+// A table of an integer, a text, a single and an unknown-type field.
+LoadedFixture table() {
+  return LoadedFixture({{"Int", 3, {"1", "2"}},
+                        {"Text", 1, {"a", "b"}},
+                        {"Real", 5, {"0.5", "1.5"}},
+                        {"Odd", 9, {"", ""}}});
+}
+
+bool untouched(const LoadedFixture& t) {
+  for (int32_t c = 1; c < t.sheet.columnCount(); ++c)
+    for (int32_t r = 1; r < t.sheet.rowCount(); ++r)
+      if (t.sheet.cellColour(r, c) != 0 || (c >= 2 && !t.sheet.isOriginal(r, c))) return false;
+  return t.display.strips.empty();
+}
+
+TEST(ModifyCommand, TheInputCheck) {
+  struct Case {
+    std::string cond, value;
+    int field;  // 0: none selected
+    bool warns;
+  } cases[] = {
+      {kNone, "5", 1, true},    // a condition value under 无条件
+      {kNone, "", 0, true},     // no field
+      {kEq, "3", 0, true},      // no field, whatever the condition
+      {kNone, "5", 0, true},    // both faults: one warning
+      {kNone, " ", 1, true},    // a space is not empty
+      {kNone, "", 1, false},    // runs over every row
+      {kEq, "", 1, false},      // compares every cell with 0
+  };
+  for (ModifyButton button : {ModifyButton::Modify, ModifyButton::Test}) {
+    const char* text = button == ModifyButton::Modify ? kModifyInputWarning : kTestInputWarning;
+    for (const Case& c : cases) {
+      for (bool listBefore : {true, false}) {
+        LoadedFixture t = table();
+        t.controls.listEnabled = listBefore;
+        t.selectField(c.field);
+        t.controls.condition = c.cond;
+        t.controls.value = c.value;
+        t.controls.operation = "+";
+        t.controls.coef = "1";
+        CommandResult r = runModifyCommand(button, t.sheet, t.state, t.display, t.controls, false);
+        const std::string what = c.cond + "/" + c.value + "/" + std::to_string(c.field);
+        if (c.warns) {
+          EXPECT_EQ(r.outcome, Outcome::Warned) << what;
+          EXPECT_EQ(t.controls.warnings, std::vector<std::string>{text}) << what;
+          EXPECT_EQ(t.controls.titles, std::vector<std::string>{"\xBE\xAF\xB8\xE6\xA3\xA1"});  // 警告！
+          EXPECT_TRUE(t.controls.listChanges.empty()) << "列表框1 stays as it was";
+          EXPECT_EQ(t.controls.listEnabled, listBefore);
+          EXPECT_TRUE(untouched(t)) << what;
+        } else {
+          EXPECT_EQ(r.outcome, Outcome::Ran) << what;
+          EXPECT_TRUE(t.controls.warnings.empty()) << what;
+          EXPECT_TRUE(t.controls.listEnabled) << "enabled after the run";
+        }
+      }
+    }
+  }
+  // With 等于 and an empty value only the cells equal to 0 change.
+  LoadedFixture t({{"N", 3, {"0", "3"}}});
+  t.selectField(1);
+  t.controls.condition = kEq;
+  t.controls.operation = "+";
+  t.controls.coef = "1";
+  runModifyCommand(ModifyButton::Modify, t.sheet, t.state, t.display, t.controls, false);
+  EXPECT_EQ(t.column(2), (std::vector<std::string>{"1", "3"}));
+}
+
+TEST(ModifyCommand, BeforeAnyLoadOnlyWarns) {
+  Sheet sheet;
+  TableState state;
+  testing::WatchingDisplay display;
+  testing::FakeControls controls;
+  CommandResult r = runModifyCommand(ModifyButton::Modify, sheet, state, display, controls, false);
+  EXPECT_EQ(r.outcome, Outcome::Warned);
+  EXPECT_EQ(controls.warnings, std::vector<std::string>{kModifyInputWarning});
+  EXPECT_TRUE(display.strips.empty());
+}
+
+// K_修改 disables 列表框1 for the run; 测试用按钮 leaves it as it is. Both
+// enable it afterwards.
+TEST(ModifyCommand, FileListAroundTheRun) {
+  struct Case {
+    ModifyButton button;
+    bool before;
+    bool whileRunning;
+    std::vector<bool> changes;
+  } cases[] = {
+      {ModifyButton::Modify, true, false, {false, true}},
+      {ModifyButton::Modify, false, false, {false, true}},
+      {ModifyButton::Test, true, true, {true}},
+      {ModifyButton::Test, false, false, {true}},
+  };
+  for (const Case& c : cases) {
+    LoadedFixture t = table();
+    t.selectField(1);
+    t.controls.listEnabled = c.before;
+    t.controls.coef = "1";
+    CommandResult r = runModifyCommand(c.button, t.sheet, t.state, t.display, t.controls, false);
+    EXPECT_EQ(r.outcome, Outcome::Ran);
+    EXPECT_EQ(t.column(2), (std::vector<std::string>{"2", "3"}));
+    EXPECT_EQ(t.display.listEnabledWhileDrawing, std::vector<bool>(3, c.whileRunning));
+    EXPECT_EQ(t.controls.listChanges, c.changes);
+    EXPECT_TRUE(t.controls.listEnabled);
+  }
+}
+
+// A typo must not wipe a column: each of these warns and changes nothing.
+TEST(ModifyCommand, TyposAreRefusedWithTheirOwnWarning) {
+  struct Case {
+    int field;
+    std::string op;
+    std::string coef;
+    const char* warning;  // null: the run goes ahead
+  } cases[] = {
+      {1, "+", "", kNoCoefficientWarning},
+      {1, "+", "abc", kNoCoefficientWarning},
+      {1, "-", "-", kNoCoefficientWarning},
+      {1, "*", ".", kNoCoefficientWarning},
+      {3, "*", "e5", kNoCoefficientWarning},
+      {2, "/", "x", kNoCoefficientWarning},  // also on a text field
+      {1, "/", "0", kZeroDivisorWarning},
+      {1, "/", "-0.0", kZeroDivisorWarning},
+      {1, "/", "\xA3\xB0", kZeroDivisorWarning},  // ０
+      {1, "/", "1e-999", kZeroDivisorWarning},    // reads as 0
+      {1, kFixed, "abc", kFixedNotNumberWarning},
+      {3, kFixed, "", kFixedNotNumberWarning},
+      {4, "+", "1", kUnknownFieldTypeWarning},
+      {4, kFixed, "", kUnknownFieldTypeWarning},
+      // Sound inputs run.
+      {1, "+", " -2kg", nullptr},
+      {1, "+", "\xA3\xB5", nullptr},  // ５
+      {1, "/", "0.5", nullptr},
+      {1, kFixed, "12abc", nullptr},
+      {2, kFixed, "", nullptr},  // a text field takes any text, the empty one too
+      {2, kFixed, "abc", nullptr},
+      {1, "", "", nullptr},  // no operation: no warning, and the run ends at once
+  };
+  for (ModifyButton button : {ModifyButton::Modify, ModifyButton::Test}) {
+    for (const Case& c : cases) {
+      LoadedFixture t = table();
+      t.selectField(c.field);
+      t.controls.listEnabled = false;
+      t.controls.operation = c.op;
+      t.controls.coef = c.coef;
+      CommandResult r = runModifyCommand(button, t.sheet, t.state, t.display, t.controls, false);
+      const std::string what = std::to_string(c.field) + " " + c.op + " " + c.coef;
+      if (c.warning) {
+        EXPECT_EQ(r.outcome, Outcome::Warned) << what;
+        EXPECT_EQ(t.controls.warnings, std::vector<std::string>{c.warning}) << what;
+        EXPECT_EQ(t.controls.titles, std::vector<std::string>{kWarningTitle});
+        EXPECT_FALSE(t.controls.listEnabled) << what;
+        EXPECT_TRUE(untouched(t)) << what;
+      } else {
+        EXPECT_TRUE(t.controls.warnings.empty()) << what;
+        EXPECT_EQ(r.outcome, c.op.empty() ? Outcome::NoRun : Outcome::Ran) << what;
+        EXPECT_TRUE(t.controls.listEnabled) << what;
+        if (c.op.empty()) {
+          EXPECT_TRUE(untouched(t));
+        }
+      }
+    }
+  }
+  // What the sound ones wrote.
+  LoadedFixture t = table();
+  t.selectField(1);
+  t.controls.coef = "\xA3\xB5";
+  runModifyCommand(ModifyButton::Modify, t.sheet, t.state, t.display, t.controls, false);
+  EXPECT_EQ(t.column(2), (std::vector<std::string>{"6", "7"}));
+  t.selectField(2);
+  t.controls.operation = kFixed;
+  t.controls.coef = "";
+  runModifyCommand(ModifyButton::Modify, t.sheet, t.state, t.display, t.controls, false);
+  EXPECT_EQ(t.column(3), (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(t.colours(3), (std::vector<uint32_t>{255, 255}));
+}
+
+TEST(ModifyCommand, HoldsNumber) {
+  for (const char* yes : {"1", "-.5", "+0", " 12kg", "\t\r\n7", "\xA3\xB1\xA3\xB2", "\xA3\xAE\xA3\xB5",
+                          "\xA1\xA1" "3", "1e", "0x10"})
+    EXPECT_TRUE(holdsNumber(yes)) << yes;
+  for (const char* no : {"", " ", "abc", "-", "+", ".", "+.", "-.e1", "e5", "--1", "\xCE\xE5",  // 五
+                         "inf", "nan", "\xA3\xAD"})  // －
+    EXPECT_FALSE(holdsNumber(no)) << no;
+}
+
+TEST(ModifyCommand, AnUnknownConditionStartsNoRun) {
+  LoadedFixture t = table();
+  t.selectField(1);
+  t.controls.condition = "\xB4\xF3";  // half of 大于
+  t.controls.listEnabled = false;
+  t.controls.coef = "1";
+  CommandResult r = runModifyCommand(ModifyButton::Modify, t.sheet, t.state, t.display, t.controls, false);
+  EXPECT_EQ(r.outcome, Outcome::NoRun);
+  EXPECT_TRUE(untouched(t));
+  EXPECT_EQ(t.controls.listChanges, std::vector<bool>{true});
+}
+
+TEST(ModifyCommand, ReturnsTheRunAndItsUndoStep) {
+  LoadedFixture t = table();
+  t.selectField(3);
+  t.controls.condition = kGt;
+  t.controls.value = "1";
+  t.controls.coef = "1";
+  CommandResult r = runModifyCommand(ModifyButton::Modify, t.sheet, t.state, t.display, t.controls, true);
+  EXPECT_EQ(r.outcome, Outcome::Ran);
+  EXPECT_EQ(r.run.column, 4);
+  EXPECT_EQ(r.run.changed, 1);
+  EXPECT_EQ(r.run.undo.cells(), 1u);
+  EXPECT_EQ(t.column(4), (std::vector<std::string>{"0.5", "2.5"}));
+  EXPECT_EQ(t.display.strips.back().text, kFinished + "2/2  100%");
+  EXPECT_EQ(t.controls.reads, 4) << "the controls are read once";
+}
+
+}  // namespace
+}  // namespace dnt
+
+// The dnt modify command: the built tool, run as a script would run it.
+namespace dnt {
+namespace {
+
+struct ToolRun {
+  int status;
+  std::string out, err;
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+ToolRun runTool(const testing::TempDir& dir, const std::string& args) {
+  std::string cmd = DNT_TOOL_PATH " " + args + " >" + dir.file("stdout") + " 2>" + dir.file("stderr");
+  int raw = std::system(cmd.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir.file("stdout")), slurp(dir.file("stderr"))};
+}
+
+// HP (integer), Item_ID (single), 名称 (text) and HP again.
+std::string toolTable() {
+  return TableBuilder()
+      .header(4, 3)
+      .field("HP", 3).field("Item_ID", 5).field("\xC3\xFB\xB3\xC6", 1).field("HP", 3)
+      .i32(1).i32(10).f32(1.5f).text("\xBC\xD7").i32(7)   // 甲
+      .i32(2).i32(20).f32(2.5f).text("\xD2\xD2").i32(8)   // 乙
+      .i32(3).i32(30).f32(3.5f).text("").i32(9)
+      .endMarker()
+      .take();
+}
+
+std::vector<std::string> columnOf(const std::string& path, int32_t col) {
+  TableState state;
+  Sheet sheet;
+  RecordingDisplay display;
+  EXPECT_TRUE(loadTable(path, state, sheet, display).ok()) << path;
+  std::vector<std::string> out;
+  for (int32_t r = 1; r < sheet.rowCount(); ++r) out.push_back(sheet.cell(r, col).value_or("<outside>"));
+  return out;
+}
+
+TEST(DntModify, RunsAndSavesInAnyOptionOrder) {
+  testing::TempDir dir;
+  const std::string in = dir.write("in.dnt", toolTable());
+  const std::string out = dir.file("out.dnt");
+  struct Case {
+    std::string options;
+    int32_t column;
+    std::vector<std::string> want;
+    std::string progress;  // stdout with --progress
+  } cases[] = {
+      {"--field HP --condition 大于 --value 15 --op + --coef -5", 2, {"10", "15", "25"},
+       "修改中：1/3  66%\n修改中：2/3  100%\n恭喜！修改完成！  3/3  100%\n"},
+      {"--coef 2 --op '*' --condition 无条件 --field Item_ID", 3, {"3", "5", "7"},
+       "修改中：0/3  33%\n修改中：1/3  66%\n修改中：2/3  100%\n恭喜！修改完成！  3/3  100%\n"},
+      {"--op 定值 --column 4 --condition 等于 --value 0 --coef 丙", 4, {"丙", "丙", "丙"}, ""},  // texts read as 0
+      {"--column 5 --condition 等于 --value 8 --op / --coef 3", 5, {"7", "2", "9"},
+       "修改中：1/3  66%\n恭喜！修改完成！  3/3  66%\n"},
+      {"--field 名称 --condition 无条件 --op 定值", 4, {"", "", ""}, ""},
+      {"--field HP --condition 小于 --value 0 --op + --coef 1", 2, {"10", "20", "30"},
+       "恭喜！修改完成！  3/3  0%\n"},
+  };
+  for (const Case& c : cases) {
+    for (bool progress : {false, true}) {
+      std::remove(out.c_str());
+      ToolRun r = runTool(dir, "modify " + in + " " + out + " " + c.options + (progress ? " --progress" : ""));
+      EXPECT_EQ(r.status, 0) << c.options << "\n" << r.err;
+      EXPECT_EQ(r.err, "");
+      if (!progress) {
+        EXPECT_EQ(r.out, "") << c.options;
+      } else if (!c.progress.empty()) {
+        EXPECT_EQ(r.out, c.progress) << c.options;
+      }
+      std::vector<std::string> got = columnOf(out, c.column);
+      for (std::string& g : got) g = gbkToUtf8(g);
+      EXPECT_EQ(got, c.want) << c.options;
+    }
+  }
+  // Two fields are named HP: the first one is meant.
+  ASSERT_EQ(runTool(dir, "modify " + in + " " + out + " --field HP --condition 无条件 --op 定值 --coef 0").status, 0);
+  EXPECT_EQ(columnOf(out, 2), (std::vector<std::string>{"0", "0", "0"}));
+  EXPECT_EQ(columnOf(out, 5), (std::vector<std::string>{"7", "8", "9"}));
+}
+
+TEST(DntModify, SavesAsResaveDoes) {
+  testing::TempDir dir;
+  const std::string in = dir.write("in.dnt", toolTable());
+  ToolRun resave = runTool(dir, "resave " + in + " " + dir.file("a.dnt"));
+  ASSERT_EQ(resave.status, 0) << resave.err;
+  ToolRun none = runTool(dir, "modify " + in + " " + dir.file("b.dnt") +
+                                  " --field HP --condition 大于 --value 100 --op + --coef 1");
+  ASSERT_EQ(none.status, 0) << none.err;
+  EXPECT_EQ(slurp(dir.file("b.dnt")), slurp(dir.file("a.dnt")));
+  ToolRun self = runTool(dir, "modify " + in + " " + in + " --field HP --condition 无条件 --op + --coef 1");
+  EXPECT_EQ(self.status, 1);
+  EXPECT_EQ(slurp(in), toolTable()) << "a save never overwrites the file it read";
+}
+
+TEST(DntModify, WarningsAndUsageErrorsWriteNothing) {
+  testing::TempDir dir;
+  const std::string in = dir.write("in.dnt", toolTable());
+  const std::string out = dir.file("out.dnt");
+  struct Case {
+    std::string options;
+    int status;
+    std::string err;  // the start of stderr
+  } cases[] = {
+      {"--field HP --condition 无条件 --op / --coef 0", 3,
+       "dnt: 警告！\n除数不能为 0：请在【运算系数】中填写一个不为 0 的数字。\n\n本次没有修改任何数据。\n"},
+      {"--field HP --condition 无条件 --op +", 3, "dnt: 警告！\n【运算系数】中没有数字"},
+      {"--field HP --condition 无条件 --op + --coef abc", 3, "dnt: 警告！\n【运算系数】中没有数字"},
+      {"--field HP --condition 无条件 --op 定值 --coef abc", 3, "dnt: 警告！\n所选字段是数值字段"},
+      {"--field HP --condition 无条件 --value 5 --op + --coef 1", 3,
+       "dnt: 警告！\n请检查以下项目：\n\n1、无条件状态下 【条件数据框】 是否有数据\n\n"
+       "2、欲修改的【字段组合框】中是否选择了对应列\n"},
+      {"--condition 无条件 --op + --coef 1", 3, "dnt: 警告！\n请检查以下项目："},
+      {"--field Nope --condition 无条件 --op + --coef 1", 2, "dnt: modify: no field named Nope\n"},
+      {"--field hp --condition 无条件 --op + --coef 1", 2, "dnt: modify: no field named hp\n"},
+      {"--field HP --condition 大約 --op + --coef 1", 2, "dnt: modify: unknown condition"},
+      {"--field HP --condition 无条件 --op % --coef 1", 2, "dnt: modify: unknown operation"},
+      {"--field HP --op + --coef 1", 2, "dnt: modify: --condition is required"},
+      {"--field HP --condition 无条件 --op + --coef", 2, "dnt: modify: --coef needs a value"},
+      {"--column 1 --condition 无条件 --op + --coef 1", 2, "dnt: modify: no field in column 1"},
+      {"--column 6 --condition 无条件 --op + --coef 1", 2, "dnt: modify: no field in column 6"},
+      {"--column HP --condition 无条件 --op + --coef 1", 2, "dnt: modify: no field in column HP"},
+      {"--field HP --column 2 --condition 无条件 --op + --coef 1", 2, "dnt: modify: --field and --column"},
+      {"--field HP --field HP --condition 无条件 --op + --coef 1", 2, "dnt: modify: --field given twice"},
+      {"--field HP --condition 无条件 --op + --coef 1 --verbose", 2, "dnt: modify: unknown option --verbose"},
+      {"--field HP --condition 无条件 --op + --coef 😀", 2, "dnt: modify: --coef holds a character"},
+  };
+  for (const Case& c : cases) {
+    ToolRun r = runTool(dir, "modify " + in + " " + out + " " + c.options);
+    EXPECT_EQ(r.status, c.status) << c.options << "\n" << r.err;
+    EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.options;
+    EXPECT_EQ(r.err.find('\r'), std::string::npos) << c.options;
+    EXPECT_EQ(r.out, "") << c.options;
+    EXPECT_FALSE(std::filesystem::exists(out)) << c.options;
+  }
+  ToolRun missing = runTool(dir, "modify " + dir.file("none.dnt") + " " + out +
+                                     " --field HP --condition 无条件 --op + --coef 1");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+}  // namespace
+}  // namespace dnt

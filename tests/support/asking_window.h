@@ -1,0 +1,57 @@
+// AskingWindow: the FakeWindow that also answers yes/no questions from a
+// script, keeps status messages, and logs the order of what opening and
+// saving do to it.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/gbk.h"
+#include "tests/support/fake_window.h"
+
+namespace dnt::testing {
+
+class AskingWindow : public FakeWindow {
+ public:
+  bool askYesNo(std::string_view text, std::string_view title) override {
+    questions.push_back({std::string(text), std::string(title)});
+    log.push_back("ask");
+    if (answers.empty()) return false;
+    const bool a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  void showStatusMessage(std::string_view text) override {
+    statusMessages.emplace_back(text);
+    log.push_back("status");
+  }
+  void messageBox(std::string_view text, std::string_view title) override {
+    FakeWindow::messageBox(text, title);
+    log.push_back("message");
+  }
+  void setListEnabled(ListBox l, bool e) override {
+    FakeWindow::setListEnabled(l, e);
+    if (l == ListBox::Files) log.push_back(e ? "list on" : "list off");
+  }
+  void drawProgressStrip(Canvas c, int32_t total, int32_t current, std::optional<uint32_t> colour,
+                         int32_t x, int32_t y, std::string_view t) override {
+    FakeWindow::drawProgressStrip(c, total, current, colour, x, y, t);
+    if (log.empty() || log.back() != "strip") log.push_back("strip");
+  }
+  void sheetReplaced() override {
+    FakeWindow::sheetReplaced();
+    log.push_back("replaced");
+  }
+
+  // The texts the window was given, back in UTF-8 for readable checks.
+  std::string lastMessageUtf8() const { return messages.empty() ? "" : gbkToUtf8(messages.back().text); }
+  std::string lastTitleUtf8() const { return messages.empty() ? "" : gbkToUtf8(messages.back().title); }
+
+  std::vector<Message> questions;
+  std::deque<bool> answers;
+  std::vector<std::string> statusMessages;
+  std::vector<std::string> log;
+};
+
+}  // namespace dnt::testing

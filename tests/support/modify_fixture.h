@@ -1,0 +1,132 @@
+// Fixtures for the modification tests: a table loaded through the real loader
+// from bytes made here, and modification controls whose texts the test sets.
+#pragma once
+
+#include <charconv>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "modify/engine.h"
+#include "modify/modify_controls.h"
+#include "sheet/recording_display.h"
+#include "sheet/sheet.h"
+#include "tablefile/loader.h"
+#include "tablefile/table_builder.h"
+#include "tests/support/temp_dir.h"
+
+namespace dnt::testing {
+
+// GBK texts the tests compare with.
+inline const std::string kModifying = "\xD0\xDE\xB8\xC4\xD6\xD0\xA3\xBA";  // 修改中：
+inline const std::string kFinished =  // 恭喜！修改完成！ and two spaces
+    "\xB9\xA7\xCF\xB2\xA3\xA1\xD0\xDE\xB8\xC4\xCD\xEA\xB3\xC9\xA3\xA1  ";
+inline const std::string kColumnMark = "  \xC1\xD0\xBA\xC5\xA3\xBA";  // "  列号："
+inline const std::string kRowsPane = "\xCA\xFD\xBE\xDD\xC1\xBF\xA3\xBA";  // 数据量：
+
+// The controls of the batch modification area, plus what the command did to
+// the window: every warning and every change of 列表框1's enabled state.
+class FakeControls : public ModifyControls {
+ public:
+  std::string condition{kUnconditional}, value, operation = "+", coef;
+  bool listEnabled = true;
+  std::vector<std::string> warnings, titles;
+  std::vector<bool> listChanges;
+  mutable int reads = 0;
+
+  std::string conditionText() const override { return ++reads, condition; }
+  std::string conditionValue() const override { return ++reads, value; }
+  std::string operationText() const override { return ++reads, operation; }
+  std::string coefficient() const override { return ++reads, coef; }
+  void warn(std::string_view text, std::string_view title) override {
+    warnings.emplace_back(text);
+    titles.emplace_back(title);
+  }
+  void setFileListEnabled(bool enabled) override {
+    listEnabled = enabled;
+    listChanges.push_back(enabled);
+  }
+  bool fileListEnabled() const override { return listEnabled; }
+};
+
+// A display that also notes, for every strip drawn, whether 列表框1 was
+// enabled at that moment.
+class WatchingDisplay : public RecordingDisplay {
+ public:
+  const FakeControls* controls = nullptr;
+  std::vector<bool> listEnabledWhileDrawing;
+  void drawProgressStrip(Canvas canvas, int32_t total, int32_t current,
+                         std::optional<uint32_t> colour, int32_t x, int32_t y,
+                         std::string_view text) override {
+    if (controls) listEnabledWhileDrawing.push_back(controls->listEnabled);
+    RecordingDisplay::drawProgressStrip(canvas, total, current, colour, x, y, text);
+  }
+  std::vector<std::string> stripTexts(Canvas canvas = Canvas::Modification) const {
+    std::vector<std::string> out;
+    for (const Strip& s : strips)
+      if (s.canvas == canvas) out.push_back(s.text);
+    return out;
+  }
+};
+
+// Locale-free parsing of the fixture's numbers.
+template <typename T> T parse(const std::string& t) {
+  T v{};
+  std::from_chars(t.data(), t.data() + t.size(), v);
+  return v;
+}
+
+struct Field {
+  std::string name;
+  uint8_t type;
+  std::vector<std::string> texts;  // type 1: the texts; 2, 3: integers; 4, 5: singles
+};
+
+// One table, loaded from bytes through the loader, its field list and pane 2
+// as the loader leaves them.
+struct LoadedFixture {
+  TempDir dir;
+  TableState state;
+  Sheet sheet;
+  WatchingDisplay display;
+  FakeControls controls;
+
+  explicit LoadedFixture(const std::vector<Field>& fields, int32_t rows = -1) {
+    display.controls = &controls;
+    if (rows < 0) rows = fields.empty() ? 0 : static_cast<int32_t>(fields[0].texts.size());
+    TableBuilder b;
+    b.header(static_cast<uint16_t>(fields.size()), rows);
+    for (const Field& f : fields) b.field(f.name, f.type);
+    for (int32_t r = 0; r < rows; ++r) {
+      b.i32(r + 1);
+      for (const Field& f : fields) {
+        const std::string& t = f.texts[r];
+        if (f.type == 1)
+          b.text(t);
+        else if (f.type == 2 || f.type == 3)
+          b.i32(static_cast<int32_t>(parse<int64_t>(t)));
+        else if (f.type == 4 || f.type == 5)
+          b.f32(parse<float>(t));
+      }
+    }
+    b.endMarker();
+    loadTable(dir.write("t.dnt", b.bytes()), state, sheet, display);
+    display.strips.clear();
+    display.listEnabledWhileDrawing.clear();
+  }
+  // Selects the field list item of field i (from 1).
+  void selectField(int32_t i) { display.selection = i - 1; }
+  std::string cell(int32_t r, int32_t c) const { return sheet.cell(r, c).value_or("<outside>"); }
+  std::vector<std::string> column(int32_t c) const {
+    std::vector<std::string> out;
+    for (int32_t r = 1; r < sheet.rowCount(); ++r) out.push_back(cell(r, c));
+    return out;
+  }
+  std::vector<uint32_t> colours(int32_t c) const {
+    std::vector<uint32_t> out;
+    for (int32_t r = 1; r < sheet.rowCount(); ++r) out.push_back(sheet.cellColour(r, c));
+    return out;
+  }
+};
+
+}  // namespace dnt::testing
