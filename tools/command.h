@@ -33,6 +33,14 @@ struct Loaded {
 // truncated file loads and stderr says where it ended.
 bool load(const std::string& path, Loaded& t, bool keepStrips);
 
+// Whether out names the file in (a save never overwrites what was opened):
+// the same inode when out exists (hard and symbolic links included), or the
+// same canonical path. Says so on stderr when it does.
+bool refuseSameFile(const std::string& in, const std::string& out);
+// Saves the table to out with the window's saver; on failure prints the
+// reason and returns false (out is then not created).
+bool saveLoaded(const Loaded& t, const std::string& out);
+
 // Stdout in large chunks, every line ending in "\n".
 class Out {
  public:

@@ -1,10 +1,14 @@
 // dnt: the command-line face of the table core, for scripts. It links no Qt
 // and goes through the same loader, sheet and value rules as the window.
 // Output is UTF-8, never depends on the locale, and every line ends in "\n".
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tablefile/saver.h"
 #include "tools/command.h"
 
 namespace dnt::tool {
@@ -49,6 +53,28 @@ bool load(const std::string& path, Loaded& t, bool keepStrips) {
                  path.c_str(), static_cast<unsigned long long>(t.result.fileSize),
                  static_cast<unsigned long long>(t.result.extent));
   return true;
+}
+
+bool refuseSameFile(const std::string& in, const std::string& out) {
+  bool same;
+  struct stat a, b;
+  if (::stat(in.c_str(), &a) == 0 && ::stat(out.c_str(), &b) == 0) {
+    same = a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  } else {
+    std::error_code e1, e2;
+    const std::filesystem::path ca = std::filesystem::weakly_canonical(in, e1);
+    const std::filesystem::path cb = std::filesystem::weakly_canonical(out, e2);
+    same = !e1 && !e2 && ca == cb;
+  }
+  if (same)
+    std::fprintf(stderr, "dnt: %s: OUT is the file being read; a save never overwrites it\n", out.c_str());
+  return same;
+}
+
+bool saveLoaded(const Loaded& t, const std::string& out) {
+  const SaveResult r = saveTable(t.state, t.sheet, out);
+  if (!r.ok()) std::fprintf(stderr, "dnt: %s: %s\n", out.c_str(), r.reason.c_str());
+  return r.ok();
 }
 
 void Out::line(std::string_view s) {

@@ -1,15 +1,11 @@
 // dnt modify FILE OUT ...: one modification run on a table, through the same
 // command as the window's 修  改 button (the same checks, the same engine),
 // then a save of the result to OUT as dnt resave makes it.
-#include <sys/stat.h>
-
 #include <cstdio>
-#include <filesystem>
 #include <map>
 
 #include "modify/commands.h"
 #include "platform/gbk.h"
-#include "tablefile/saver.h"
 #include "tools/command.h"
 
 namespace dnt::tool {
@@ -35,16 +31,6 @@ class ArgumentControls : public ModifyControls {
 };
 
 // As dnt resave decides it: OUT may not be the file being read.
-bool sameFile(const std::string& in, const std::string& out) {
-  struct stat a, b;
-  if (::stat(in.c_str(), &a) == 0 && ::stat(out.c_str(), &b) == 0)
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-  std::error_code e1, e2;
-  const std::filesystem::path ca = std::filesystem::weakly_canonical(in, e1);
-  const std::filesystem::path cb = std::filesystem::weakly_canonical(out, e2);
-  return !e1 && !e2 && ca == cb;
-}
-
 // A GBK text turned into lines for stderr.
 std::string warningLines(std::string_view gbk) {
   std::string utf8 = gbkToUtf8(gbk), out;
@@ -113,10 +99,7 @@ int modify(std::vector<std::string>& args) {
   if (!utf8ToGbk(opt["--coef"], controls.coef))
     return usageError("modify: --coef holds a character that GBK cannot represent");
 
-  if (sameFile(in, out)) {
-    std::fprintf(stderr, "dnt: %s: OUT is the file being read; a save never overwrites it\n", out.c_str());
-    return 1;
-  }
+  if (refuseSameFile(in, out)) return 1;
   Loaded t;
   if (!load(in, t, false)) return 1;
   t.display.keepStrips = progress;
@@ -145,12 +128,7 @@ int modify(std::vector<std::string>& args) {
       if (s.canvas == Canvas::Modification) lines.line(escapeGbkForTerminal(s.text));
     if (!lines.flush()) return 1;
   }
-  const SaveResult saved = saveTable(t.state, t.sheet, out);
-  if (!saved.ok()) {
-    std::fprintf(stderr, "dnt: %s: %s\n", out.c_str(), saved.reason.c_str());
-    return 1;
-  }
-  return 0;
+  return saveLoaded(t, out) ? 0 : 1;
 }
 
 struct Register {
