@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "sheet/display.h"
 #include "tablefile/table_builder.h"
 
 namespace dnt::bench {
@@ -22,5 +23,25 @@ inline std::string benchmarkTablePath(int rows = 1000000) {
   }
   return path;
 }
+
+// A display that draws nothing; the loader still makes every strip text.
+class DiscardingDisplay : public Display {
+ public:
+  void setTitle(std::string_view, std::string_view) override {}
+  void setStatusPane(int32_t, std::string_view) override {}
+  std::string statusPane(int32_t) const override { return {}; }
+  void clearFieldList() override {}
+  void appendFieldListItem(std::string_view) override {}
+  int32_t fieldListSelection() const override { return -1; }
+  std::string fieldListItem(int32_t) const override { return {}; }
+  bool autoColumnWidth() const override { return true; }
+  void drawProgressStrip(Canvas, int32_t, int32_t, std::optional<uint32_t>, int32_t, int32_t,
+                         std::string_view text) override {
+    sink_ += text.size();
+  }
+
+ private:
+  size_t sink_ = 0;  // keeps the texts from being optimised away
+};
 
 }  // namespace dnt::bench
