@@ -151,7 +151,13 @@ bool readWholeFile(const std::string& path, std::string& out, int& err) {
 std::string encodeValue(std::string_view v) {
   bool needsQuotes = !v.empty() && (isBlank(v.front()) || isBlank(v.back()) ||
                                     (v.size() >= 2 && v.front() == '"' && v.back() == '"'));
-  return needsQuotes ? "\"" + std::string(v) + "\"" : std::string(v);
+  if (!needsQuotes) return std::string(v);
+  std::string quoted;
+  quoted.reserve(v.size() + 2);
+  quoted.push_back('"');
+  quoted.append(v);
+  quoted.push_back('"');
+  return quoted;
 }
 
 bool reject(std::string* error, const char* why) {

@@ -95,25 +95,30 @@ Problem encodeReal(std::string_view text, uint32_t& bits) {
 }
 
 // Checks a cell; numbers also get their 4 bytes (as a little-endian word).
-Problem encodeCell(Kind kind, std::string_view text, uint32_t& word) {
+struct Encoded {
+  Problem problem = Problem::None;
+  uint32_t word = 0;  // the 4 bytes of a number
+};
+
+Encoded encodeCell(Kind kind, std::string_view text) {
+  Encoded e;
   int32_t i = 0;
-  Problem p = Problem::None;
   switch (kind) {
     case Kind::RowId:
     case Kind::Integer:
-      p = encodeInteger(text, i);
-      word = static_cast<uint32_t>(i);
+      e.problem = encodeInteger(text, i);
+      e.word = static_cast<uint32_t>(i);
       break;
     case Kind::Real:
-      p = encodeReal(text, word);
+      e.problem = encodeReal(text, e.word);
       break;
     case Kind::Text:
-      if (text.size() > kMaxTextBytes) p = Problem::TextTooLong;
+      if (text.size() > kMaxTextBytes) e.problem = Problem::TextTooLong;
       break;
     case Kind::None:
       break;
   }
-  return p;
+  return e;
 }
 
 // A cell text quoted in a reason: UTF-8, cut short on a character boundary.
@@ -238,8 +243,7 @@ std::string makePlan(const TableState& state, const Sheet& sheet, Plan& plan) {
       if (kind == Kind::None) continue;
       for (int32_t r = 1; r <= R; ++r) {
         sheet.getCell(r, c, text);
-        uint32_t word;
-        Problem p = encodeCell(kind, text, word);
+        Problem p = encodeCell(kind, text).problem;
         if (p != Problem::None) return cellReason(sheet, r, c, kind, text, p);
       }
     }
@@ -264,15 +268,14 @@ std::string makePlan(const TableState& state, const Sheet& sheet, Plan& plan) {
         return;
       }
       if (wc.kind == Kind::None) return;
-      uint32_t word = 0;
-      Problem p = encodeCell(wc.kind, text, word);
-      if (p != Problem::None) {
-        reason = cellReason(sheet, r, c, wc.kind, text, p);
+      const Encoded e = encodeCell(wc.kind, text);
+      if (e.problem != Problem::None) {
+        reason = cellReason(sheet, r, c, wc.kind, text, e.problem);
         return;
       }
       if (wc.kind != Kind::Text) {
-        wc.values.resize(wc.values.size() + 1);
-        wc.values.back() = word;
+        const uint32_t word = e.word;
+        wc.values.resize(wc.values.size() + 1, word);
       }
       plan.markRow(r);
       any = true;
@@ -316,13 +319,11 @@ class Encoder {
   }
   // A value checked by makePlan.
   void value(Kind kind, std::string_view text) {
-    uint32_t word = 0;
     if (kind == Kind::Text) {
       u16(static_cast<uint16_t>(text.size()));
       f_.write(text);
     } else if (kind != Kind::None) {
-      encodeCell(kind, text, word);
-      u32(word);
+      u32(encodeCell(kind, text).word);
     }
   }
   void descriptor(std::string_view name, uint8_t type) {

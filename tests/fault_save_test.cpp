@@ -5,6 +5,8 @@
 // leave no file, partial or temporary, behind; the opened file stays as it
 // was, and the sheet keeps its edits so that a save elsewhere still works.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,10 +32,10 @@ using dnt_test::writeFile;
 
 const std::string kName = "\xE6\x8A\x80\xE8\x83\xBD.dnt";  // 技能.dnt
 
-std::string sourceTable() {
+std::string sourceTable(int32_t rows = 40) {
   TableBuilder b;
-  b.header(3, 40).field("name", 1).field("hp", 3).field("rate", 5);
-  for (int r = 1; r <= 40; ++r) b.i32(r).text("\xBC\xBC\xC4\xDC" + std::to_string(r)).i32(r * 100).f32(r * 0.5f);
+  b.header(3, rows).field("name", 1).field("hp", 3).field("rate", 5);
+  for (int r = 1; r <= rows; ++r) b.i32(r).text("\xBC\xBC\xC4\xDC" + std::to_string(r)).i32(r * 100).f32(r * 0.5f);
   return b.endMarker().take();
 }
 
@@ -162,6 +164,40 @@ TEST(FaultSave, FailedSavesLeaveNothingBehindAndKeepTheEdits) {
     EXPECT_EQ(readFile(sourceFile), bytes) << fault.name << ": the opened file changed";
     EXPECT_EQ(entriesOf(source), std::vector<std::string>{kName}) << fault.name;
   }
+}
+
+TEST(FaultSave, AFullDiskLeavesNothingBehind) {
+  // A 16 KiB file system of its own, mounted in a private mount namespace of
+  // a child; the table takes about 60 KiB.
+  TempDir root;
+  const std::string source = root / "source", small = root / "small", elsewhere = root / "elsewhere";
+  ASSERT_EQ(::mkdir(source.c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(small.c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(elsewhere.c_str(), 0755), 0);
+  const std::string bytes = sourceTable(3000);
+  ASSERT_GT(bytes.size(), 48u * 1024);
+  const std::string sourceFile = source + "/" + kName;
+  writeFile(sourceFile, bytes);
+  std::string report = runInChild([&]() -> std::string {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=16k") != 0)
+      return "skip: cannot mount a small file system here";
+    Opened t(sourceFile);
+    std::string r;
+    SaveResult first = saveTable(t.state, t.sheet, small + "/" + kName);
+    if (first.status != SaveResult::Status::WriteFailed) r += "status " + std::to_string(static_cast<int>(first.status)) + "; ";
+    if (first.reason.empty()) r += "no reason; ";
+    if (!first.folderNotWritable) r += "not told the folder cannot take the file; ";
+    if (!entriesOf(small).empty()) r += "a file was left on the full disk; ";
+    r += t.editsKept();
+    SaveResult again = saveTable(t.state, t.sheet, elsewhere + "/" + kName);
+    if (!again.ok()) return r + "the save elsewhere failed: " + again.reason + "; ";
+    return r + holdsTheEdits(elsewhere + "/" + kName);
+  });
+  if (report.rfind("skip:", 0) == 0) GTEST_SKIP() << report;
+  EXPECT_EQ(report, "");
+  EXPECT_EQ(entriesOf(elsewhere), std::vector<std::string>{kName});
+  EXPECT_EQ(readFile(sourceFile), bytes);
 }
 
 }  // namespace
