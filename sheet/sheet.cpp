@@ -34,7 +34,7 @@ void Sheet::setRowCount(int32_t n) {
 
 bool Sheet::setCell(int32_t row, int32_t col, std::string_view text) {
   if (!inside(row, col)) return false;
-  if (!cols_[col].texts.set(row, text)) return false;
+  if (!cols_[col].texts.set(row, text, rows_)) return false;
   ++revision_;
   return true;
 }

@@ -19,7 +19,7 @@ size_t varintSize(size_t n) {
   return s;
 }
 
-void putVarint(std::string& out, size_t n) {
+void putVarint(std::vector<char>& out, size_t n) {
   while (n >= 0x80) {
     out.push_back(static_cast<char>((n & 0x7F) | 0x80));
     n >>= 7;
@@ -28,7 +28,7 @@ void putVarint(std::string& out, size_t n) {
 }
 
 // Reads the entry at offset; returns the text.
-std::string_view entryAt(const std::string& arena, size_t offset) {
+std::string_view entryAt(const std::vector<char>& arena, size_t offset) {
   size_t n = 0;
   int shift = 0;
   size_t i = offset;
@@ -41,7 +41,7 @@ std::string_view entryAt(const std::string& arena, size_t offset) {
   return std::string_view(arena.data() + i, n);
 }
 
-size_t entrySize(const std::string& arena, size_t offset) {
+size_t entrySize(const std::vector<char>& arena, size_t offset) {
   std::string_view t = entryAt(arena, offset);
   return varintSize(t.size()) + t.size();
 }
@@ -73,7 +73,7 @@ void TextOverlay::goDense(int32_t minRows) {
   isDense_ = true;
 }
 
-void TextOverlay::setRef(int32_t row, uint32_t ref) {
+void TextOverlay::setRef(int32_t row, uint32_t ref, int32_t rows) {
   if (isDense_) {
     if (static_cast<size_t>(row) >= dense_.size()) {
       if (ref == kNone) return;
@@ -100,7 +100,7 @@ void TextOverlay::setRef(int32_t row, uint32_t ref) {
   // quarter of the dense form.
   if (sparse_.size() >= kMinSparseForDense &&
       sparse_.size() * sizeof(Sparse) * 4 >= (static_cast<size_t>(sparse_.back().row) + 1) * sizeof(uint32_t))
-    goDense(0);
+    goDense(rows);
 }
 
 void TextOverlay::release(uint32_t ref) {
@@ -110,14 +110,14 @@ void TextOverlay::release(uint32_t ref) {
   --count_;
 }
 
-bool TextOverlay::set(int32_t row, std::string_view text) {
+bool TextOverlay::set(int32_t row, std::string_view text, int32_t rows) {
   if (row < 0) return false;
   size_t need = varintSize(text.size()) + text.size();
   uint32_t old = refOf(row);
   if (arena_.size() + need >= std::numeric_limits<uint32_t>::max() - 1) {
     if (old != kNone) {
       release(old);
-      setRef(row, kNone);
+      setRef(row, kNone, rows);
     }
     maybeCompact();
     if (arena_.size() + need >= std::numeric_limits<uint32_t>::max() - 1) {
@@ -128,11 +128,17 @@ bool TextOverlay::set(int32_t row, std::string_view text) {
   }
   if (old != kNone) release(old);
   uint32_t ref = static_cast<uint32_t>(arena_.size()) + 1;
+  if (arena_.size() + need > arena_.capacity()) {
+    // Grow by an eighth rather than doubling: a rewritten column of a
+    // million cells should not carry megabytes of spare capacity.
+    size_t cap = arena_.capacity();
+    arena_.reserve(cap + std::max({need, cap / 8, size_t(256)}));
+  }
   putVarint(arena_, text.size());
-  arena_.append(text);
+  arena_.insert(arena_.end(), text.begin(), text.end());
   live_ += need;
   ++count_;
-  setRef(row, ref);
+  setRef(row, ref, rows);
   maybeCompact();
   return true;
 }
@@ -141,7 +147,7 @@ void TextOverlay::erase(int32_t row) {
   uint32_t ref = refOf(row);
   if (ref == kNone) return;
   release(ref);
-  setRef(row, kNone);
+  setRef(row, kNone, 0);
   maybeCompact();
 }
 
@@ -186,14 +192,14 @@ void TextOverlay::maybeCompact() {
     return;
   }
   if (garbage_ < kCompactFloor || garbage_ <= live_) return;
-  std::string fresh;
-  fresh.reserve(live_ + live_ / 4);
+  std::vector<char> fresh;
+  fresh.reserve(live_ + live_ / 8);
   auto move = [&](uint32_t& ref) {
     if (ref == kNone) return;
     std::string_view t = entryAt(arena_, ref - 1);
     ref = static_cast<uint32_t>(fresh.size()) + 1;
     putVarint(fresh, t.size());
-    fresh.append(t);
+    fresh.insert(fresh.end(), t.begin(), t.end());
   };
   if (isDense_)
     for (uint32_t& ref : dense_) move(ref);

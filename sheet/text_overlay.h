@@ -19,7 +19,9 @@ class TextOverlay {
   // The text written at row; empty when none. Valid until the next change.
   std::string_view get(int32_t row) const;
   // Returns false only when the text cannot be stored (over 4 GiB of arena).
-  bool set(int32_t row, std::string_view text);
+  // rows, when known, is the column's length: a column that turns dense gets
+  // exactly one reference per row.
+  bool set(int32_t row, std::string_view text, int32_t rows = 0);
   void erase(int32_t row);
   // Drops every text at rows >= first (the column lost those rows).
   void eraseFrom(int32_t first);
@@ -36,7 +38,7 @@ class TextOverlay {
   static constexpr uint32_t kNone = 0;  // refs store arena offset + 1
   struct Sparse { int32_t row; uint32_t ref; };
   uint32_t refOf(int32_t row) const;
-  void setRef(int32_t row, uint32_t ref);
+  void setRef(int32_t row, uint32_t ref, int32_t rows);
   void release(uint32_t ref);
   void maybeCompact();
   void goDense(int32_t minRows);
@@ -44,7 +46,7 @@ class TextOverlay {
   std::vector<Sparse> sparse_;   // used while dense_ is empty
   std::vector<uint32_t> dense_;  // one ref per row once dense
   bool isDense_ = false;
-  std::string arena_;            // entries: varint length, then bytes
+  std::vector<char> arena_;      // entries: varint length, then bytes
   size_t live_ = 0, garbage_ = 0, count_ = 0;
 };
 
