@@ -10,6 +10,7 @@
 #include "app/window_texts.h"
 #include "platform/gbk.h"
 #include "platform/ini.h"
+#include "tablefile/table_builder.h"
 #include "tests/support/fake_window.h"
 #include "tests/support/temp_dir.h"
 
