@@ -77,7 +77,8 @@ AtomicFile::AtomicFile(std::string finalPath, size_t bufferBytes)
     return;
   }
   temp_ = std::move(temp);
-  buffer_.reserve(std::min(capacity_, size_t{1} << 20));
+  // The buffer grows with what is written, up to its capacity: a small table
+  // does not take a megabyte.
 }
 
 AtomicFile::~AtomicFile() {
