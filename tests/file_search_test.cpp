@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -278,12 +277,11 @@ TEST(FileSearch, HundredThousandEntries) {
   std::string folder = dir.path();
   VectorList list;
   int pumps = 0;
-  const auto start = std::chrono::steady_clock::now();
+  // Its time is measured in bench/; a quadratic step would show here as a
+  // test that takes minutes.
   fileSearch(folder, list, programSearchOptions(), [&] { ++pumps; });
-  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(list.items.size(), 90000u);
   EXPECT_EQ(pumps, 90000);
-  EXPECT_LT(seconds, 2.0);  // about 0.05 s here; a quadratic step takes minutes
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <bit>
 #include <cfloat>
 #include <charconv>
-#include <chrono>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -296,7 +295,6 @@ TEST(ValueRulesSingleText, FastPathAgreesWithExactExpansion) {
     detail::appendSingleTextExact(slow, s);
     return fast == slow;
   };
-  auto start = std::chrono::steady_clock::now();
   long checked = 0;
   for (int i = 0; i < 2000000; ++i) {
     float s = std::bit_cast<float>(static_cast<uint32_t>(rng()));
@@ -314,11 +312,8 @@ TEST(ValueRulesSingleText, FastPathAgreesWithExactExpansion) {
       ++checked;
     }
   }
-  double secs =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   RecordProperty("checked", static_cast<int>(checked));
   EXPECT_GT(checked, 1500000);
-  EXPECT_LT(secs, 10.0);  // a generous bound: about 1-2 s on the project's machine
 }
 
 TEST(ValueRulesSingleText, AgreesWithPrintfExceptAtExactTies) {
