@@ -77,8 +77,6 @@ AtomicFile::AtomicFile(std::string finalPath, size_t bufferBytes)
     return;
   }
   temp_ = std::move(temp);
-  // The buffer grows with what is written, up to its capacity: a small table
-  // does not take a megabyte.
 }
 
 AtomicFile::~AtomicFile() {

@@ -37,7 +37,7 @@ class AtomicFile {
 
   std::string final_, temp_;
   int fd_ = -1;
-  std::string buffer_;
+  std::string buffer_;  // grows with what is written, up to capacity_
   size_t capacity_;
   std::string error_;
   bool notWritable_ = false;

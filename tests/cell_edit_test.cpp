@@ -5,7 +5,7 @@
 #include "sheet/recording_display.h"
 #include "tablefile/loader.h"
 #include "tablefile/table_builder.h"
-#include "tests/support/temp_dir.h"
+#include "tests/platform_test_support.h"
 
 namespace dnt {
 namespace {
@@ -14,7 +14,7 @@ namespace {
 // and "Odd" with the unknown type code 7 (its values take no bytes), two
 // records. Sheet columns: 1 _RowID, 2 Name, 3 Lv, 4 Rate, 5 Odd.
 struct Loaded {
-  testing::TempDir dir;
+  dnt_test::TempDir dir;
   Workspace ws;
   RecordingDisplay display;
   Loaded() {

@@ -8,12 +8,12 @@
 #include <sstream>
 
 #include "tablefile/table_builder.h"
-#include "tests/support/temp_dir.h"
+#include "tests/platform_test_support.h"
 
 namespace dnt {
 namespace {
 
-using testing::TempDir;
+using dnt_test::TempDir;
 
 struct ToolRun {
   int status;

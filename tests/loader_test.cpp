@@ -10,12 +10,12 @@
 #include "sheet/value_rules.h"
 #include "tablefile/loaded_table.h"
 #include "tablefile/table_builder.h"
-#include "tests/support/temp_dir.h"
+#include "tests/platform_test_support.h"
 
 namespace dnt {
 namespace {
 
-using testing::TempDir;
+using dnt_test::TempDir;
 
 const std::string kRows = "\xCA\xFD\xBE\xDD\xC1\xBF\xA3\xBA";    // 数据量：
 const std::string kFields = "\xD7\xD6\xB6\xCE\xC1\xBF\xA3\xBA";  // 字段量：

@@ -252,7 +252,7 @@ std::string slurp(const std::string& path) {
   return s.str();
 }
 
-ToolRun runTool(const testing::TempDir& dir, const std::string& args) {
+ToolRun runTool(const dnt_test::TempDir& dir, const std::string& args) {
   std::string cmd = DNT_TOOL_PATH " " + args + " >" + dir.file("stdout") + " 2>" + dir.file("stderr");
   int raw = std::system(cmd.c_str());
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir.file("stdout")), slurp(dir.file("stderr"))};
@@ -281,7 +281,7 @@ std::vector<std::string> columnOf(const std::string& path, int32_t col) {
 }
 
 TEST(DntModify, RunsAndSavesInAnyOptionOrder) {
-  testing::TempDir dir;
+  dnt_test::TempDir dir;
   const std::string in = dir.write("in.dnt", toolTable());
   const std::string out = dir.file("out.dnt");
   struct Case {
@@ -324,7 +324,7 @@ TEST(DntModify, RunsAndSavesInAnyOptionOrder) {
 }
 
 TEST(DntModify, SavesAsResaveDoes) {
-  testing::TempDir dir;
+  dnt_test::TempDir dir;
   const std::string in = dir.write("in.dnt", toolTable());
   ToolRun resave = runTool(dir, "resave " + in + " " + dir.file("a.dnt"));
   ASSERT_EQ(resave.status, 0) << resave.err;
@@ -338,7 +338,7 @@ TEST(DntModify, SavesAsResaveDoes) {
 }
 
 TEST(DntModify, WarningsAndUsageErrorsWriteNothing) {
-  testing::TempDir dir;
+  dnt_test::TempDir dir;
   const std::string in = dir.write("in.dnt", toolTable());
   const std::string out = dir.file("out.dnt");
   struct Case {

@@ -25,7 +25,7 @@
 
 namespace dnt_test {
 
-inline void writeFile(const std::string& path, const std::string& bytes) {
+inline void writeFile(const std::string& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path);
@@ -48,11 +48,11 @@ class TempDir {
 
   const std::string& path() const { return path_; }
   std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-  std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
+  std::string file(std::string_view name) const { return *this / std::string(name); }
   // Writes bytes to name inside the folder and returns the full path.
   std::string write(std::string_view name, std::string_view bytes) const {
     std::string p = file(name);
-    writeFile(p, std::string(bytes));
+    writeFile(p, bytes);
     return p;
   }
 

@@ -12,13 +12,13 @@
 #include "platform/ini.h"
 #include "tablefile/table_builder.h"
 #include "tests/support/fake_window.h"
-#include "tests/support/temp_dir.h"
+#include "tests/platform_test_support.h"
 
 namespace dnt {
 namespace {
 
 using testing::FakeWindow;
-using testing::TempDir;
+using dnt_test::TempDir;
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -32,12 +32,12 @@
 #include "sheet/recording_display.h"
 #include "tablefile/loader.h"
 #include "tablefile/table_builder.h"
-#include "tests/support/temp_dir.h"
+#include "tests/platform_test_support.h"
 
 namespace dnt::qt {
 namespace {
 
-using dnt::testing::TempDir;
+using dnt_test::TempDir;
 
 // The real window with the modal parts answered from a script.
 class TestWindow : public MainWindow {

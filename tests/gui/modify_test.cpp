@@ -16,12 +16,12 @@
 #include "platform/gbk.h"
 #include "tablefile/loader.h"
 #include "tablefile/table_builder.h"
-#include "tests/support/temp_dir.h"
+#include "tests/platform_test_support.h"
 
 namespace dnt::qt {
 namespace {
 
-using dnt::testing::TempDir;
+using dnt_test::TempDir;
 
 class TestWindow : public MainWindow {
  public:

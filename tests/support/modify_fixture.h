@@ -13,7 +13,7 @@
 #include "sheet/sheet.h"
 #include "tablefile/loader.h"
 #include "tablefile/table_builder.h"
-#include "tests/support/temp_dir.h"
+#include "tests/platform_test_support.h"
 
 namespace dnt::testing {
 
@@ -85,7 +85,7 @@ struct Field {
 // One table, loaded from bytes through the loader, its field list and pane 2
 // as the loader leaves them.
 struct LoadedFixture {
-  TempDir dir;
+  dnt_test::TempDir dir;
   TableState state;
   Sheet sheet;
   WatchingDisplay display;
