@@ -1,14 +1,11 @@
 #include "tablefile/saver.h"
 
 #include <bit>
-#include <cfloat>
-#include <cmath>
-#include <cstring>
-#include <limits>
 #include <vector>
 
 #include "platform/atomic_file.h"
 #include "platform/gbk.h"
+#include "sheet/value_check.h"
 #include "sheet/value_rules.h"
 #include "tablefile/loaded_table.h"
 
@@ -16,10 +13,7 @@ namespace dnt {
 
 namespace {
 
-constexpr size_t kMaxTextBytes = 32767;  // signed 16-bit length
-constexpr size_t kMaxNameBytes = 65535;  // unsigned 16-bit length
 constexpr char kEndMarker[6] = {0x05, 'T', 'H', 'E', 'N', 'D'};
-constexpr uint32_t kQuietNaNBits = 0x7FC00000u;
 
 // GBK pieces of the time text.
 constexpr char kYear[] = "\xC4\xEA";    // 年
@@ -29,140 +23,26 @@ constexpr char kHour[] = "\xCA\xB1";    // 时
 constexpr char kMinute[] = "\xB7\xD6";  // 分
 constexpr char kSecond[] = "\xC3\xEB";  // 秒
 
-enum class Kind { RowId, Text, Integer, Real, None };
-
-Kind kindOfType(uint8_t type) {
-  switch (type) {
-    case 1: return Kind::Text;
-    case 2:
-    case 3: return Kind::Integer;
-    case 4:
-    case 5: return Kind::Real;
-    default: return Kind::None;
-  }
+// The 4 bytes of a number that checkStorable accepted.
+uint32_t numberWord(FieldKind kind, std::string_view text) {
+  uint32_t word = 0;
+  checkStorable(kind, text, &word);
+  return word;
 }
 
-enum class Problem { None, OutOfInt32, BeyondSingle, NotFiniteInInteger, TextTooLong };
-
-enum class Word { Other, Inf, MinusInf, NaN };
-
-// The texts the sheet shows for non-finite singles, so that they save back
-// as what they show. Surrounding blanks and letter case do not matter.
-Word nonFiniteWord(std::string_view text) {
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  if (text.size() < 3 || text.size() > 4) return Word::Other;
-  char low[4];
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    low[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  }
-  std::string_view w(low, text.size());
-  if (w == "inf" || w == "+inf") return Word::Inf;
-  if (w == "-inf") return Word::MinusInf;
-  if (w == "nan") return Word::NaN;
-  return Word::Other;
-}
-
-// Number reading, truncated toward zero ("7.9" -> 7, "-7.9" -> -7, "1e3" ->
-// 1000); no number reads as 0. Refused rather than wrapped when it does not
-// fit.
-Problem encodeInteger(std::string_view text, int32_t& out) {
-  if (nonFiniteWord(text) != Word::Other) return Problem::NotFiniteInInteger;
-  double d = readNumber(text);
-  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(FLT_MAX)) return Problem::BeyondSingle;
-  double whole = std::trunc(d);
-  if (whole < static_cast<double>(INT32_MIN) || whole > static_cast<double>(INT32_MAX))
-    return Problem::OutOfInt32;
-  out = static_cast<int32_t>(whole);
-  return Problem::None;
-}
-
-Problem encodeReal(std::string_view text, uint32_t& bits) {
-  float f = 0;
-  switch (nonFiniteWord(text)) {
-    case Word::Inf: f = std::numeric_limits<float>::infinity(); break;
-    case Word::MinusInf: f = -std::numeric_limits<float>::infinity(); break;
-    case Word::NaN: bits = kQuietNaNBits; return Problem::None;
-    case Word::Other:
-      f = readSingle(text);
-      if (std::isinf(f)) return Problem::BeyondSingle;
-      break;
-  }
-  std::memcpy(&bits, &f, 4);
-  return Problem::None;
-}
-
-// Checks a cell; numbers also get their 4 bytes (as a little-endian word).
-struct Encoded {
-  Problem problem = Problem::None;
-  uint32_t word = 0;  // the 4 bytes of a number
-};
-
-Encoded encodeCell(Kind kind, std::string_view text) {
-  Encoded e;
-  int32_t i = 0;
-  switch (kind) {
-    case Kind::RowId:
-    case Kind::Integer:
-      e.problem = encodeInteger(text, i);
-      e.word = static_cast<uint32_t>(i);
-      break;
-    case Kind::Real:
-      e.problem = encodeReal(text, e.word);
-      break;
-    case Kind::Text:
-      if (text.size() > kMaxTextBytes) e.problem = Problem::TextTooLong;
-      break;
-    case Kind::None:
-      break;
-  }
-  return e;
-}
-
-// A cell text quoted in a reason: UTF-8, cut short on a character boundary.
-std::string quoted(std::string_view gbk) {
-  constexpr size_t kShown = 40;
-  size_t end = 0;
-  while (end < gbk.size()) {
-    size_t next = end + gbkCharLength(gbk, end);
-    if (next > kShown) break;
-    end = next;
-  }
-  std::string s = "“" + gbkToUtf8(gbk.substr(0, end));
-  if (end < gbk.size()) s += "…";
-  return s + "”";
-}
-
-std::string cellReason(const Sheet& sheet, int32_t row, int32_t col, Kind kind, std::string_view text,
-                       Problem p) {
+std::string cellReason(const Sheet& sheet, int32_t row, int32_t col, FieldKind kind,
+                       std::string_view text, ValueProblem p) {
   std::string s = "第 " + std::to_string(row) + " 行";
-  if (kind == Kind::RowId) {
+  if (kind == FieldKind::RowId) {
     s += "的 _RowID（第 1 列）";
   } else {
     std::string rowId, name;
     sheet.getCell(row, 1, rowId);
     sheet.getCell(0, col, name);
-    s += "（_RowID " + quoted(rowId) + "）的字段" + quoted(name) + "（第 " + std::to_string(col) + " 列）";
+    s += "（_RowID " + quotedForMessage(rowId) + "）的字段" + quotedForMessage(name) + "（第 " +
+         std::to_string(col) + " 列）";
   }
-  switch (p) {
-    case Problem::TextTooLong:
-      s += "的文本长 " + std::to_string(text.size()) + " 字节，超过了表格文件允许的 32767 字节";
-      break;
-    case Problem::OutOfInt32:
-      s += "的值" + quoted(text) + "超出了 32 位整数的范围（-2147483648 至 2147483647）";
-      break;
-    case Problem::BeyondSingle:
-      s += "的值" + quoted(text) + "超出了单精度浮点数的范围";
-      break;
-    case Problem::NotFiniteInInteger:
-      s += "的值" + quoted(text) + "不是有限的数，整数字段存不下它";
-      break;
-    case Problem::None:
-      break;
-  }
-  return s + "，无法保存。没有写入任何文件。";
+  return s + describeValueProblem(p, text) + "，无法保存。没有写入任何文件。";
 }
 
 std::string nameReason(int32_t col, size_t bytes) {
@@ -173,7 +53,7 @@ std::string nameReason(int32_t col, size_t bytes) {
 // A column with written cells that the save encodes from their texts.
 struct WrittenColumn {
   int32_t col;
-  Kind kind;
+  FieldKind kind;
   const TextOverlay* texts;
   // Numbers: each written cell's 4 bytes, in row order, as the check made
   // them, so no text is read twice.
@@ -228,9 +108,7 @@ std::string makePlan(const TableState& state, const Sheet& sheet, Plan& plan) {
            " 列，无法保存。";
   plan.table = originalsFor(state, sheet);
 
-  auto kindOfColumn = [&](int32_t col) {
-    return col == 1 ? Kind::RowId : kindOfType(state.columnTypes[static_cast<size_t>(col - 2)]);
-  };
+  auto kindOfColumn = [&](int32_t col) { return fieldKindOfColumn(state.columnTypes, col); };
 
   if (!plan.table) {
     std::string text;
@@ -239,12 +117,12 @@ std::string makePlan(const TableState& state, const Sheet& sheet, Plan& plan) {
       if (text.size() > kMaxNameBytes) return nameReason(c, text.size());
     }
     for (int32_t c = 1; c <= F + 1; ++c) {
-      const Kind kind = kindOfColumn(c);
-      if (kind == Kind::None) continue;
+      const FieldKind kind = kindOfColumn(c);
+      if (kind == FieldKind::None) continue;
       for (int32_t r = 1; r <= R; ++r) {
         sheet.getCell(r, c, text);
-        Problem p = encodeCell(kind, text).problem;
-        if (p != Problem::None) return cellReason(sheet, r, c, kind, text, p);
+        const ValueProblem p = checkStorable(kind, text);
+        if (p != ValueProblem::None) return cellReason(sheet, r, c, kind, text, p);
       }
     }
     return {};
@@ -267,16 +145,14 @@ std::string makePlan(const TableState& state, const Sheet& sheet, Plan& plan) {
         if (text.size() > kMaxNameBytes) reason = nameReason(c, text.size());
         return;
       }
-      if (wc.kind == Kind::None) return;
-      const Encoded e = encodeCell(wc.kind, text);
-      if (e.problem != Problem::None) {
-        reason = cellReason(sheet, r, c, wc.kind, text, e.problem);
+      if (wc.kind == FieldKind::None) return;
+      uint32_t word = 0;
+      const ValueProblem p = checkStorable(wc.kind, text, &word);
+      if (p != ValueProblem::None) {
+        reason = cellReason(sheet, r, c, wc.kind, text, p);
         return;
       }
-      if (wc.kind != Kind::Text) {
-        const uint32_t word = e.word;
-        wc.values.resize(wc.values.size() + 1, word);
-      }
+      if (wc.kind != FieldKind::Text) wc.values.resize(wc.values.size() + 1, word);
       plan.markRow(r);
       any = true;
     });
@@ -318,12 +194,12 @@ class Encoder {
     if (present.size() < to - from) f_.writeZeros(to - from - present.size());
   }
   // A value checked by makePlan.
-  void value(Kind kind, std::string_view text) {
-    if (kind == Kind::Text) {
+  void value(FieldKind kind, std::string_view text) {
+    if (kind == FieldKind::Text) {
       u16(static_cast<uint16_t>(text.size()));
       f_.write(text);
-    } else if (kind != Kind::None) {
-      u32(encodeCell(kind, text).word);
+    } else if (kind != FieldKind::None) {
+      u32(numberWord(kind, text));
     }
   }
   void descriptor(std::string_view name, uint8_t type) {
@@ -343,10 +219,10 @@ class Encoder {
     }
     for (int32_t r = 1; r <= R; ++r) {
       sheet_.getCell(r, 1, text);
-      value(Kind::RowId, text);
+      value(FieldKind::RowId, text);
       for (int32_t i = 0; i < F; ++i) {
-        Kind kind = kindOfType(state_.columnTypes[static_cast<size_t>(i)]);
-        if (kind == Kind::None) continue;
+        const FieldKind kind = fieldKindOfType(state_.columnTypes[static_cast<size_t>(i)]);
+        if (kind == FieldKind::None) continue;
         sheet_.getCell(r, i + 2, text);
         value(kind, text);
       }
@@ -377,7 +253,7 @@ class Encoder {
         if (!wc.texts->has(r)) continue;
         const uint64_t at = wc.col == 1 ? t_->recordOffset(r) : t_->fieldOffset(r, wc.col - 2);
         copy(copyFrom, at);
-        if (wc.kind == Kind::Text) {
+        if (wc.kind == FieldKind::Text) {
           const std::string_view text = wc.texts->get(r);
           u16(static_cast<uint16_t>(text.size()));
           f_.write(text);

@@ -377,7 +377,9 @@ TEST(Saver, RefusesWhatTheFileCannotHoldAndWritesNothing) {
       {2, 3, "2147483648", "32 \xE4\xBD\x8D"},  // 位
       {2, 3, "-2147483649", "-2147483648"},
       {2, 4, "1e10", "2147483647"},
-      {2, 3, "1e39", "\xE5\x8D\x95\xE7\xB2\xBE\xE5\xBA\xA6"},  // 单精度
+      // An integer field names the integer range, however far beyond it.
+      {2, 3, "1e39", "32 \xE4\xBD\x8D"},
+      {2, 3, "1e400", "\xE6\x9C\x89\xE9\x99\x90"},  // read as infinite
       {2, 3, "inf", "\xE6\x9C\x89\xE9\x99\x90"},                // 有限
       {2, 4, "-inf", "\xE6\x9C\x89\xE9\x99\x90"},
       {2, 3, "nan", "\xE6\x9C\x89\xE9\x99\x90"},
