@@ -8,24 +8,19 @@ CommandResult modifyClicked(Workspace& ws, Window& window, ModifyControls& contr
                             ModifyButton button) {
   CommandResult result = runModifyCommand(button, ws.sheet, ws.state, window, controls, true);
   if (result.outcome != CommandResult::Outcome::Ran) return result;
-  if (result.run.changed > 0) {
-    ws.history.push(std::move(result.run.undo));
-    ws.unsavedChanges = true;
-  }
+  if (result.run.changed > 0) ws.history.push(std::move(result.run.undo));
   window.sheetChanged();
   return result;
 }
 
 bool undoLast(Workspace& ws, Window& window) {
   if (!ws.history.undo(ws.sheet)) return false;
-  ws.unsavedChanges = true;
   window.sheetChanged();
   return true;
 }
 
 bool redoLast(Workspace& ws, Window& window) {
   if (!ws.history.redo(ws.sheet)) return false;
-  ws.unsavedChanges = true;
   window.sheetChanged();
   return true;
 }
@@ -38,7 +33,6 @@ bool editCell(Workspace& ws, int32_t row, int32_t col, std::string_view gbkText)
   step.record(ws.sheet, row, current);
   ws.sheet.setCell(row, col, gbkText);
   ws.history.push(std::move(step));
-  ws.unsavedChanges = true;
   return true;
 }
 

@@ -1,6 +1,6 @@
 // The modify buttons, undo/redo and in-place edits as the window runs them:
-// the command or edit itself, its undo step, the unsaved-changes flag and one
-// refresh of the grid.
+// the command or edit itself, its undo step (which is what marks the table
+// changed) and one refresh of the grid.
 #pragma once
 
 #include <cstdint>
@@ -14,13 +14,13 @@
 namespace dnt {
 
 // A click of K_修改 or 测试用按钮. A run that rewrote cells becomes one undo
-// step and marks the table changed; any run refreshes the grid once.
+// step; any run refreshes the grid once.
 CommandResult modifyClicked(Workspace& ws, Window& window, ModifyControls& controls,
                             ModifyButton button);
 
 // Ctrl+Z, and Ctrl+Shift+Z / Ctrl+Y. False when there is nothing to take back
-// or to do again; otherwise the table counts as changed and the grid is
-// refreshed once.
+// or to do again; otherwise the grid is refreshed once. Undo back to the
+// state of the last load or save leaves nothing unsaved.
 bool undoLast(Workspace& ws, Window& window);
 bool redoLast(Workspace& ws, Window& window);
 

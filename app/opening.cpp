@@ -70,8 +70,8 @@ OpenOutcome openTableFile(Workspace& ws, Window& window, const std::string& fsPa
     return OpenOutcome::Failed;
   }
   ws.state.tableName = std::string(fileNameWithoutExtension(fsPath));
-  ws.unsavedChanges = false;
   ws.history.clear();
+  ws.markSaved();
   window.sheetReplaced();
   if (result.status == LoadResult::Status::Truncated) {
     tell(window,

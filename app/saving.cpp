@@ -29,7 +29,7 @@ bool saveClicked(Workspace& ws, Window& window, std::string_view programDir, con
     const std::string path = savedFilePath(folder, ws.state.tableName, clock.now());
     const SaveResult r = saveTable(ws.state, ws.sheet, path);
     if (r.ok()) {
-      ws.unsavedChanges = false;
+      ws.markSaved();
       window.showStatusMessage(utf8ToGbkLossy("已保存到：" + path));
       return true;
     }
@@ -55,7 +55,7 @@ bool saveClicked(Workspace& ws, Window& window, std::string_view programDir, con
 }
 
 bool confirmDiscardChanges(const Workspace& ws, Window& window, std::string_view question) {
-  if (!ws.unsavedChanges) return true;
+  if (!ws.unsavedChanges()) return true;
   return window.askYesNo(utf8ToGbkLossy(question), utf8ToGbkLossy("修改尚未保存"));
 }
 

@@ -66,7 +66,8 @@ std::string aboutText() {
 
 void exitCleanup(Workspace& ws) {
   ws.state = TableState{};
-  ws.unsavedChanges = false;
+  ws.history.clear();
+  ws.markSaved();
 }
 
 WindowLogic::WindowLogic(Workspace& ws, Window& window, std::string programDir)

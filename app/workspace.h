@@ -11,11 +11,18 @@ namespace dnt {
 struct Workspace {
   TableState state;
   Sheet sheet;
-  // Set by anything that changes a cell after a load (an edit, a
-  // modification run); cleared by a load and a save.
-  bool unsavedChanges = false;
-  // Undo and redo of runs and edits; cleared by a successful load.
+  // Undo and redo of every change made after a load; cleared by a
+  // successful load. Every change goes through it.
   History history;
+
+  // Whether the sheet differs from what the last load or save left: undo
+  // back to that state makes it false again, redo true.
+  bool unsavedChanges() const { return history.position() != savedPosition_; }
+  // A load or a save: the sheet now matches a file.
+  void markSaved() { savedPosition_ = history.position(); }
+
+ private:
+  uint64_t savedPosition_ = 0;
 };
 
 }  // namespace dnt

@@ -17,7 +17,6 @@ void putVarint(std::string& out, size_t n) {
 // Row distances as unsigned numbers with small magnitudes first, so a
 // distance of -1 costs one byte like +1.
 uint32_t zigzag(uint32_t d) { return (d << 1) ^ (0u - (d >> 31)); }
-uint32_t unzigzag(uint32_t z) { return (z >> 1) ^ (0u - (z & 1)); }
 
 size_t getVarint(const std::string& in, size_t& pos) {
   size_t n = 0;
@@ -37,130 +36,166 @@ size_t heapBytes(const std::string& s) {
 
 }  // namespace
 
-void HistoryStep::pushRow(int32_t row) {
+void HistoryStep::Column::pushRow(int32_t row) {
   // Wrapping arithmetic: any two rows are one 32-bit distance apart.
-  putVarint(rows_, zigzag(static_cast<uint32_t>(row) - static_cast<uint32_t>(lastRow_)));
-  lastRow_ = row;
-  ++cells_;
+  putVarint(rows, zigzag(static_cast<uint32_t>(row) - static_cast<uint32_t>(lastRow)));
+  lastRow = row;
+  ++cells;
 }
 
-void HistoryStep::pushColour(uint32_t colour) {
-  if (!wide_.empty()) {
-    wide_.push_back(colour);
+void HistoryStep::Column::pushColour(uint32_t colour) {
+  if (!wide.empty()) {
+    wide.push_back(colour);
     return;
   }
   // Runs give nearly every cell the same previous colour: try the last one
   // first.
-  if (!colours_.empty() && palette_[colours_.back()] == colour) {
-    colours_.push_back(colours_.back());
+  if (!colours.empty() && palette[colours.back()] == colour) {
+    colours.push_back(colours.back());
     return;
   }
-  auto it = std::find(palette_.begin(), palette_.end(), colour);
-  if (it != palette_.end()) {
-    colours_.push_back(static_cast<uint8_t>(it - palette_.begin()));
+  auto it = std::find(palette.begin(), palette.end(), colour);
+  if (it != palette.end()) {
+    colours.push_back(static_cast<uint8_t>(it - palette.begin()));
     return;
   }
-  if (palette_.size() < 256) {
-    palette_.push_back(colour);
-    colours_.push_back(static_cast<uint8_t>(palette_.size() - 1));
+  if (palette.size() < 256) {
+    palette.push_back(colour);
+    colours.push_back(static_cast<uint8_t>(palette.size() - 1));
     return;
   }
-  wide_.reserve(colours_.size() + 1);
-  for (uint8_t i : colours_) wide_.push_back(palette_[i]);
-  wide_.push_back(colour);
-  colours_ = {};
-  palette_ = {};
+  wide.reserve(colours.size() + 1);
+  for (uint8_t i : colours) wide.push_back(palette[i]);
+  wide.push_back(colour);
+  colours = {};
+  palette = {};
 }
 
-uint32_t HistoryStep::colourAt(size_t i) const {
-  return wide_.empty() ? palette_[colours_[i]] : wide_[i];
+uint32_t HistoryStep::Column::colourAt(size_t i) const {
+  return wide.empty() ? palette[colours[i]] : wide[i];
 }
 
-void HistoryStep::record(const Sheet& sheet, int32_t row) {
-  std::string text;
-  if (!sheet.isOriginal(row, column_)) sheet.getCell(row, column_, text);
-  record(sheet, row, text);
-}
-
-void HistoryStep::record(const Sheet& sheet, int32_t row, std::string_view currentText) {
+void HistoryStep::Column::record(const Sheet& sheet, int32_t row, std::string_view currentText) {
   pushRow(row);
-  pushColour(sheet.cellColour(row, column_));
-  if (sheet.isOriginal(row, column_)) {
-    arena_.push_back('\0');
+  pushColour(sheet.cellColour(row, column));
+  if (sheet.isOriginal(row, column)) {
+    arena.push_back('\0');
   } else {
-    putVarint(arena_, currentText.size() + 1);
-    arena_.append(currentText);
+    putVarint(arena, currentText.size() + 1);
+    arena.append(currentText);
   }
 }
 
-void HistoryStep::finish() {
-  rows_.shrink_to_fit();
-  colours_.shrink_to_fit();
-  palette_.shrink_to_fit();
-  wide_.shrink_to_fit();
-  arena_.shrink_to_fit();
+void HistoryStep::Column::finish() {
+  rows.shrink_to_fit();
+  colours.shrink_to_fit();
+  palette.shrink_to_fit();
+  wide.shrink_to_fit();
+  arena.shrink_to_fit();
 }
 
-void HistoryStep::swap(Sheet& sheet) {
-  const int32_t c = column_;
-  HistoryStep replaced(c);
-  replaced.colours_.reserve(colours_.size());
-  replaced.arena_.reserve(arena_.size());
+void HistoryStep::Column::swap(Sheet& sheet) {
+  const int32_t c = column;
+  Column replaced;
+  replaced.column = c;
+  replaced.colours.reserve(colours.size());
+  replaced.arena.reserve(arena.size());
   const TextOverlay* written = sheet.writtenTexts(c);
-  size_t pos = 0, rowPos = 0;
-  uint32_t row = 0;
-  for (size_t i = 0; i < cells_; ++i) {
-    row += unzigzag(static_cast<uint32_t>(getVarint(rows_, rowPos)));
-    const int32_t r = static_cast<int32_t>(row);
+  size_t pos = 0, i = 0;
+  forEachRow([&](int32_t r) {
     const uint32_t colourNow = sheet.cellColour(r, c);
     replaced.pushColour(colourNow);
     if (sheet.isOriginal(r, c)) {
-      replaced.arena_.push_back('\0');
+      replaced.arena.push_back('\0');
     } else {
       // A cell that is neither original nor written reads as empty.
       std::string_view now = written ? written->get(r) : std::string_view();
-      putVarint(replaced.arena_, now.size() + 1);
-      replaced.arena_.append(now);
+      putVarint(replaced.arena, now.size() + 1);
+      replaced.arena.append(now);
     }
-    const size_t n = getVarint(arena_, pos);
+    const size_t n = getVarint(arena, pos);
     if (n == 0) {
       sheet.restoreOriginal(r, c);
     } else {
-      sheet.setCell(r, c, std::string_view(arena_.data() + pos, n - 1));
+      sheet.setCell(r, c, std::string_view(arena.data() + pos, n - 1));
       pos += n - 1;
     }
-    const uint32_t kept = colourAt(i);
+    const uint32_t kept = colourAt(i++);
     if (kept != colourNow) sheet.colourCells(r, c, r, c, kept);
-  }
-  replaced.rows_ = std::move(rows_);
-  replaced.cells_ = cells_;
-  replaced.lastRow_ = lastRow_;
+  });
+  replaced.rows = std::move(rows);
+  replaced.cells = cells;
+  replaced.lastRow = lastRow;
   *this = std::move(replaced);
   finish();
 }
 
+size_t HistoryStep::Column::memoryBytes() const {
+  return sizeof(Column) + heapBytes(rows) + colours.capacity() + palette.capacity() * sizeof(uint32_t) +
+         wide.capacity() * sizeof(uint32_t) + heapBytes(arena);
+}
+
+HistoryStep::Column& HistoryStep::columnPart(int32_t col) {
+  // Recording goes column by column or row by row over a few columns: the
+  // last part, or a short search, finds it.
+  if (lastPart_ < columns_.size() && columns_[lastPart_].column == col) return columns_[lastPart_];
+  for (size_t i = 0; i < columns_.size(); ++i)
+    if (columns_[i].column == col) return columns_[lastPart_ = i];
+  columns_.emplace_back();
+  columns_.back().column = col;
+  lastPart_ = columns_.size() - 1;
+  return columns_.back();
+}
+
+void HistoryStep::record(const Sheet& sheet, int32_t row) { recordCell(sheet, row, defaultColumn_); }
+
+void HistoryStep::record(const Sheet& sheet, int32_t row, std::string_view currentText) {
+  recordCell(sheet, row, defaultColumn_, currentText);
+}
+
+void HistoryStep::recordCell(const Sheet& sheet, int32_t row, int32_t col) {
+  std::string text;
+  if (!sheet.isOriginal(row, col)) sheet.getCell(row, col, text);
+  recordCell(sheet, row, col, text);
+}
+
+void HistoryStep::recordCell(const Sheet& sheet, int32_t row, int32_t col,
+                             std::string_view currentText) {
+  columnPart(col).record(sheet, row, currentText);
+  ++cells_;
+}
+
+void HistoryStep::finish() {
+  for (Column& c : columns_) c.finish();
+  columns_.shrink_to_fit();
+}
+
+void HistoryStep::swap(Sheet& sheet) {
+  for (Column& c : columns_) c.swap(sheet);
+}
+
 size_t HistoryStep::memoryBytes() const {
-  return sizeof(HistoryStep) + heapBytes(rows_) + colours_.capacity() +
-         palette_.capacity() * sizeof(uint32_t) + wide_.capacity() * sizeof(uint32_t) +
-         heapBytes(arena_);
+  size_t bytes = sizeof(HistoryStep) + (columns_.capacity() - columns_.size()) * sizeof(Column);
+  for (const Column& c : columns_) bytes += c.memoryBytes();
+  return bytes;
 }
 
 void History::push(HistoryStep step) {
   if (step.empty()) return;
   while (steps_.size() > done_) {
-    bytes_ -= steps_.back().memoryBytes();
+    bytes_ -= steps_.back().step.memoryBytes();
     steps_.pop_back();
   }
   step.finish();
   bytes_ += step.memoryBytes();
-  steps_.push_back(std::move(step));
+  steps_.push_back({std::move(step), ++lastSerial_});
   done_ = steps_.size();
   enforceBudget();
 }
 
 bool History::undo(Sheet& sheet) {
   if (!canUndo()) return false;
-  HistoryStep& s = steps_[--done_];
+  HistoryStep& s = steps_[--done_].step;
   bytes_ -= s.memoryBytes();
   s.swap(sheet);
   bytes_ += s.memoryBytes();
@@ -170,7 +205,7 @@ bool History::undo(Sheet& sheet) {
 
 bool History::redo(Sheet& sheet) {
   if (!canRedo()) return false;
-  HistoryStep& s = steps_[done_++];
+  HistoryStep& s = steps_[done_++].step;
   bytes_ -= s.memoryBytes();
   s.swap(sheet);
   bytes_ += s.memoryBytes();
@@ -182,6 +217,7 @@ void History::clear() {
   steps_.clear();
   done_ = 0;
   bytes_ = 0;
+  base_ = ++lastSerial_;
 }
 
 void History::enforceBudget() {
@@ -190,11 +226,13 @@ void History::enforceBudget() {
   // dropped from the far end so the nearer ones still redo in order.
   while (bytes_ > budget_ && !steps_.empty()) {
     if (done_ > 0) {
-      bytes_ -= steps_.front().memoryBytes();
+      // The state before the dropped step can no longer be reached.
+      base_ = steps_.front().serial;
+      bytes_ -= steps_.front().step.memoryBytes();
       steps_.pop_front();
       --done_;
     } else {
-      bytes_ -= steps_.back().memoryBytes();
+      bytes_ -= steps_.back().step.memoryBytes();
       steps_.pop_back();
     }
   }

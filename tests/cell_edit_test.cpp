@@ -83,7 +83,7 @@ TEST(CellEdit, CommitWritesOnlyRealChangesInGbk) {
     EXPECT_EQ(commitCellEdit(t.ws, c.row, c.col, c.utf8), c.outcome);
     EXPECT_EQ(t.ws.sheet.cell(c.row, c.col).value_or("<outside>"), c.cellAfter);
     const bool written = c.outcome == EditOutcome::Written;
-    EXPECT_EQ(t.ws.unsavedChanges, written);
+    EXPECT_EQ(t.ws.unsavedChanges(), written);
     // Anything but a write leaves the loaded bytes in place for the saver.
     if (c.row >= 1 && c.col >= 1) {
       EXPECT_EQ(t.ws.sheet.isOriginal(c.row, c.col), !written);
@@ -96,7 +96,7 @@ TEST(CellEdit, CellWithBytesThatAreNotGbkSurvivesAnUnchangedCommit) {
   ws.sheet.setCell(1, 1, "a\xFF");  // shown as "a" + U+FFFD
   EXPECT_EQ(commitCellEdit(ws, 1, 1, "a\xEF\xBF\xBD"), EditOutcome::Unchanged);
   EXPECT_EQ(ws.sheet.cell(1, 1), "a\xFF");
-  EXPECT_FALSE(ws.unsavedChanges);
+  EXPECT_FALSE(ws.unsavedChanges());
   EXPECT_EQ(commitCellEdit(ws, 1, 1, "ab"), EditOutcome::Written);
   EXPECT_EQ(ws.sheet.cell(1, 1), "ab");
 }

@@ -194,6 +194,70 @@ TEST(History, StepsRecordRowsInAnyOrder) {
 }
 
 // A window that notes only what the glue tells it.
+// A paste or an import changes cells of several columns in one step, rows
+// in any order within a column.
+TEST(History, OneStepAcrossColumns) {
+  LoadedFixture t = table();
+  t.sheet.colourCells(4, 3, 4, 3, kHighlight);
+  const Snapshot before = snapshot(t.sheet);
+  HistoryStep step;
+  const int32_t cells[][2] = {{3, 2}, {3, 3}, {1, 2}, {1, 3}, {4, 3}, {6, 1}};
+  for (const auto& rc : cells) {
+    step.recordCell(t.sheet, rc[0], rc[1]);
+    t.sheet.setCell(rc[0], rc[1], "p" + std::to_string(rc[0]) + std::to_string(rc[1]));
+    t.sheet.colourCells(rc[0], rc[1], rc[0], rc[1], 0);
+  }
+  EXPECT_EQ(step.cells(), 6u);
+  std::vector<std::pair<int32_t, int32_t>> seen;
+  step.forEachCell([&](int32_t r, int32_t c) { seen.emplace_back(r, c); });
+  EXPECT_EQ(seen, (std::vector<std::pair<int32_t, int32_t>>{{3, 2}, {1, 2}, {3, 3}, {1, 3}, {4, 3}, {6, 1}}));
+  const Snapshot after = snapshot(t.sheet);
+  History h;
+  h.push(std::move(step));
+  ASSERT_TRUE(h.undo(t.sheet));
+  EXPECT_EQ(snapshot(t.sheet), before);
+  ASSERT_TRUE(h.redo(t.sheet));
+  EXPECT_EQ(snapshot(t.sheet), after);
+}
+
+// The position names a state of the sheet: undo and redo back to a state
+// give its number again; a new step or a clear gives a new one; a step the
+// budget drops still moves it, so a change it lost is never taken as saved.
+TEST(History, PositionsNameStates) {
+  LoadedFixture t = table();
+  auto edit = [&](int32_t row, const char* text) {
+    HistoryStep s(2);
+    s.record(t.sheet, row);
+    t.sheet.setCell(row, 2, text);
+    return s;
+  };
+  History h;
+  const uint64_t loaded = h.position();
+  h.push(edit(1, "a"));
+  const uint64_t first = h.position();
+  h.push(edit(2, "b"));
+  const uint64_t second = h.position();
+  EXPECT_NE(first, loaded);
+  EXPECT_NE(second, first);
+  h.undo(t.sheet);
+  EXPECT_EQ(h.position(), first);
+  h.undo(t.sheet);
+  EXPECT_EQ(h.position(), loaded);
+  h.redo(t.sheet);
+  EXPECT_EQ(h.position(), first);
+  h.push(edit(3, "c"));  // drops the redo of "b"
+  EXPECT_NE(h.position(), second);
+  EXPECT_NE(h.position(), first);
+  h.clear();
+  EXPECT_NE(h.position(), loaded);
+
+  History tiny(1);  // no step fits
+  const uint64_t start = tiny.position();
+  tiny.push(edit(4, "d"));
+  EXPECT_FALSE(tiny.canUndo());
+  EXPECT_NE(tiny.position(), start);
+}
+
 class CountingWindow : public Window {
  public:
   testing::WatchingDisplay display;
@@ -245,7 +309,7 @@ TEST(ModifyActions, ARunIsOneStepAndOneRefresh) {
   w.display.selection = 0;
   controls.coef = "abc";
   EXPECT_EQ(modifyClicked(ws, w, controls, ModifyButton::Modify).outcome, CommandResult::Outcome::Warned);
-  EXPECT_FALSE(ws.unsavedChanges);
+  EXPECT_FALSE(ws.unsavedChanges());
   EXPECT_EQ(w.changed, 0);
 
   controls.condition = std::string(kGreater);
@@ -253,13 +317,13 @@ TEST(ModifyActions, ARunIsOneStepAndOneRefresh) {
   controls.coef = "1";
   EXPECT_EQ(modifyClicked(ws, w, controls, ModifyButton::Modify).outcome, CommandResult::Outcome::Ran);
   EXPECT_EQ(w.changed, 1) << "a run refreshes the grid once, cells changed or not";
-  EXPECT_FALSE(ws.unsavedChanges) << "no cell qualified: nothing to save or undo";
+  EXPECT_FALSE(ws.unsavedChanges()) << "no cell qualified: nothing to save or undo";
   EXPECT_FALSE(ws.history.canUndo());
 
   controls.value = "2";
   modifyClicked(ws, w, controls, ModifyButton::Test);
   EXPECT_EQ(w.changed, 2);
-  EXPECT_TRUE(ws.unsavedChanges);
+  EXPECT_TRUE(ws.unsavedChanges());
   const Snapshot afterRun = snapshot(ws.sheet);
 
   EXPECT_TRUE(editCell(ws, 1, 3, "new"));
@@ -269,20 +333,23 @@ TEST(ModifyActions, ARunIsOneStepAndOneRefresh) {
   EXPECT_FALSE(editCell(ws, 99, 3, "outside"));
   EXPECT_EQ(ws.history.undoDepth(), 2u);
 
-  ws.unsavedChanges = false;
+  ws.markSaved();
   EXPECT_TRUE(undoLast(ws, w));
   EXPECT_EQ(snapshot(ws.sheet), afterRun);
-  EXPECT_TRUE(ws.unsavedChanges);
-  EXPECT_EQ(w.changed, 3);
+  EXPECT_TRUE(ws.unsavedChanges());
+  EXPECT_TRUE(redoLast(ws, w));
+  EXPECT_FALSE(ws.unsavedChanges()) << "back at the state that was saved";
+  EXPECT_TRUE(undoLast(ws, w));
+  EXPECT_EQ(w.changed, 5);
   EXPECT_TRUE(undoLast(ws, w));
   EXPECT_EQ(snapshot(ws.sheet), loaded);
   EXPECT_FALSE(undoLast(ws, w));
-  EXPECT_EQ(w.changed, 4);
+  EXPECT_EQ(w.changed, 6);
   EXPECT_TRUE(redoLast(ws, w));
   EXPECT_TRUE(redoLast(ws, w));
   EXPECT_EQ(ws.sheet.cell(1, 3), "new");
   EXPECT_FALSE(redoLast(ws, w));
-  EXPECT_EQ(w.changed, 6);
+  EXPECT_EQ(w.changed, 8);
 }
 
 }  // namespace

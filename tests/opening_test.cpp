@@ -151,7 +151,7 @@ TEST(Opening, AFailedOpenKeepsTheTableItsNameAndItsHistory) {
     AskingWindow w;
     ASSERT_EQ(openDropped(ws, w, {dir / "good.dnt"}), OpenOutcome::Opened);
     ASSERT_TRUE(editCell(ws, 1, 2, "edited"));
-    ws.unsavedChanges = false;  // as after a save: the history stays
+    ws.markSaved();  // as after a save: the history stays
     const RecordingDisplay before = w.display;
     const int replaced = w.replacedCount;
     w.log.clear();
@@ -181,7 +181,7 @@ TEST(Opening, ASuccessfulOpenClearsHistoryAndUnsavedChanges) {
   AskingWindow w;
   ASSERT_EQ(openDropped(ws, w, {dir / "a.dnt"}), OpenOutcome::Opened);
   ASSERT_TRUE(editCell(ws, 1, 2, "changed"));
-  ws.unsavedChanges = false;
+  ws.markSaved();
   ASSERT_EQ(openDropped(ws, w, {dir / "b.dnt"}), OpenOutcome::Opened);
   EXPECT_FALSE(ws.history.canUndo());
   EXPECT_FALSE(undoLast(ws, w));
@@ -198,7 +198,7 @@ TEST(Opening, UnsavedChangesAreNotDroppedWithoutAsking) {
   AskingWindow w;
   ASSERT_EQ(openDropped(ws, w, {dir / "a.dnt"}), OpenOutcome::Opened);
   ASSERT_TRUE(editCell(ws, 1, 2, "mine"));
-  ASSERT_TRUE(ws.unsavedChanges);
+  ASSERT_TRUE(ws.unsavedChanges());
   w.log.clear();
 
   // No: nothing is loaded, nothing else is said.
@@ -209,7 +209,7 @@ TEST(Opening, UnsavedChangesAreNotDroppedWithoutAsking) {
   EXPECT_NE(gbkToUtf8(w.questions.back().text).find("b.dnt"), std::string::npos);
   EXPECT_EQ(ws.sheet.cell(1, 2), "mine");
   EXPECT_EQ(ws.state.tableName, "a");
-  EXPECT_TRUE(ws.unsavedChanges);
+  EXPECT_TRUE(ws.unsavedChanges());
 
   // Yes: the changes are dropped with the old table.
   w.answers = {true};
@@ -221,7 +221,7 @@ TEST(Opening, UnsavedChangesAreNotDroppedWithoutAsking) {
   want.insert(want.end(), kOpenedInOrder.begin(), kOpenedInOrder.end());
   EXPECT_EQ(w.log, want);
   EXPECT_EQ(ws.sheet.cell(1, 2), "b");
-  EXPECT_FALSE(ws.unsavedChanges);
+  EXPECT_FALSE(ws.unsavedChanges());
   EXPECT_FALSE(ws.history.canUndo());
 
   // Nothing unsaved: no question.

@@ -79,7 +79,7 @@ TEST(SaveButton, WritesANewFileInTheProgramFolderAndSaysWhereWithoutABox) {
   EXPECT_TRUE(s.w.messages.empty());
   ASSERT_EQ(s.w.statusMessages.size(), 1u);
   EXPECT_EQ(gbkToUtf8(s.w.statusMessages[0]), "已保存到：" + path);
-  EXPECT_FALSE(s.ws.unsavedChanges);
+  EXPECT_FALSE(s.ws.unsavedChanges());
   EXPECT_TRUE(s.ws.history.canUndo());  // saving keeps the undo steps
 
   // Within the same second the name is the same: the newer save replaces it.
@@ -100,7 +100,7 @@ TEST(SaveButton, ARefusedCellIsNamedAndNothingIsWritten) {
   EXPECT_NE(m.find("“hp”"), std::string::npos) << m;
   EXPECT_NE(m.find("5e9"), std::string::npos) << m;
   EXPECT_TRUE(entriesOf(program.path()).empty());
-  EXPECT_TRUE(s.ws.unsavedChanges);
+  EXPECT_TRUE(s.ws.unsavedChanges());
 }
 
 TEST(SaveButton, AFailureThatIsNotTheFoldersSaysWhyAndOffersNothing) {
@@ -109,7 +109,7 @@ TEST(SaveButton, AFailureThatIsNotTheFoldersSaysWhyAndOffersNothing) {
   EXPECT_FALSE(saveClicked(s.ws, s.w, program / "no such folder", s.clock));
   EXPECT_EQ(s.w.log, std::vector<std::string>{"message"});
   EXPECT_NE(s.w.lastMessageUtf8().find("no such folder"), std::string::npos);
-  EXPECT_TRUE(s.ws.unsavedChanges);
+  EXPECT_TRUE(s.ws.unsavedChanges());
 }
 
 // Runs one save in a child process that cannot write programDir, answering
@@ -137,7 +137,7 @@ std::string saveInChild(Session& s, const std::string& programDir, const Unwrita
       if (text.find("要选择另一个文件夹来保存吗") == std::string::npos || text.find(programDir) == std::string::npos)
         report += "question: " + text + "; ";
     }
-    if (!c.saved && !s.ws.unsavedChanges) report += "changes marked saved; ";
+    if (!c.saved && !s.ws.unsavedChanges()) report += "changes marked saved; ";
     if (c.saved && s.w.statusMessages.size() != 1) report += "no status message; ";
     if (!s.w.messages.empty()) report += "message box: " + gbkToUtf8(s.w.messages.back().text) + "; ";
     return report;
@@ -188,7 +188,7 @@ TEST(Exit, AsksOnlyWhenChangesAreUnsaved) {
   AskingWindow w;
   EXPECT_TRUE(mayExit(ws, w));
   EXPECT_TRUE(w.questions.empty());
-  ws.unsavedChanges = true;
+  ASSERT_TRUE(editCell(ws, 1, 1, "x"));
   w.answers = {false, true};
   EXPECT_FALSE(mayExit(ws, w));
   EXPECT_TRUE(mayExit(ws, w));

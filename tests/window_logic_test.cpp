@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/modify_actions.h"
 #include "app/window_texts.h"
 #include "platform/gbk.h"
 #include "platform/ini.h"
@@ -397,12 +398,12 @@ TEST(WindowExit, CleanupReleasesTheTableState) {
   ws.state.tableName = "itemtable";
   ws.state.tableFolder = "/x/";
   ws.state.columnTypes = {1, 2, 3};
-  ws.unsavedChanges = true;
+  ASSERT_TRUE(editCell(ws, 1, 1, "x"));
   exitCleanup(ws);
   EXPECT_TRUE(ws.state.tableName.empty());
   EXPECT_TRUE(ws.state.tableFolder.empty());
   EXPECT_TRUE(ws.state.columnTypes.empty());
-  EXPECT_FALSE(ws.unsavedChanges);
+  EXPECT_FALSE(ws.unsavedChanges());
 }
 
 }  // namespace

@@ -510,14 +510,14 @@ TEST(MainWindowGrid, EditingInPlace) {
   EXPECT_EQ(editor()->text(), "0.1");
   press(editor(), Qt::Key_Return);
   EXPECT_TRUE(f.ws.sheet.isOriginal(1, 4));
-  EXPECT_FALSE(f.ws.unsavedChanges);
+  EXPECT_FALSE(f.ws.unsavedChanges());
 
   // Typed Chinese is stored as GBK.
   startF2(1, 1);
   editor()->setText(QString::fromUtf8("长弓"));
   press(editor(), Qt::Key_Return);
   EXPECT_EQ(f.ws.sheet.cell(2, 2), "\xB3\xA4\xB9\xAD");
-  EXPECT_TRUE(f.ws.unsavedChanges);
+  EXPECT_TRUE(f.ws.unsavedChanges());
   EXPECT_EQ(model->index(1, 1).data().toString(), QString::fromUtf8("长弓"));
 
   // Esc cancels.

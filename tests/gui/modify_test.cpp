@@ -93,7 +93,7 @@ TEST(MainWindowModify, PressingModifyRewritesInRedAndUndoTakesItBack) {
   EXPECT_EQ(f.ws.sheet.cellColour(1, 3), 0u);
   EXPECT_EQ(f.shown(2, 3).toString(), "12.5");
   EXPECT_EQ(f.shown(2, 3, Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
-  EXPECT_TRUE(f.ws.unsavedChanges);
+  EXPECT_TRUE(f.ws.unsavedChanges());
   EXPECT_TRUE(f.control<QListView>("列表框1")->isEnabled());
   ProgressCanvas* strip = f.window.canvas(Canvas::Modification);
   EXPECT_TRUE(strip->hasStrip());
@@ -140,7 +140,7 @@ TEST(MainWindowModify, WarningsChangeNothing) {
     ASSERT_EQ(f.window.messages.size(), 1) << c.message;
     EXPECT_TRUE(f.window.messages[0].startsWith(QString::fromUtf8(c.message)))
         << f.window.messages[0].toStdString();
-    EXPECT_FALSE(f.ws.unsavedChanges);
+    EXPECT_FALSE(f.ws.unsavedChanges());
     EXPECT_FALSE(f.ws.history.canUndo());
     EXPECT_FALSE(f.window.canvas(Canvas::Modification)->hasStrip());
     for (int32_t col = 2; col <= 4; ++col)
@@ -159,7 +159,7 @@ TEST(MainWindowModify, AnInPlaceEditIsOneUndoStep) {
   SheetModel* m = f.window.sheetModel();
   ASSERT_TRUE(m->setData(m->index(0, 1), QString::fromUtf8("新值"), Qt::EditRole));
   EXPECT_EQ(f.ws.sheet.cell(1, 2), "\xD0\xC2\xD6\xB5");  // 新值
-  EXPECT_TRUE(f.ws.unsavedChanges);
+  EXPECT_TRUE(f.ws.unsavedChanges());
   f.key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_TRUE(f.ws.sheet.isOriginal(1, 2));
   EXPECT_EQ(f.shown(1, 2).toString(), "10");

@@ -157,7 +157,7 @@ TEST(OpenSaveWindow, TheSaveButtonWritesANewFileAndSaysWhereInTheStatusBar) {
   EXPECT_TRUE(note->text().endsWith(QString::fromStdString(f.programDir / saved))) << note->text().toStdString();
   for (int pane = 0; pane < 5; ++pane)
     EXPECT_TRUE(f.window.statusBar()->findChild<QLabel*>(QStringLiteral("pane%1").arg(pane))->isVisible());
-  EXPECT_FALSE(f.ws.unsavedChanges);
+  EXPECT_FALSE(f.ws.unsavedChanges());
 }
 
 TEST(OpenSaveWindow, ClosingWithUnsavedChangesAsksFirst) {
