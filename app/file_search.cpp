@@ -1,13 +1,12 @@
 #include "app/file_search.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "platform/folder_reader.h"
+#include "platform/paths.h"
 
 namespace dnt {
 namespace {
@@ -62,20 +61,6 @@ bool matchPlain(std::string_view p, std::string_view n) {
   return pi == p.size();
 }
 
-bool isDirectory(int dirFd, const dirent* entry) {
-  switch (entry->d_type) {
-    case DT_DIR:
-      return true;
-    case DT_LNK:
-    case DT_UNKNOWN: {
-      struct stat st;  // follows links: a link to a directory is a directory
-      return fstatat(dirFd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
-    }
-    default:
-      return false;
-  }
-}
-
 class Search {
  public:
   Search(ListSink& list, const SearchOptions& opts, const PumpEvents& pump)
@@ -88,25 +73,23 @@ class Search {
 
   void run(const std::string& folder) {
     // Closed however the pass ends, a throwing event handler included.
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
-    if (!dir) return;
-    struct stat st;
-    if (fstat(dirfd(dir.get()), &st) == 0) {
-      std::pair<dev_t, ino_t> id{st.st_dev, st.st_ino};
-      if (std::find(path_.begin(), path_.end(), id) != path_.end())
+    auto dir = std::make_unique<FolderReader>(folder);
+    if (!dir->isOpen()) return;
+    if (const std::optional<FolderIdentity> id = dir->identity()) {
+      if (std::find(path_.begin(), path_.end(), *id) != path_.end())
         return;  // already being searched further up: a link loop
-      path_.push_back(id);
+      path_.push_back(*id);
     } else {
-      path_.push_back({0, 0});
+      path_.push_back({});
     }
 
     std::vector<std::string> subFolders;
-    while (const dirent* entry = readdir(dir.get())) {
-      std::string_view name = entry->d_name;
+    while (const std::optional<std::string_view> entry = dir->next()) {
+      std::string_view name = *entry;
       const bool mayDescend = opts_.subFolders && name.front() != '.';
       const bool matches = wildcardMatch(pattern_, name);
       if (!matches && !mayDescend) continue;
-      if (isDirectory(dirfd(dir.get()), entry)) {
+      if (dir->entryIsFolder()) {
         if (mayDescend) subFolders.emplace_back(name);
         continue;
       }
@@ -118,7 +101,7 @@ class Search {
     dir.reset();  // closed before going deeper, so deep trees hold no pile of them
 
     for (const std::string& sub : subFolders) {
-      run(folder + sub + "/");
+      run(folder + sub + kPathSeparator);
       pumpEvents();
       pumpEvents();  // once after the sub-folder's search, once on moving on
     }
@@ -148,7 +131,7 @@ class Search {
   const PumpEvents& pump_;
   std::string pattern_;
   std::optional<std::string> filter_;             // lower-cased once
-  std::vector<std::pair<dev_t, ino_t>> path_;     // directories being searched
+  std::vector<FolderIdentity> path_;              // directories being searched
   std::string scratch_, lowered_;
 };
 
@@ -163,7 +146,7 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
 
 void fileSearch(std::string& folder, ListSink& list, const SearchOptions& opts,
                 const PumpEvents& pump) {
-  if (folder.empty() || folder.back() != '/') folder += '/';
+  if (folder.empty() || !isPathSeparator(folder.back())) folder += kPathSeparator;
   // A copy: a handler run by the pump may change the caller's variable.
   const std::string start = folder;
   Search(list, opts, pump).run(start);

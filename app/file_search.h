@@ -1,6 +1,7 @@
 // The file search: lists the entries of a folder that match a wildcard
 // pattern into a list, optionally filtered, with full paths, and through
-// sub-folders. Also normalises the caller's folder to end with "/".
+// sub-folders. Also normalises the caller's folder to end with the system's
+// separator ("/", or "\" on Windows).
 #pragma once
 
 #include <functional>
@@ -37,7 +38,9 @@ using PumpEvents = std::function<void()>;
 // Appends to `list` every entry of `folder` that is not a directory and
 // matches the pattern (and contains the filter, ASCII letters without regard
 // to case), in the order the file system returns them; names are bytes,
-// passed on unchanged. `folder` is rewritten to end with "/" ("" becomes "/").
+// passed on unchanged. `folder` is rewritten to end with a separator ("" becomes
+// "/", on Windows "\", the root of the current drive; on Windows a folder
+// already ending in "/" is left as it is).
 // A missing or unreadable folder lists nothing.
 //
 // A symbolic link counts as what it points to: a link to a directory is a

@@ -89,7 +89,7 @@ OpenOutcome openFromList(Workspace& ws, Window& window, int32_t entry, const Loa
   const std::string name = window.listItem(ListBox::Files, entry);
   if (name.empty()) return OpenOutcome::NothingToOpen;
   std::string path = ws.state.tableFolder;
-  if (!path.empty() && path.back() != '/') path += '/';
+  if (!path.empty() && !isPathSeparator(path.back())) path += kPathSeparator;
   return openTableFile(ws, window, path + name, limits);
 }
 

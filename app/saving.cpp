@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/gbk.h"
+#include "platform/paths.h"
 #include "tablefile/saver.h"
 
 namespace dnt {
@@ -15,9 +16,9 @@ void tell(Window& window, std::string_view utf8Text, std::string_view utf8Title)
 }
 
 // A chosen folder without its trailing separators ("/" itself becomes "", so
-// that folder + "/" + name is still right).
+// that folder + "/" + name is still right; "D:\" becomes "D:").
 std::string folderWithoutTrailingSlash(std::string folder) {
-  while (!folder.empty() && folder.back() == '/') folder.pop_back();
+  while (!folder.empty() && isPathSeparator(folder.back())) folder.pop_back();
   return folder;
 }
 
@@ -44,7 +45,7 @@ bool saveClicked(Workspace& ws, Window& window, std::string_view programDir, con
            "保存失败");
       return false;
     }
-    const std::string question = "无法在文件夹“" + (folder.empty() ? std::string("/") : folder) +
+    const std::string question = "无法在文件夹“" + (folder.empty() ? std::string(1, kPathSeparator) : folder) +
                                  "”中保存表格（只读、没有写入权限或空间已满）：\r\n" + r.reason +
                                  "\r\n\r\n修改尚未保存。要选择另一个文件夹来保存吗？";
     if (!window.askYesNo(utf8ToGbkLossy(question), utf8ToGbkLossy("保存失败"))) return false;

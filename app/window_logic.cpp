@@ -7,6 +7,7 @@
 #include "app/window_texts.h"
 #include "platform/gbk.h"
 #include "platform/ini.h"
+#include "platform/paths.h"
 #include "sheet/value_rules.h"
 
 namespace dnt {
@@ -75,7 +76,8 @@ WindowLogic::WindowLogic(Workspace& ws, Window& window, std::string programDir)
 
 void WindowLogic::onCreated() {
   // The platform's own theme stands in for themed drawing: nothing to switch.
-  ws_.state.tableFolder = readConfig(configPath(), text::kFolderSection, text::kFolderKey, "");
+  ws_.state.tableFolder =
+      pathFromConfigText(readConfig(configPath(), text::kFolderSection, text::kFolderKey, ""));
   listTableFiles(false);
   if (exitRequested_) return;  // closed while listing: no notice on the way out
   window_.registerDropArea();

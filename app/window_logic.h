@@ -11,6 +11,7 @@
 
 #include "app/window.h"
 #include "app/workspace.h"
+#include "platform/paths.h"
 
 namespace dnt {
 
@@ -51,7 +52,7 @@ class WindowLogic {
 
   // A file search is listing into a list box (it lets window events run).
   bool searchRunning() const { return searching_; }
-  std::string configPath() const { return programDir_ + "/Config.ini"; }
+  std::string configPath() const { return programDir_ + kPathSeparator + "Config.ini"; }
   // Where saved tables go.
   const std::string& programDir() const { return programDir_; }
 

@@ -1,46 +1,91 @@
 #include "platform/gbk.h"
 
-#include <errno.h>
-#include <iconv.h>
+#include <array>
+
+#include "platform/gbk_table.h"
 
 namespace dnt {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
-// One converter per thread and direction: iconv_t keeps state and is not
-// thread-safe, and opening one costs far more than a short conversion.
-class Converter {
- public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-  ~Converter() {
-    if (valid()) iconv_close(cd_);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-  void reset() { iconv(cd_, nullptr, nullptr, nullptr, nullptr); }
-  // Converts as much as it can; advances in/out like iconv. Returns errno of
-  // the stop (0 when all input was consumed).
-  int run(const char*& in, size_t& inLeft, char*& out, size_t& outLeft) {
-    char* src = const_cast<char*>(in);
-    size_t r = iconv(cd_, &src, &inLeft, &out, &outLeft);
-    in = src;
-    return r == static_cast<size_t>(-1) ? errno : 0;
-  }
-
- private:
-  iconv_t cd_;
-};
-
-Converter& decoder() {
-  thread_local Converter c("UTF-8", "GBK");
-  return c;
+// Code point -> GBK bytes (0x00XX one byte, 0xLLTT two, 0 none), built once
+// from the decoding table.
+using EncodeTable = std::array<uint16_t, 0x10000>;
+const EncodeTable& encodeTable() {
+  static const EncodeTable table = [] {
+    EncodeTable t{};
+    using namespace gbk_table;
+    for (unsigned b = 0x80; b < 0x100; ++b) {
+      const uint16_t cp = kSingle[b];
+      if (cp != kLeadByte && cp != kRejected && t[cp] == 0) t[cp] = static_cast<uint16_t>(b);
+    }
+    for (unsigned l = 0; l < kLeadCount; ++l)
+      for (unsigned i = 0; i < kTrailCount; ++i) {
+        const uint16_t cp = kDouble[l * kTrailCount + i];
+        if (cp != 0 && t[cp] == 0)
+          t[cp] = static_cast<uint16_t>((kFirstLead + l) << 8 | (kFirstTrail + i));
+      }
+    for (size_t i = 0; i < kEncodeExceptionCount; ++i)
+      t[kEncodeExceptions[i].codePoint] = kEncodeExceptions[i].bytes;
+    return t;
+  }();
+  return table;
 }
-Converter& encoder() {
-  thread_local Converter c("GBK", "UTF-8");
-  return c;
+
+// The character at the start of s (not empty) and the bytes it takes; 0 bytes
+// when s starts with no valid character.
+struct Decoded {
+  uint16_t codePoint;
+  size_t bytes;
+};
+Decoded decodeOne(std::string_view s) {
+  using namespace gbk_table;
+  const uint16_t v = kSingle[static_cast<unsigned char>(s[0])];
+  if (v == kRejected) return {0, 0};
+  if (v != kLeadByte) return {v, 1};
+  if (s.size() < 2) return {0, 0};
+  const unsigned lead = static_cast<unsigned char>(s[0]), trail = static_cast<unsigned char>(s[1]);
+  if (trail < kFirstTrail || trail >= kFirstTrail + kTrailCount) return {0, 0};
+  const uint16_t cp = kDouble[(lead - kFirstLead) * kTrailCount + (trail - kFirstTrail)];
+  return cp ? Decoded{cp, 2} : Decoded{0, 0};
+}
+
+void appendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | cp >> 6);
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | cp >> 12);
+    out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// The GBK bytes of the well-formed UTF-8 sequence of n bytes at the start of
+// s, appended to out; false when the character has none.
+bool encodeOne(std::string_view s, size_t n, std::string& out) {
+  const auto b = [&s](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(s[i])); };
+  uint32_t cp;
+  if (n == 1)
+    cp = b(0);
+  else if (n == 2)
+    cp = (b(0) & 0x1F) << 6 | (b(1) & 0x3F);
+  else if (n == 3)
+    cp = (b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F);
+  else
+    return false;  // beyond the Basic Multilingual Plane: GBK has none of them
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+    return true;
+  }
+  const uint16_t g = encodeTable()[cp];
+  if (g == 0) return false;
+  if (g > 0xFF) out += static_cast<char>(g >> 8);
+  out += static_cast<char>(g & 0xFF);
+  return true;
 }
 
 bool allAscii(std::string_view s) {
@@ -77,26 +122,6 @@ size_t utf8SequenceLength(std::string_view s) {
   return n;
 }
 
-// Decodes the one GBK character at the start of s into out. Returns the bytes
-// it took, or 0 when s starts with no valid character.
-size_t decodeOneGbk(Converter& dec, std::string_view s, std::string& out) {
-  char buf[8];
-  for (size_t len = 1; len <= 2 && len <= s.size(); ++len) {
-    dec.reset();
-    const char* in = s.data();
-    size_t inLeft = len;
-    char* o = buf;
-    size_t oLeft = sizeof buf;
-    int err = dec.run(in, inLeft, o, oLeft);
-    if (err == 0 && inLeft == 0) {
-      out.append(buf, static_cast<size_t>(o - buf));
-      return len;
-    }
-    if (err != EINVAL) return 0;  // not merely incomplete: invalid
-  }
-  return 0;
-}
-
 void appendHexByte(std::string& out, unsigned char b) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   out += "\\x";
@@ -108,43 +133,19 @@ void appendHexByte(std::string& out, unsigned char b) {
 
 std::string gbkToUtf8(std::string_view gbk) {
   if (allAscii(gbk)) return std::string(gbk);
-  Converter& dec = decoder();
   std::string out;
-  if (!dec.valid()) {
-    for (unsigned char c : gbk) {
-      if (c < 0x80)
-        out += static_cast<char>(c);
-      else
-        out += kReplacement;
+  out.reserve(gbk.size() * 3 / 2 + 8);
+  size_t i = 0;
+  while (i < gbk.size()) {
+    const Decoded d = decodeOne(gbk.substr(i));
+    if (d.bytes == 0) {  // invalid or cut short at this byte: go on with the next
+      out += kReplacement;
+      ++i;
+    } else {
+      appendUtf8(out, d.codePoint);
+      i += d.bytes;
     }
-    return out;
   }
-  // Every input byte yields at most three output bytes (a two-byte character
-  // becomes at most three, a lone byte at most the three of U+FFFD or U+20AC).
-  out.resize(gbk.size() * 3);
-  dec.reset();
-  const char* in = gbk.data();
-  size_t inLeft = gbk.size();
-  char* o = out.data();
-  size_t oLeft = out.size();
-  while (inLeft > 0) {
-    int err = dec.run(in, inLeft, o, oLeft);
-    if (err == 0) break;
-    if (err == E2BIG) {  // not expected by the bound above; grow all the same
-      size_t used = static_cast<size_t>(o - out.data());
-      out.resize(out.size() * 2 + 16);
-      o = out.data() + used;
-      oLeft = out.size() - used;
-      continue;
-    }
-    // Invalid or truncated at this byte: replace it, go on with the next.
-    for (char c : kReplacement) *o++ = c;
-    oLeft -= kReplacement.size();
-    ++in;
-    --inLeft;
-    dec.reset();
-  }
-  out.resize(static_cast<size_t>(o - out.data()));
   return out;
 }
 
@@ -154,19 +155,15 @@ bool utf8ToGbk(std::string_view utf8, std::string& out) {
     out.assign(utf8);
     return true;
   }
-  Converter& enc = encoder();
-  if (!enc.valid()) return false;
-  out.resize(utf8.size() + 4);  // GBK never takes more bytes than UTF-8
-  enc.reset();
-  const char* in = utf8.data();
-  size_t inLeft = utf8.size();
-  char* o = out.data();
-  size_t oLeft = out.size();
-  if (enc.run(in, inLeft, o, oLeft) != 0 || inLeft != 0) {
-    out.clear();
-    return false;
+  out.reserve(utf8.size());  // GBK never takes more bytes than UTF-8
+  while (!utf8.empty()) {
+    const size_t n = utf8SequenceLength(utf8);
+    if (n == 0 || !encodeOne(utf8, n, out)) {
+      out.clear();
+      return false;
+    }
+    utf8.remove_prefix(n);
   }
-  out.resize(static_cast<size_t>(o - out.data()));
   return true;
 }
 
@@ -174,38 +171,20 @@ std::string utf8ToGbkLossy(std::string_view utf8) {
   std::string out;
   if (utf8ToGbk(utf8, out)) return out;
   out.clear();
-  Converter& enc = encoder();
-  std::string one;
   while (!utf8.empty()) {
-    size_t n = utf8SequenceLength(utf8);
+    const size_t n = utf8SequenceLength(utf8);
     if (n == 0) {
       out += '?';
       utf8.remove_prefix(1);
       continue;
     }
-    if (n == 1) {
-      out += utf8[0];
-    } else if (enc.valid()) {
-      char buf[8];
-      enc.reset();
-      const char* in = utf8.data();
-      size_t inLeft = n;
-      char* o = buf;
-      size_t oLeft = sizeof buf;
-      if (enc.run(in, inLeft, o, oLeft) == 0 && inLeft == 0)
-        out.append(buf, static_cast<size_t>(o - buf));
-      else
-        out += '?';
-    } else {
-      out += '?';
-    }
+    if (!encodeOne(utf8, n, out)) out += '?';
     utf8.remove_prefix(n);
   }
   return out;
 }
 
 std::string escapeGbkForTerminal(std::string_view gbk) {
-  Converter& dec = decoder();
   std::string out;
   out.reserve(gbk.size() + gbk.size() / 4);
   size_t i = 0;
@@ -228,12 +207,14 @@ std::string escapeGbkForTerminal(std::string_view gbk) {
     }
     // Every non-ASCII GBK character decodes to U+0080 or above, so none of
     // them needs the escapes of the ASCII branch.
-    size_t took = dec.valid() ? decodeOneGbk(dec, gbk.substr(i), out) : 0;
-    if (took == 0) {
+    const Decoded d = decodeOne(gbk.substr(i));
+    if (d.bytes == 0) {
       appendHexByte(out, b);
-      took = 1;
+      ++i;
+    } else {
+      appendUtf8(out, d.codePoint);
+      i += d.bytes;
     }
-    i += took;
   }
   return out;
 }

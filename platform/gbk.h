@@ -1,5 +1,8 @@
 // GBK (code page 936) <-> UTF-8 at the edges: what the window shows, what a
-// user types, what the command-line tool prints. Uses glibc iconv's "GBK".
+// user types, what the command-line tool prints. One mapping on every system:
+// glibc iconv's "GBK" (the lone byte 0x80 is the euro sign), kept as a table
+// (platform/gbk_table.h), so neither a system's code page nor a toolkit's
+// codec decides what a table text means.
 #pragma once
 
 #include <string>

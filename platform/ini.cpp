@@ -1,13 +1,9 @@
 #include "platform/ini.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <string.h>
-#include <unistd.h>
-
 #include <optional>
 
 #include "platform/atomic_file.h"
+#include "platform/files.h"
 
 // Format notes:
 // - A UTF-8 byte-order mark at the start of the file is skipped (and kept on
@@ -122,30 +118,6 @@ std::string limitedValue(std::string_view v) {
   return std::string(v);
 }
 
-// Reads a whole file; false with errno kept in err when it cannot.
-bool readWholeFile(const std::string& path, std::string& out, int& err) {
-  out.clear();
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    err = errno;
-    return false;
-  }
-  char buf[65536];
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      err = errno;
-      close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<size_t>(n));
-  }
-  close(fd);
-  return true;
-}
-
 // A value that a read would change (outer blanks trimmed, outer quotes
 // removed) is written inside quotes, so that it reads back as written.
 std::string encodeValue(std::string_view v) {
@@ -180,9 +152,9 @@ std::string profileStringFromText(std::string_view text, std::string_view sectio
 std::string readProfileString(const std::string& path, std::string_view section,
                               std::string_view key, std::string_view defaultValue,
                               std::string_view altSection, std::string_view altKey) {
-  std::string text;
-  int err = 0;
-  if (!readWholeFile(path, text, err)) return limitedValue(defaultValue);
+  std::string text, reason;
+  bool notFound = false;
+  if (!readSmallFile(path, text, notFound, reason)) return limitedValue(defaultValue);
   return profileStringFromText(text, section, key, defaultValue, altSection, altKey);
 }
 
@@ -199,11 +171,10 @@ bool writeProfileString(const std::string& path, std::string_view section,
   if (key.front() == ';' || key.front() == '[')
     return reject(error, "the key name starts with ';' or '['");
 
-  std::string text;
-  int err = 0;
-  if (!readWholeFile(path, text, err) && err != ENOENT) {
-    const char* why = strerrordesc_np(err);
-    if (error) *error = "cannot read '" + path + "': " + (why ? why : "unknown error");
+  std::string text, reason;
+  bool notFound = false;
+  if (!readSmallFile(path, text, notFound, reason) && !notFound) {
+    if (error) *error = "cannot read '" + path + "': " + reason;
     return false;
   }
 

@@ -3,8 +3,9 @@
 namespace dnt {
 
 std::string_view fileNamePart(std::string_view path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+  size_t i = path.size();
+  while (i > 0 && !endsFolderPart(path[i - 1])) --i;
+  return path.substr(i);
 }
 
 std::string_view extensionPart(std::string_view path) {

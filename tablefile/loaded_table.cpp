@@ -11,9 +11,10 @@ namespace {
 constexpr int32_t kCheckpointEvery = 8;
 }
 
-std::shared_ptr<LoadedTable> LoadedTable::parse(std::unique_ptr<char[]> image, uint64_t size,
-                                                const LoadLimits& limits, std::string& reason) {
+std::shared_ptr<LoadedTable> LoadedTable::parse(FileImage image, const LoadLimits& limits,
+                                                std::string& reason) {
   std::shared_ptr<LoadedTable> t(new LoadedTable());
+  const uint64_t size = image.size();
   t->image_ = std::move(image);
   t->size_ = size;
 

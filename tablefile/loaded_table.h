@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "sheet/cell_base.h"
 
 namespace dnt {
@@ -22,10 +23,10 @@ struct LoadLimits;
 
 class LoadedTable final : public CellBase {
  public:
-  // Decodes the layout of image[0, size). On refusal returns nullptr and sets
+  // Decodes the layout of the image. On refusal returns nullptr and sets
   // reasonGbk.
-  static std::shared_ptr<LoadedTable> parse(std::unique_ptr<char[]> image, uint64_t size,
-                                            const LoadLimits& limits, std::string& reasonGbk);
+  static std::shared_ptr<LoadedTable> parse(FileImage image, const LoadLimits& limits,
+                                            std::string& reasonGbk);
 
   int32_t rows() const override { return rowCount_ + 1; }
   int32_t columns() const override { return fieldCount_ + 2; }
@@ -51,13 +52,13 @@ class LoadedTable final : public CellBase {
   // Bytes of the file; zeros past its end.
   void copyBytes(uint64_t offset, uint64_t n, char* out) const {
     uint64_t have = offset < size_ ? std::min<uint64_t>(n, size_ - offset) : 0;
-    if (have) std::memcpy(out, image_.get() + offset, have);
+    if (have) std::memcpy(out, image_.data() + offset, have);
     if (have < n) std::memset(out + have, 0, n - have);
   }
   // The part of [offset, offset + n) that the file holds.
   std::string_view presentBytes(uint64_t offset, uint64_t n) const {
     if (offset >= size_) return {};
-    return std::string_view(image_.get() + offset, std::min<uint64_t>(n, size_ - offset));
+    return std::string_view(image_.data() + offset, std::min<uint64_t>(n, size_ - offset));
   }
   uint32_t u32At(uint64_t offset) const {
     unsigned char b[4];
@@ -77,7 +78,7 @@ class LoadedTable final : public CellBase {
   LoadedTable() = default;
   uint64_t rowStart(int32_t r) const;
 
-  std::unique_ptr<char[]> image_;
+  FileImage image_;
   uint64_t size_ = 0;
   int32_t fieldCount_ = 0, rowCount_ = 0;
   std::vector<uint8_t> types_;

@@ -1,13 +1,6 @@
 #include "tablefile/loader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-
+#include "platform/files.h"
 #include "sheet/value_rules.h"
 #include "tablefile/loaded_table.h"
 
@@ -30,51 +23,25 @@ const char kRowsPane[] = "\xCA\xFD\xBE\xDD\xC1\xBF\xA3\xBA";           // 数据
 const char kCorner[] = "\xCF\xEE\xC4\xBF\xC3\xFB\xB3\xC6";             // 项目名称
 constexpr uint32_t kReadingBar = 255;
 
-std::string errnoText(int err) { return std::strerror(err); }
-
-// Reads the whole file, refusing anything that is not a regular file (opened
-// non-blocking, so a FIFO or device cannot hang the read) or is too large.
-bool readImage(const std::string& path, const LoadLimits& limits, std::unique_ptr<char[]>& image,
-               uint64_t& size, std::string& reason) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    int err = errno;
-    reason = (err == EISDIR ? "这是一个文件夹，不是表格文件：" : "无法打开文件：") + errnoText(err);
-    return false;
+// Why a file cannot be loaded, for the message box and stderr.
+std::string refusalText(const ReadFailure& f, const LoadLimits& limits) {
+  using Kind = ReadFailure::Kind;
+  switch (f.kind) {
+    case Kind::Folder:
+      return f.systemText.empty() ? "这是一个文件夹，不是表格文件。"
+                                  : "这是一个文件夹，不是表格文件：" + f.systemText;
+    case Kind::NotDiskFile:
+      return "这不是普通文件（管道、设备等），无法作为表格打开。";
+    case Kind::TooLarge:
+      return "文件过大（超过 " + std::to_string(limits.maxFileBytes >> 20) + " MiB），无法打开。";
+    case Kind::CannotQuery:
+      return "无法读取文件信息：" + f.systemText;
+    case Kind::CannotRead:
+      return "读取文件失败：" + f.systemText;
+    case Kind::CannotOpen:
+      break;
   }
-  struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    reason = "无法读取文件信息：" + errnoText(errno);
-    ::close(fd);
-    return false;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    reason = S_ISDIR(st.st_mode) ? "这是一个文件夹，不是表格文件。" : "这不是普通文件（管道、设备等），无法作为表格打开。";
-    ::close(fd);
-    return false;
-  }
-  if (static_cast<uint64_t>(st.st_size) > limits.maxFileBytes) {
-    reason = "文件过大（超过 " + std::to_string(limits.maxFileBytes >> 20) + " MiB），无法打开。";
-    ::close(fd);
-    return false;
-  }
-  size = static_cast<uint64_t>(st.st_size);
-  image = std::make_unique_for_overwrite<char[]>(size ? size : 1);
-  uint64_t got = 0;
-  while (got < size) {
-    ssize_t n = ::read(fd, image.get() + got, std::min<uint64_t>(size - got, 1 << 30));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      reason = "读取文件失败：" + errnoText(errno);
-      ::close(fd);
-      return false;
-    }
-    if (n == 0) break;  // the file shrank while we read it: take what is there
-    got += static_cast<uint64_t>(n);
-  }
-  size = got;
-  ::close(fd);
-  return true;
+  return "无法打开文件：" + f.systemText;
 }
 
 }  // namespace
@@ -82,10 +49,14 @@ bool readImage(const std::string& path, const LoadLimits& limits, std::unique_pt
 LoadResult loadTable(const std::string& path, TableState& state, Sheet& sheet, Display& display,
                      const LoadLimits& limits) {
   LoadResult result;
-  std::unique_ptr<char[]> image;
-  uint64_t size = 0;
-  if (!readImage(path, limits, image, size, result.reason)) return result;
-  std::shared_ptr<LoadedTable> table = LoadedTable::parse(std::move(image), size, limits, result.reason);
+  FileImage image;
+  ReadFailure failure;
+  if (!readFileImage(path, limits.maxFileBytes, image, failure)) {
+    result.reason = refusalText(failure, limits);
+    return result;
+  }
+  const uint64_t size = image.size();
+  std::shared_ptr<LoadedTable> table = LoadedTable::parse(std::move(image), limits, result.reason);
   if (!table) return result;
   result.fileSize = size;
   result.extent = table->extent();

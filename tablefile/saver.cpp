@@ -5,6 +5,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/gbk.h"
+#include "platform/paths.h"
 #include "sheet/value_check.h"
 #include "sheet/value_rules.h"
 #include "tablefile/loaded_table.h"
@@ -327,7 +328,7 @@ std::string saveTimeText(const LocalTime& t) {
 
 std::string savedFilePath(std::string_view fsDir, std::string_view fsTableName, const LocalTime& t) {
   std::string path(fsDir);
-  path += '/';
+  path += kPathSeparator;
   path += fsTableName;
   path += "_temp_";
   path += gbkToUtf8(saveTimeText(t));

@@ -46,7 +46,7 @@ SaveResult saveTable(const TableState& state, const Sheet& sheet, const std::str
 // "…13时", or the date alone at midnight.
 std::string saveTimeText(const LocalTime& t);
 
-// "<fsDir>/<fsTableName>_temp_<time text>.dnt". A file-system name, so the
+// "<fsDir>/<fsTableName>_temp_<time text>.dnt" ("\" on Windows). A file-system name, so the
 // time text is in UTF-8 here.
 std::string savedFilePath(std::string_view fsDir, std::string_view fsTableName, const LocalTime& t);
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/files.h"
+
 namespace dnt {
 
 namespace {
@@ -124,12 +126,6 @@ std::string makeBenchmarkTable(int32_t rows, uint32_t seed) {
   return out;
 }
 
-bool writeWholeFile(const std::string& path, std::string_view bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = (std::fclose(f) == 0) && ok;
-  return ok;
-}
+bool writeWholeFile(const std::string& path, std::string_view bytes) { return writeFileBytes(path, bytes); }
 
 }  // namespace dnt

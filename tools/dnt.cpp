@@ -1,13 +1,12 @@
 // dnt: the command-line face of the table core, for scripts. It links no Qt
 // and goes through the same loader, sheet and value rules as the window.
 // Output is UTF-8, never depends on the locale, and every line ends in "\n".
-#include <sys/stat.h>
-
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
+#include "platform/files.h"
 #include "tablefile/saver.h"
 #include "tools/command.h"
 
@@ -56,16 +55,7 @@ bool load(const std::string& path, Loaded& t, bool keepStrips) {
 }
 
 bool refuseSameFile(const std::string& in, const std::string& out) {
-  bool same;
-  struct stat a, b;
-  if (::stat(in.c_str(), &a) == 0 && ::stat(out.c_str(), &b) == 0) {
-    same = a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-  } else {
-    std::error_code e1, e2;
-    const std::filesystem::path ca = std::filesystem::weakly_canonical(in, e1);
-    const std::filesystem::path cb = std::filesystem::weakly_canonical(out, e2);
-    same = !e1 && !e2 && ca == cb;
-  }
+  const bool same = namesSameFile(in, out);
   if (same)
     std::fprintf(stderr, "dnt: %s: OUT is the file being read; a save never overwrites it\n", out.c_str());
   return same;
@@ -98,7 +88,8 @@ bool Out::flush() {
 
 int main(int argc, char** argv) {
   using namespace dnt::tool;
-  std::vector<std::string> args(argv + 1, argv + argc);
+  dnt::prepareStandardStreams();
+  std::vector<std::string> args = dnt::commandLineArguments(argc, argv);
   if (args.empty()) return usageError("no command");
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     std::fputs(usage().c_str(), stdout);

@@ -1,0 +1,68 @@
+// Whole-file reads and writes, and the questions about files that the tools
+// ask, over the system's own calls. Paths are UTF-8 on Windows (wide calls,
+// long paths allowed) and bytes on POSIX systems.
+//
+// FileImage is the buffer a table is read into and kept in for as long as the
+// table is open: it belongs to the platform, so the way it is allocated and
+// filled can change without the loader noticing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace dnt {
+
+class FileImage {
+ public:
+  FileImage() = default;
+  // An uninitialised buffer of size bytes, for a reader to fill.
+  static FileImage withSize(uint64_t size);
+  // A copy of bytes (for fixtures and fuzzing).
+  static FileImage of(std::string_view bytes);
+
+  const char* data() const { return bytes_.get(); }
+  char* data() { return bytes_.get(); }
+  uint64_t size() const { return size_; }
+  // The file turned out shorter than the buffer: keep the first size bytes.
+  void shrink(uint64_t size) { size_ = size < size_ ? size : size_; }
+
+ private:
+  std::unique_ptr<char[]> bytes_;
+  uint64_t size_ = 0;
+};
+
+// Why a whole-file read failed. systemText is the system's own description
+// (in the system's language), empty where the kind says it all.
+struct ReadFailure {
+  enum class Kind {
+    CannotOpen,
+    Folder,       // the path names a folder
+    NotDiskFile,  // a pipe, a device (NUL, CON on Windows), a socket...
+    TooLarge,
+    CannotQuery,  // the size or kind of the open file cannot be read
+    CannotRead,
+  };
+  Kind kind = Kind::CannotOpen;
+  std::string systemText;
+};
+
+// Reads the whole of a regular file of at most maxBytes. Never blocks on a
+// pipe or device and never reads one. A file that shrinks while it is read
+// gives the bytes that were there.
+bool readFileImage(const std::string& path, uint64_t maxBytes, FileImage& image, ReadFailure& failure);
+
+// Reads a whole file into out (small files: INI files). False when it cannot;
+// notFound tells a missing file from other failures, reason describes it.
+bool readSmallFile(const std::string& path, std::string& out, bool& notFound, std::string& reason);
+
+// Writes bytes as the whole content of path, replacing it; false on failure.
+// Not atomic: for fixtures, seeds and benchmarks (saves use AtomicFile).
+bool writeFileBytes(const std::string& path, std::string_view bytes);
+
+// Whether a and b name the same file: the same file identity when both exist
+// (links included), else the same absolute, normalised path.
+bool namesSameFile(const std::string& a, const std::string& b);
+
+}  // namespace dnt
