@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -32,11 +33,12 @@ class AtomicFile {
   const std::string& finalPath() const { return final_; }
 
  private:
-  void fail(const char* what, int err);
+  // err: errno, or on Windows GetLastError().
+  void fail(const char* what, unsigned long err);
   void flush();
 
   std::string final_, temp_;
-  int fd_ = -1;
+  intptr_t file_ = -1;  // the temporary file: a descriptor, or a HANDLE on Windows
   std::string buffer_;  // grows with what is written, up to capacity_
   size_t capacity_;
   std::string error_;

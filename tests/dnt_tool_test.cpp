@@ -1,36 +1,22 @@
 // The dnt tool's output is a contract for scripts: run the built binary.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <string>
+#include <vector>
 
 #include "tablefile/table_builder.h"
 #include "tests/platform_test_support.h"
+#include "tests/support/run_program.h"
 
 namespace dnt {
 namespace {
 
 using dnt_test::TempDir;
 
-struct ToolRun {
-  int status;
-  std::string out, err;
-};
+using ToolRun = dnt_test::ProgramRun;
 
-ToolRun runTool(const std::string& args, const std::string& env = "") {
-  TempDir dir;
-  std::string cmd = env + " " DNT_TOOL_PATH " " + args + " >" + dir.file("out") + " 2>" + dir.file("err");
-  int raw = std::system(cmd.c_str());
-  auto slurp = [](const std::string& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  };
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir.file("out")), slurp(dir.file("err"))};
+ToolRun runTool(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+  return dnt_test::runProgram(DNT_TOOL_PATH, args, "", env);
 }
 
 const char kTitleUtf8[] = "Tarnel DNT 文件解析器 V1.0 【Tarnel出品】 - 当前正在编辑的文件为：";
@@ -45,7 +31,7 @@ TEST(DntTool, ShowAndInfoOfASmallTable) {
                                             .i32(2).text(std::string("\x80\xFF\x01\x7F\xC1\xFA", 6)).i32(7)
                                             .endMarker()
                                             .take());
-  ToolRun show = runTool("show " + path);
+  ToolRun show = runTool({"show", path});
   EXPECT_EQ(show.status, 0);
   EXPECT_EQ(show.err, "");
   // 0x80 is the euro sign in GBK; 0xFF starts nothing; 0x01 and 0x7F are
@@ -55,20 +41,20 @@ TEST(DntTool, ShowAndInfoOfASmallTable) {
             "1\ta\\tb\\\\c\t-5\n"
             "2\t€\\xFF\\x01\\x7F龙\t7\n");
 
-  ToolRun info = runTool("info --progress " + path);
+  ToolRun info = runTool({"info", "--progress", path});
   EXPECT_EQ(info.status, 0);
   EXPECT_EQ(info.out, std::string(kTitleUtf8) + path +
                           "\n字段量：3\n数据量：2\n名称  列号：2\nHP  列号：3\n"
                           "正在初始化二维表\n读取中：1/2  50%\n读取完成：2/2  100%\n");
-  ToolRun plain = runTool(path + " --progress", "");  // no command
+  ToolRun plain = runTool({path, "--progress"});  // no command
   EXPECT_EQ(plain.status, 2);
-  ToolRun after = runTool("info " + path + " --progress", "LANG=C LC_ALL=C");
+  ToolRun after = runTool({"info", path, "--progress"}, {"LANG=C", "LC_ALL=C"});
   EXPECT_EQ(after.out, info.out) << "output must not depend on the locale or option order";
 }
 
 TEST(DntTool, EmptyTableIsOneLine) {
   TempDir dir;
-  ToolRun r = runTool("show " + dir.write("e.dnt", std::string(10, '\0')));
+  ToolRun r = runTool({"show", dir.write("e.dnt", std::string(10, '\0'))});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "_RowID\n");
 }
@@ -76,24 +62,25 @@ TEST(DntTool, EmptyTableIsOneLine) {
 TEST(DntTool, FailuresAndUsage) {
   TempDir dir;
   struct Case {
-    std::string args;
+    std::vector<std::string> args;
     int status;
   } cases[] = {
-      {"show " + dir.write("bad.dnt", TableBuilder().header(40000, 0).take()), 1},
-      {"show " + dir.file("missing.dnt"), 1},
-      {"info " + dir.path(), 1},
-      {"show", 2},
-      {"frobnicate x", 2},
-      {"show a b", 2},
+      {{"show", dir.write("bad.dnt", TableBuilder().header(40000, 0).take())}, 1},
+      {{"show", dir.file("missing.dnt")}, 1},
+      {{"info", dir.path()}, 1},
+      {{"show"}, 2},
+      {{"frobnicate", "x"}, 2},
+      {{"show", "a", "b"}, 2},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
     ToolRun r = runTool(c.args);
-    EXPECT_EQ(r.status, c.status) << c.args;
-    EXPECT_EQ(r.out, "") << c.args;
-    EXPECT_FALSE(r.err.empty()) << c.args;
-    EXPECT_EQ(r.err.back(), '\n') << c.args;
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err.back(), '\n');
   }
-  ToolRun help = runTool("--help");
+  ToolRun help = runTool({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("dnt show FILE"), std::string::npos);
 }
@@ -101,7 +88,7 @@ TEST(DntTool, FailuresAndUsage) {
 TEST(DntTool, TruncatedFileLoadsAndSaysWhere) {
   TempDir dir;
   std::string bytes = TableBuilder().header(1, 2).field("n", 3).i32(1).i32(5).i32(2).i32(6).take();
-  ToolRun r = runTool("show " + dir.write("cut.dnt", bytes.substr(0, bytes.size() - 3)));
+  ToolRun r = runTool({"show", dir.write("cut.dnt", bytes.substr(0, bytes.size() - 3))});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "_RowID\tn\n1\t5\n2\t6\n");
   EXPECT_NE(r.err.find("truncated"), std::string::npos);

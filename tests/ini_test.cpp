@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <random>
 #include <string>
@@ -189,27 +188,6 @@ TEST(ProfileWrite, RefusesWhatWouldBreakTheFile) {
   }
   EXPECT_EQ(readFile(path), before);
   EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"Config.ini"});
-}
-
-TEST(ProfileWrite, ReportsAFolderThatCannotBeWritten) {
-  TempDir dir;
-  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-  const std::string folder = dir / "ro";
-  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-  const std::string path = folder + "/Config.ini";
-  writeFile(path, "[s]\nk=old\n");
-  ASSERT_EQ(chmod(path.c_str(), 0666), 0);  // the file itself is writable
-  ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
-  const std::string report = dnt_test::runInChild([&]() -> std::string {
-    if (!dnt_test::dropToNobody()) return "cannot drop privileges";
-    std::string error;
-    if (writeProfileString(path, "s", "k", "new", &error)) return "write succeeded";
-    if (error.find("Permission denied") == std::string::npos) return "reason: " + error;
-    return "";
-  });
-  EXPECT_EQ(report, "");
-  EXPECT_EQ(readFile(path), "[s]\nk=old\n");
-  EXPECT_EQ(entriesOf(folder), std::vector<std::string>{"Config.ini"});
 }
 
 }  // namespace

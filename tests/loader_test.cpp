@@ -1,7 +1,6 @@
 #include "tablefile/loader.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstring>
 #include <random>
@@ -245,18 +244,6 @@ TEST(Loader, RefusalsChangeNothing) {
     EXPECT_EQ(t.display.titlePath, before.titlePath) << c.name;
     EXPECT_EQ(t.display.fieldItems, before.fieldItems) << c.name;
     EXPECT_EQ(t.display.strips.size(), before.strips.size()) << c.name;
-  }
-}
-
-TEST(Loader, RefusesWhatIsNotARegularFile) {
-  TempDir dir;
-  std::string fifo = dir.file("pipe.dnt");
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  for (const std::string& path : {dir.path(), fifo, dir.file("missing.dnt"), std::string("/dev/null")}) {
-    Loaded t;
-    t.load(path);  // must return, not block on the pipe
-    EXPECT_EQ(t.result.status, LoadResult::Status::Refused) << path;
-    EXPECT_FALSE(t.result.reason.empty());
   }
 }
 

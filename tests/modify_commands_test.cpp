@@ -1,15 +1,15 @@
 #include "modify/commands.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "platform/gbk.h"
+#include "tests/platform_test_support.h"
 #include "tests/support/modify_fixture.h"
+#include "tests/support/run_program.h"
 
 namespace dnt {
 namespace {
@@ -240,22 +240,16 @@ TEST(ModifyCommand, ReturnsTheRunAndItsUndoStep) {
 namespace dnt {
 namespace {
 
-struct ToolRun {
-  int status;
-  std::string out, err;
-};
+using ToolRun = dnt_test::ProgramRun;
+using dnt_test::readFile;
 
-std::string slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-ToolRun runTool(const dnt_test::TempDir& dir, const std::string& args) {
-  std::string cmd = DNT_TOOL_PATH " " + args + " >" + dir.file("stdout") + " 2>" + dir.file("stderr");
-  int raw = std::system(cmd.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir.file("stdout")), slurp(dir.file("stderr"))};
+// args: words separated by spaces, a word in '...' taken as it is.
+ToolRun runTool(const std::string& args) {
+  std::vector<std::string> words;
+  std::istringstream in(args);
+  for (std::string w; in >> w;)
+    words.push_back(w.size() >= 2 && w.front() == '\'' && w.back() == '\'' ? w.substr(1, w.size() - 2) : w);
+  return dnt_test::runProgram(DNT_TOOL_PATH, words);
 }
 
 // HP (integer), Item_ID (single), 名称 (text) and HP again.
@@ -304,7 +298,7 @@ TEST(DntModify, RunsAndSavesInAnyOptionOrder) {
   for (const Case& c : cases) {
     for (bool progress : {false, true}) {
       std::remove(out.c_str());
-      ToolRun r = runTool(dir, "modify " + in + " " + out + " " + c.options + (progress ? " --progress" : ""));
+      ToolRun r = runTool("modify " + in + " " + out + " " + c.options + (progress ? " --progress" : ""));
       EXPECT_EQ(r.status, 0) << c.options << "\n" << r.err;
       EXPECT_EQ(r.err, "");
       if (!progress) {
@@ -318,7 +312,7 @@ TEST(DntModify, RunsAndSavesInAnyOptionOrder) {
     }
   }
   // Two fields are named HP: the first one is meant.
-  ASSERT_EQ(runTool(dir, "modify " + in + " " + out + " --field HP --condition 无条件 --op 定值 --coef 0").status, 0);
+  ASSERT_EQ(runTool("modify " + in + " " + out + " --field HP --condition 无条件 --op 定值 --coef 0").status, 0);
   EXPECT_EQ(columnOf(out, 2), (std::vector<std::string>{"0", "0", "0"}));
   EXPECT_EQ(columnOf(out, 5), (std::vector<std::string>{"7", "8", "9"}));
 }
@@ -326,15 +320,15 @@ TEST(DntModify, RunsAndSavesInAnyOptionOrder) {
 TEST(DntModify, SavesAsResaveDoes) {
   dnt_test::TempDir dir;
   const std::string in = dir.write("in.dnt", toolTable());
-  ToolRun resave = runTool(dir, "resave " + in + " " + dir.file("a.dnt"));
+  ToolRun resave = runTool("resave " + in + " " + dir.file("a.dnt"));
   ASSERT_EQ(resave.status, 0) << resave.err;
-  ToolRun none = runTool(dir, "modify " + in + " " + dir.file("b.dnt") +
+  ToolRun none = runTool("modify " + in + " " + dir.file("b.dnt") +
                                   " --field HP --condition 大于 --value 100 --op + --coef 1");
   ASSERT_EQ(none.status, 0) << none.err;
-  EXPECT_EQ(slurp(dir.file("b.dnt")), slurp(dir.file("a.dnt")));
-  ToolRun self = runTool(dir, "modify " + in + " " + in + " --field HP --condition 无条件 --op + --coef 1");
+  EXPECT_EQ(readFile(dir.file("b.dnt")), readFile(dir.file("a.dnt")));
+  ToolRun self = runTool("modify " + in + " " + in + " --field HP --condition 无条件 --op + --coef 1");
   EXPECT_EQ(self.status, 1);
-  EXPECT_EQ(slurp(in), toolTable()) << "a save never overwrites the file it read";
+  EXPECT_EQ(readFile(in), toolTable()) << "a save never overwrites the file it read";
 }
 
 TEST(DntModify, WarningsAndUsageErrorsWriteNothing) {
@@ -370,14 +364,14 @@ TEST(DntModify, WarningsAndUsageErrorsWriteNothing) {
       {"--field HP --condition 无条件 --op + --coef 😀", 2, "dnt: modify: --coef holds a character"},
   };
   for (const Case& c : cases) {
-    ToolRun r = runTool(dir, "modify " + in + " " + out + " " + c.options);
+    ToolRun r = runTool("modify " + in + " " + out + " " + c.options);
     EXPECT_EQ(r.status, c.status) << c.options << "\n" << r.err;
     EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.options;
     EXPECT_EQ(r.err.find('\r'), std::string::npos) << c.options;
     EXPECT_EQ(r.out, "") << c.options;
     EXPECT_FALSE(std::filesystem::exists(out)) << c.options;
   }
-  ToolRun missing = runTool(dir, "modify " + dir.file("none.dnt") + " " + out +
+  ToolRun missing = runTool("modify " + dir.file("none.dnt") + " " + out +
                                      " --field HP --condition 无条件 --op + --coef 1");
   EXPECT_EQ(missing.status, 1);
   EXPECT_FALSE(std::filesystem::exists(out));

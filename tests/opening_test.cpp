@@ -1,7 +1,7 @@
 #include "app/opening.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -9,6 +9,7 @@
 #include "app/modify_actions.h"
 #include "app/saving.h"
 #include "tablefile/table_builder.h"
+#include "platform/paths.h"
 #include "tests/platform_test_support.h"
 #include "tests/support/asking_window.h"
 
@@ -41,7 +42,7 @@ TEST(OpenFromList, JoinsTheFolderAndTheEntry) {
   TempDir dir;
   writeFile(dir / "itemtable.dnt", smallTable("item"));
   writeFile(dir / "skilltable.dnt", smallTable("skill"));
-  for (const std::string& folder : {dir.path() + "/", dir.path()}) {
+  for (const std::string& folder : {dir.path() + kPathSeparator, dir.path()}) {
     Workspace ws;
     ws.state.tableFolder = folder;
     AskingWindow w;
@@ -60,7 +61,7 @@ TEST(OpenFromList, ADoubleClickOnNoEntryDoesNothing) {
   TempDir dir;
   writeFile(dir / "a.dnt", smallTable());
   Workspace ws;
-  ws.state.tableFolder = dir.path() + "/";
+  ws.state.tableFolder = dir.path() + kPathSeparator;
   ws.state.tableName = "before";
   AskingWindow w;
   w.lists[0] = {"a.dnt"};
@@ -134,7 +135,7 @@ TEST(Opening, AFailedOpenKeepsTheTableItsNameAndItsHistory) {
   writeFile(dir / "good.dnt", smallTable());
   writeFile(dir / "negative.dnt", TableBuilder().header(1, -1).field("a", 3).take());
   writeFile(dir / "fields.dnt", TableBuilder().header(40000, 0).take());
-  ASSERT_EQ(mkdir((dir / "folder.dnt").c_str(), 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(dnt_test::fsPath(dir / "folder.dnt")));
   struct Case {
     std::string path, inMessage;
   };
@@ -215,7 +216,7 @@ TEST(Opening, UnsavedChangesAreNotDroppedWithoutAsking) {
   w.answers = {true};
   w.log.clear();
   w.lists[0] = {"b.dnt"};
-  ws.state.tableFolder = dir.path() + "/";
+  ws.state.tableFolder = dir.path() + kPathSeparator;
   EXPECT_EQ(openFromList(ws, w, 0), OpenOutcome::Opened);
   std::vector<std::string> want = {"ask"};
   want.insert(want.end(), kOpenedInOrder.begin(), kOpenedInOrder.end());

@@ -1,53 +1,62 @@
 // Helpers for tests that work on real files: a temporary folder removed
-// afterwards, whole-file reads and writes, and running a check in a forked
-// child (to drop root's privileges or set resource limits without touching
-// the test process).
+// afterwards, whole-file reads and writes, the entries of a folder. Paths are
+// the system's (UTF-8 on Windows), joined with its separator. Running a check
+// in a forked child is POSIX-only: tests/support/child_process.h.
 #pragma once
 
-#include <fcntl.h>
-#include <ftw.h>
-#include <grp.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <dirent.h>
-#include <fstream>
-#include <functional>
-#include <sstream>
+#include <filesystem>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
+
+#include "platform/files.h"
+#include "platform/paths.h"
 
 namespace dnt_test {
 
+// A path for std::filesystem from a path of the system (the conversion
+// differs: bytes on POSIX systems, UTF-8 on Windows), and back.
+std::filesystem::path fsPath(const std::string& path);
+std::string fromFsPath(const std::filesystem::path& path);
+
 inline void writeFile(const std::string& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
+  if (!dnt::writeFileBytes(path, bytes)) throw std::runtime_error("cannot write " + path);
 }
 
 class TempDir {
  public:
   TempDir() {
-    char tmpl[] = "/tmp/dnt-test-XXXXXX";
-    if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
+    std::random_device random;
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const std::string name = "dnt-test-" + std::to_string(random() % 100000000u);
+      std::error_code ec;
+      if (std::filesystem::create_directory(base / name, ec)) {
+        path_ = fromFsPath(base / name);
+        return;
+      }
+    }
+    throw std::runtime_error("cannot make a temporary folder");
   }
   ~TempDir() {
-    chmodTree();  // a test may have left a folder read-only
-    nftw(path_.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return remove(p); },
-         16, FTW_DEPTH | FTW_PHYS);
+    std::error_code ec;
+    // A test may have left a folder read-only.
+    for (auto it = std::filesystem::recursive_directory_iterator(fsPath(path_), ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+      if (it->is_directory(ec) && !it->is_symlink(ec))
+        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(fsPath(path_), ec);
   }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
   const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  std::string operator/(const std::string& name) const { return path_ + dnt::kPathSeparator + name; }
   std::string file(std::string_view name) const { return *this / std::string(name); }
   // Writes bytes to name inside the folder and returns the full path.
   std::string write(std::string_view name, std::string_view bytes) const {
@@ -57,76 +66,31 @@ class TempDir {
   }
 
  private:
-  void chmodTree() {
-    nftw(path_.c_str(),
-         [](const char* p, const struct stat* st, int type, struct FTW*) {
-           if (type == FTW_D || type == FTW_DNR) chmod(p, st->st_mode | 0700);
-           return 0;
-         },
-         16, FTW_PHYS);
-  }
   std::string path_;
 };
 
 inline std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  std::string bytes, reason;
+  bool notFound = false;
+  dnt::readSmallFile(path, bytes, notFound, reason);
+  return bytes;
 }
 
+// Whether anything stands under the name (a dangling link included).
 inline bool exists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(fsPath(path), ec));
 }
 
 // Entry names of a folder, sorted, without "." and "..".
 inline std::vector<std::string> entriesOf(const std::string& folder) {
   std::vector<std::string> names;
-  if (DIR* d = opendir(folder.c_str())) {
-    while (const dirent* e = readdir(d)) {
-      std::string n = e->d_name;
-      if (n != "." && n != "..") names.push_back(n);
-    }
-    closedir(d);
-  }
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(fsPath(folder), ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+    names.push_back(fromFsPath(it->path().filename()));
   std::sort(names.begin(), names.end());
   return names;
-}
-
-// In a forked child: from root to the unprivileged user 'nobody' (root
-// ignores file permissions). Without root there is nothing to drop.
-inline bool dropToNobody() {
-  if (geteuid() != 0) return true;
-  return setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0;
-}
-
-// Runs `body` in a forked child and returns what it reports: "" when all its
-// checks held, else a description of what did not.
-inline std::string runInChild(const std::function<std::string()>& body) {
-  int fds[2];
-  if (pipe(fds) != 0) return "pipe failed";
-  pid_t pid = fork();
-  if (pid < 0) return "fork failed";
-  if (pid == 0) {
-    close(fds[0]);
-    std::string report = body();
-    ssize_t ignored = write(fds[1], report.data(), report.size());
-    (void)ignored;
-    _exit(0);
-  }
-  close(fds[1]);
-  std::string report;
-  char buf[512];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
-    if (n > 0) report.append(buf, static_cast<size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    report += " [child ended abnormally, status " + std::to_string(status) + "]";
-  return report;
 }
 
 }  // namespace dnt_test

@@ -1,14 +1,13 @@
 // dnt resave: the built tool, run as a script would run it.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "tablefile/table_builder.h"
 #include "tests/platform_test_support.h"
+#include "tests/support/run_program.h"
 
 namespace dnt {
 namespace {
@@ -18,18 +17,11 @@ using dnt_test::readFile;
 using dnt_test::TempDir;
 using dnt_test::writeFile;
 
-struct ToolRun {
-  int status;
-  std::string err;
-};
+using ToolRun = dnt_test::ProgramRun;
 
 // Runs the tool inside dir, so that relative names are relative to it.
 ToolRun resave(const TempDir& dir, const std::string& in, const std::string& out) {
-  TempDir errDir;
-  const std::string err = errDir / "stderr";
-  const std::string cmd = "cd '" + dir.path() + "' && " DNT_TOOL_PATH " resave '" + in + "' '" + out + "' 2>'" + err + "'";
-  const int raw = std::system(cmd.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(err)};
+  return dnt_test::runProgram(DNT_TOOL_PATH, {"resave", in, out}, dir.path());
 }
 
 // Values a decimal round trip would change: the single 1234567 (shown as
@@ -83,9 +75,11 @@ TEST(ResaveTool, FailuresExitOneWithAReasonAndCreateNothing) {
   TempDir dir;
   writeFile(dir / "in.dnt", oddTable());
   writeFile(dir / "bad.dnt", TableBuilder().header(1, -1).field("a", 3).take());
-  ASSERT_EQ(mkdir((dir / "sub").c_str(), 0755), 0);
-  ASSERT_EQ(symlink("in.dnt", (dir / "link.dnt").c_str()), 0);
-  ASSERT_EQ(link((dir / "in.dnt").c_str(), (dir / "hard.dnt").c_str()), 0);
+  namespace fs = std::filesystem;
+  using dnt_test::fsPath;
+  ASSERT_TRUE(fs::create_directory(fsPath(dir / "sub")));
+  fs::create_symlink("in.dnt", fsPath(dir / "link.dnt"));
+  fs::create_hard_link(fsPath(dir / "in.dnt"), fsPath(dir / "hard.dnt"));
   struct Case {
     const char* what;
     std::string in, out;

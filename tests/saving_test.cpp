@@ -1,8 +1,6 @@
 #include "app/saving.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "tablefile/table_builder.h"
 #include "tests/platform_test_support.h"
 #include "tests/support/asking_window.h"
+#include "tests/support/saving_session.h"
 
 namespace dnt {
 namespace {
@@ -21,51 +20,11 @@ using dnt_test::readFile;
 using dnt_test::TempDir;
 using dnt_test::writeFile;
 using testing::AskingWindow;
-
-struct FixedClock : Clock {
-  LocalTime t{2016, 4, 2, 13, 5, 9};
-  LocalTime now() const override { return t; }
-};
-
-// skilltable_temp_2016年4月2日13时5分9秒.dnt
-const std::string kSavedName =
-    "skilltable_temp_2016\xE5\xB9\xB4" "4\xE6\x9C\x88" "2\xE6\x97\xA5" "13\xE6\x97\xB6" "5\xE5\x88\x86"
-    "9\xE7\xA7\x92.dnt";
-
-// Two fields (text, integer), two records.
-std::string skillTable() {
-  return TableBuilder()
-      .header(2, 2)
-      .field("\xC3\xFB\xB3\xC6", 1).field("hp", 3)  // 名称
-      .i32(1).text("\xC1\xFA").i32(5)
-      .i32(2).text("ab").i32(6)
-      .endMarker()
-      .take();
-}
-std::string skillTableWithHp2(int32_t hp) {
-  return TableBuilder()
-      .header(2, 2)
-      .field("\xC3\xFB\xB3\xC6", 1).field("hp", 3)
-      .i32(1).text("\xC1\xFA").i32(5)
-      .i32(2).text("ab").i32(hp)
-      .endMarker()
-      .take();
-}
-
-// A workspace with skilltable.dnt (from its own folder) open and row 2's hp
-// edited, so there is something unsaved.
-struct Session {
-  TempDir tables;
-  Workspace ws;
-  AskingWindow w;
-  FixedClock clock;
-  explicit Session(const std::string& hp = "77") {
-    writeFile(tables / "skilltable.dnt", skillTable());
-    EXPECT_EQ(openDropped(ws, w, {tables / "skilltable.dnt"}), OpenOutcome::Opened);
-    EXPECT_TRUE(editCell(ws, 2, 3, hp));
-    w.log.clear();
-  }
-};
+using testing::kSavedName;
+using testing::FixedClock;
+using testing::skillTable;
+using testing::Session;
+using testing::skillTableWithHp2;
 
 TEST(SaveButton, WritesANewFileInTheProgramFolderAndSaysWhereWithoutABox) {
   Session s;
@@ -110,77 +69,6 @@ TEST(SaveButton, AFailureThatIsNotTheFoldersSaysWhyAndOffersNothing) {
   EXPECT_EQ(s.w.log, std::vector<std::string>{"message"});
   EXPECT_NE(s.w.lastMessageUtf8().find("no such folder"), std::string::npos);
   EXPECT_TRUE(s.ws.unsavedChanges());
-}
-
-// Runs one save in a child process that cannot write programDir, answering
-// the questions from the script; reports what did not hold.
-struct Unwritable {
-  std::vector<bool> answers;
-  std::vector<std::optional<std::string>> folders;
-  bool saved;
-  int questions;
-};
-
-std::string saveInChild(Session& s, const std::string& programDir, const Unwritable& c,
-                        const std::function<bool()>& limit) {
-  return dnt_test::runInChild([&]() -> std::string {
-    if (!limit()) return "could not set up the child";
-    s.w.answers.assign(c.answers.begin(), c.answers.end());
-    s.w.folderAnswers.assign(c.folders.begin(), c.folders.end());
-    const bool saved = saveClicked(s.ws, s.w, programDir, s.clock);
-    std::string report;
-    if (saved != c.saved) report += "saved " + std::to_string(saved) + "; ";
-    if (static_cast<int>(s.w.questions.size()) != c.questions)
-      report += std::to_string(s.w.questions.size()) + " questions; ";
-    for (const auto& q : s.w.questions) {
-      const std::string text = gbkToUtf8(q.text);
-      if (text.find("要选择另一个文件夹来保存吗") == std::string::npos || text.find(programDir) == std::string::npos)
-        report += "question: " + text + "; ";
-    }
-    if (!c.saved && !s.ws.unsavedChanges()) report += "changes marked saved; ";
-    if (c.saved && s.w.statusMessages.size() != 1) report += "no status message; ";
-    if (!s.w.messages.empty()) report += "message box: " + gbkToUtf8(s.w.messages.back().text) + "; ";
-    return report;
-  });
-}
-
-TEST(SaveButton, AFolderThatCannotBeWrittenOffersAnotherOne) {
-  // Root writes anywhere: the save runs as nobody in a child process.
-  TempDir root;
-  ASSERT_EQ(chmod(root.path().c_str(), 0755), 0);
-  const std::string program = root / "program";  // root's, not nobody's
-  const std::string elsewhere = root / "elsewhere";
-  ASSERT_EQ(mkdir(program.c_str(), 0755), 0);
-  ASSERT_EQ(mkdir(elsewhere.c_str(), 0777), 0);
-  ASSERT_EQ(chmod(elsewhere.c_str(), 0777), 0);
-  const Unwritable cases[] = {
-      {{false}, {}, false, 1},                                    // no other folder
-      {{true}, {std::nullopt}, false, 1},                         // chooser cancelled
-      {{true, false}, {program + "/"}, false, 2},                 // the same folder again
-      {{true}, {elsewhere + "/"}, true, 1},                       // saved there
-  };
-  for (const Unwritable& c : cases) {
-    Session s;
-    EXPECT_EQ(saveInChild(s, program, c, dnt_test::dropToNobody), "");
-    EXPECT_TRUE(entriesOf(program).empty());
-    EXPECT_EQ(entriesOf(elsewhere), c.saved ? std::vector<std::string>{kSavedName} : std::vector<std::string>{});
-    if (c.saved) {
-      EXPECT_EQ(readFile(elsewhere + "/" + kSavedName), skillTableWithHp2(77));
-      unlink((elsewhere + "/" + kSavedName).c_str());
-    }
-  }
-}
-
-TEST(SaveButton, AFileSizeLimitLeavesNoFileAndOffersAnotherFolder) {
-  TempDir program;
-  const Unwritable c{{true, false}, {program.path()}, false, 2};
-  Session s;
-  auto limit = [] {
-    struct rlimit lim = {20, 20};  // smaller than the table
-    return setrlimit(RLIMIT_FSIZE, &lim) == 0;
-  };
-  EXPECT_EQ(saveInChild(s, program.path(), c, limit), "");
-  EXPECT_TRUE(entriesOf(program.path()).empty());
 }
 
 TEST(Exit, AsksOnlyWhenChangesAreUnsaved) {

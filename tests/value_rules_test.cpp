@@ -879,7 +879,8 @@ TEST(ValueRulesLocale, NothingDependsOnTheProcessLocale) {
   LocaleGuard guard;
   const char* candidates[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "de_DE@euro",
                               "fr_FR.UTF-8", "fr_FR.utf8", "ru_RU.UTF-8", "ru_RU.utf8",
-                              "nl_NL.UTF-8", "es_ES.UTF-8", "it_IT.UTF-8"};
+                              "nl_NL.UTF-8", "es_ES.UTF-8", "it_IT.UTF-8",
+                              "German_Germany.1252", "French_France.1252"};
   const char* chosen = nullptr;
   for (const char* name : candidates) {
     if (std::setlocale(LC_ALL, name) != nullptr &&

@@ -13,6 +13,7 @@
 #include "platform/ini.h"
 #include "tablefile/table_builder.h"
 #include "tests/support/fake_window.h"
+#include "platform/paths.h"
 #include "tests/platform_test_support.h"
 
 namespace dnt {
@@ -110,7 +111,7 @@ TEST(WindowCreation, FirstStartShowsNoticeOnceAndRecordsIt) {
   EXPECT_EQ(p.window.messages[0].title, "\xD3\xD1\xC7\xE9\xCC\xE1\xCA\xBE");  // 友情提示
   EXPECT_EQ(p.window.messages[0].text, text::kNotice);
   // No folder configured: the root is listed and the folder becomes "/".
-  EXPECT_EQ(p.ws.state.tableFolder, "/");
+  EXPECT_EQ(p.ws.state.tableFolder, std::string(1, kPathSeparator));
   EXPECT_EQ(p.window.statusPane(0), kFilesPane + std::to_string(p.window.files().size()));
   EXPECT_EQ(p.window.dropRegistrations, 1);
   // Config.ini holds the flag and nothing about the folder.
@@ -164,7 +165,7 @@ TEST(WindowCreation, ReadsConfiguredFolderWithoutRewritingIt) {
   p.logic.onCreated();
 
   EXPECT_TRUE(p.window.messages.empty());
-  EXPECT_EQ(p.ws.state.tableFolder, p.tables.path() + "/");
+  EXPECT_EQ(p.ws.state.tableFolder, p.tables.path() + kPathSeparator);
   std::vector<std::string> files = p.window.files();
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files, (std::vector<std::string>{"SKILLTABLE.DNT", "b.dnt", "itemtable.dnt"}));
@@ -181,7 +182,7 @@ TEST(WindowCreation, ReadsAConfigFileWrittenInGbk) {
                 p.tables.path() + "\r\n[" + text::kNoticeSection + "]\r\n" + text::kNoticeKey +
                 "=" + text::kYes + "\r\n");
   p.logic.onCreated();
-  EXPECT_EQ(p.ws.state.tableFolder, p.tables.path() + "/");
+  EXPECT_EQ(p.ws.state.tableFolder, p.tables.path() + kPathSeparator);
   EXPECT_EQ(p.window.files().size(), 3u);
   EXPECT_TRUE(p.window.messages.empty());
 }
@@ -202,9 +203,9 @@ TEST(WindowToolbar, FolderCommandTwiceListsOnceAndCopiesTwice) {
   for (const char* name : {"itemtable.dnt", "SKILLTABLE.DNT", "b.dnt"})
     EXPECT_EQ(std::count(p.window.copies().begin(), p.window.copies().end(), name), 2) << name;
   EXPECT_EQ(p.window.statusPane(0), kFilesPane + "3");
-  EXPECT_EQ(p.ws.state.tableFolder, p.tables.path() + "/");
+  EXPECT_EQ(p.ws.state.tableFolder, p.tables.path() + kPathSeparator);
   EXPECT_EQ(readProfileString(p.config(), "DNT文件路径", "路径", "<missing>"),
-            p.tables.path() + "/");
+            p.tables.path() + kPathSeparator);
   EXPECT_EQ(p.noticeFlag(), "是");  // the other section is kept
   EXPECT_TRUE(p.window.messages.empty());
 }
@@ -248,11 +249,11 @@ TEST(WindowToolbar, CancelledOrRefusedFolderChangesNothing) {
 TEST(WindowToolbar, FolderThatVanishedListsNothing) {
   Program p;
   p.writeConfig("[友情提示]\n是否提示=是\n");
-  p.window.folderAnswers = {p.tables.path() + "/gone"};
+  p.window.folderAnswers = {p.tables.path() + kPathSeparator + "gone"};
   p.logic.onToolbarItem(kToolFolder);
   EXPECT_TRUE(p.window.files().empty());
   EXPECT_EQ(p.window.statusPane(0), kFilesPane + "0");
-  EXPECT_EQ(readProfileString(p.config(), "DNT文件路径", "路径", ""), p.tables.path() + "/gone/");
+  EXPECT_EQ(readProfileString(p.config(), "DNT文件路径", "路径", ""), p.tables.path() + kPathSeparator + "gone" + kPathSeparator);
 }
 
 TEST(WindowToolbar, SearchDisablesToolbarAndListAndCannotBeReentered) {

@@ -71,8 +71,8 @@ AtomicFile::AtomicFile(std::string finalPath, size_t bufferBytes)
     return;
   }
   std::string temp = temporaryPathFor(final_);
-  fd_ = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd_ < 0) {
+  file_ = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (file_ < 0) {
     fail("cannot create a temporary file", errno);
     return;
   }
@@ -80,17 +80,18 @@ AtomicFile::AtomicFile(std::string finalPath, size_t bufferBytes)
 }
 
 AtomicFile::~AtomicFile() {
-  if (fd_ >= 0) close(fd_);
+  if (file_ >= 0) close(static_cast<int>(file_));
   if (!committed_ && !temp_.empty()) unlink(temp_.c_str());
 }
 
-void AtomicFile::fail(const char* what, int err) {
+void AtomicFile::fail(const char* what, unsigned long systemError) {
   if (!error_.empty()) return;  // keep the first reason
+  const int err = static_cast<int>(systemError);
   error_ = std::string(what) + " for '" + final_ + "': " + describeErrno(err);
   notWritable_ = meansNotWritable(err);
-  if (fd_ >= 0) {
-    close(fd_);
-    fd_ = -1;
+  if (file_ >= 0) {
+    close(static_cast<int>(file_));
+    file_ = -1;
   }
   if (!temp_.empty()) {
     unlink(temp_.c_str());
@@ -103,7 +104,7 @@ void AtomicFile::flush() {
   const char* p = buffer_.data();
   size_t left = buffer_.size();
   while (left > 0 && ok()) {
-    ssize_t n = ::write(fd_, p, left);
+    ssize_t n = ::write(static_cast<int>(file_), p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
       fail("cannot write", errno);
@@ -117,39 +118,17 @@ void AtomicFile::flush() {
   buffer_.clear();
 }
 
-void AtomicFile::write(const void* data, size_t n) {
-  if (!ok() || committed_) return;
-  const char* p = static_cast<const char*>(data);
-  while (n > 0 && ok()) {
-    size_t take = std::min(n, capacity_ - buffer_.size());
-    buffer_.append(p, take);
-    p += take;
-    n -= take;
-    if (buffer_.size() >= capacity_) flush();
-  }
-}
-
-void AtomicFile::writeZeros(size_t n) {
-  if (!ok() || committed_) return;
-  while (n > 0 && ok()) {
-    size_t take = std::min(n, capacity_ - buffer_.size());
-    buffer_.append(take, '\0');
-    n -= take;
-    if (buffer_.size() >= capacity_) flush();
-  }
-}
-
 bool AtomicFile::commit() {
   if (committed_) return true;
   if (!ok()) return false;
   flush();
   if (!ok()) return false;
-  if (fsync(fd_) != 0) {
+  if (fsync(static_cast<int>(file_)) != 0) {
     fail("cannot sync", errno);
     return false;
   }
-  int fd = fd_;
-  fd_ = -1;
+  int fd = static_cast<int>(file_);
+  file_ = -1;
   if (close(fd) != 0) {
     fail("cannot close", errno);
     return false;

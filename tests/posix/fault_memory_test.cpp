@@ -14,6 +14,7 @@
 #include "tablefile/loader.h"
 #include "tablefile/table_builder.h"
 #include "tests/platform_test_support.h"
+#include "tests/support/child_process.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define DNT_UNDER_ASAN 1

@@ -4,6 +4,7 @@
 // a forked child), and a refusal must say why and leave the open table alone.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "tablefile/loader.h"
 #include "tablefile/table_builder.h"
 #include "tests/platform_test_support.h"
+#include "tests/support/child_process.h"
 
 namespace dnt {
 namespace {

@@ -20,6 +20,7 @@
 #include "tablefile/saver.h"
 #include "tablefile/table_builder.h"
 #include "tests/platform_test_support.h"
+#include "tests/support/child_process.h"
 
 namespace dnt {
 namespace {

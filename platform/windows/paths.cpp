@@ -1,0 +1,16 @@
+#include "platform/paths.h"
+
+#include "platform/gbk.h"
+#include "platform/windows/wide.h"
+
+namespace dnt {
+
+const char kPathSeparator = '\\';
+bool isPathSeparator(char c) { return c == '\\' || c == '/'; }
+bool endsFolderPart(char c) { return c == '\\' || c == '/' || c == ':'; }
+
+std::string pathFromConfigText(std::string_view value) {
+  return win::isValidUtf8(value) ? std::string(value) : gbkToUtf8(value);
+}
+
+}  // namespace dnt

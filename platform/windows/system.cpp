@@ -1,0 +1,42 @@
+#include "platform/system.h"
+
+#include <vector>
+
+#include "platform/windows/wide.h"
+
+namespace dnt {
+
+std::string programDirectory() {
+  std::vector<wchar_t> buf(MAX_PATH);
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
+    if (n == 0) return ".";
+    if (n < buf.size()) {
+      const std::string path = win::narrow(std::wstring_view(buf.data(), n));
+      const size_t sep = path.find_last_of("\\/");
+      // "C:\dnt.exe" gives "C:", so that directory + "\name" stays right.
+      return sep == std::string::npos ? "." : path.substr(0, sep);
+    }
+    buf.resize(buf.size() * 2);  // cut short: try larger
+  }
+}
+
+namespace {
+
+class SystemClock final : public Clock {
+ public:
+  LocalTime now() const override {
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    return LocalTime{t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
+  }
+};
+
+}  // namespace
+
+const Clock& systemClock() {
+  static const SystemClock clock;
+  return clock;
+}
+
+}  // namespace dnt

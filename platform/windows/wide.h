@@ -1,0 +1,45 @@
+// Inside the Windows side of the platform: texts are UTF-8 everywhere else and
+// UTF-16 at every Windows call; paths longer than the old 260-character limit
+// go through the "\\?\" form.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace dnt::win {
+
+std::wstring widen(std::string_view utf8);
+std::string narrow(std::wstring_view utf16);
+bool isValidUtf8(std::string_view s);
+
+// The path for a wide file call: as it is while it is short (so that device
+// names such as NUL keep their meaning), else absolute in the "\\?\" form.
+std::wstring filePath(std::string_view utf8);
+
+// The system's description of an error code, without the trailing line
+// break: in English where the system has it (for reports and logs), or in
+// the user's language.
+enum class Language { English, User };
+std::string errorText(DWORD code, Language language = Language::English);
+
+// A handle closed when it goes out of scope.
+class Handle {
+ public:
+  explicit Handle(HANDLE h = INVALID_HANDLE_VALUE) : h_(h) {}
+  ~Handle() { reset(); }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  HANDLE get() const { return h_; }
+  bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
+  void reset() {
+    if (valid()) CloseHandle(h_);
+    h_ = INVALID_HANDLE_VALUE;
+  }
+
+ private:
+  HANDLE h_;
+};
+
+}  // namespace dnt::win
