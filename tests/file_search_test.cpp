@@ -69,16 +69,17 @@ TEST(FileSearch, MissingFolderListsNothing) {
 
 TEST(FileSearch, FilterIsACaseBlindSubstringOfTheName) {
   TempDir dir;
-  for (const char* f : {"itemtable.dnt", "ITEMTABLE.DNT", "skilltable.dnt"}) touch(dir / f);
+  // Names that differ only in case would be one file on Windows.
+  for (const char* f : {"itemtable.dnt", "OLDITEMTABLE.DNT", "skilltable.dnt"}) touch(dir / f);
   struct Case {
     std::optional<std::string> filter;
     std::vector<std::string> want;
   };
   const std::vector<Case> cases = {
-      {"Item", {"ITEMTABLE.DNT", "itemtable.dnt"}},
-      {"TABLE.d", {"ITEMTABLE.DNT", "itemtable.dnt", "skilltable.dnt"}},
-      {"", {"ITEMTABLE.DNT", "itemtable.dnt", "skilltable.dnt"}},  // given but empty
-      {std::nullopt, {"ITEMTABLE.DNT", "itemtable.dnt", "skilltable.dnt"}},
+      {"Item", {"OLDITEMTABLE.DNT", "itemtable.dnt"}},
+      {"TABLE.d", {"OLDITEMTABLE.DNT", "itemtable.dnt", "skilltable.dnt"}},
+      {"", {"OLDITEMTABLE.DNT", "itemtable.dnt", "skilltable.dnt"}},  // given but empty
+      {std::nullopt, {"OLDITEMTABLE.DNT", "itemtable.dnt", "skilltable.dnt"}},
       {"itemtable.dnt.", {}},
   };
   for (const auto& c : cases) {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "tablefile/table_builder.h"
 #include "tests/platform_test_support.h"
@@ -78,23 +80,25 @@ TEST(ResaveTool, FailuresExitOneWithAReasonAndCreateNothing) {
   namespace fs = std::filesystem;
   using dnt_test::fsPath;
   ASSERT_TRUE(fs::create_directory(fsPath(dir / "sub")));
-  fs::create_symlink("in.dnt", fsPath(dir / "link.dnt"));
   fs::create_hard_link(fsPath(dir / "in.dnt"), fsPath(dir / "hard.dnt"));
   struct Case {
     const char* what;
     std::string in, out;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"OUT is FILE", "in.dnt", "in.dnt"},
       {"OUT is FILE by another spelling", "in.dnt", "sub/../in.dnt"},
       {"OUT is FILE by its full path", "in.dnt", dir / "in.dnt"},
-      {"OUT is a symbolic link to FILE", "in.dnt", "link.dnt"},
       {"OUT is a hard link to FILE", "in.dnt", "hard.dnt"},
       {"FILE is refused", "bad.dnt", "out.dnt"},
       {"FILE is missing", "missing.dnt", "out.dnt"},
       {"OUT's folder is missing", "in.dnt", "nowhere/out.dnt"},
       {"OUT is a folder", "in.dnt", "sub"},
   };
+  // Wine makes no symbolic links (Windows only for some users).
+  std::error_code noLink;
+  fs::create_symlink("in.dnt", fsPath(dir / "link.dnt"), noLink);
+  if (!noLink) cases.push_back({"OUT is a symbolic link to FILE", "in.dnt", "link.dnt"});
   const auto before = entriesOf(dir.path());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

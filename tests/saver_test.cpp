@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/gbk.h"
+#include "platform/paths.h"
 #include "sheet/recording_display.h"
 #include "sheet/value_rules.h"
 #include "tablefile/loader.h"
@@ -488,11 +489,12 @@ TEST(SaveTimeText, FollowsTheTimeOfDay) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(saveTimeText(c.at), c.gbk);
-    EXPECT_EQ(savedFilePath("/opt/editor", "abc", c.at), std::string("/opt/editor/abc_temp_") + c.utf8 + ".dnt");
+    EXPECT_EQ(savedFilePath("/opt/editor", "abc", c.at),
+              std::string("/opt/editor") + kPathSeparator + "abc_temp_" + c.utf8 + ".dnt");
   }
   // A table opened as ".dnt" has an empty name.
   EXPECT_EQ(savedFilePath("/opt", "", {2016, 4, 2, 0, 0, 0}),
-            "/opt/_temp_2016\xE5\xB9\xB4" "4\xE6\x9C\x88" "2\xE6\x97\xA5.dnt");
+            std::string("/opt") + kPathSeparator + "_temp_2016\xE5\xB9\xB4" "4\xE6\x9C\x88" "2\xE6\x97\xA5.dnt");
 }
 
 }  // namespace
