@@ -1,11 +1,7 @@
 // The INI reader on arbitrary configuration files, and the writer over them:
 // what a write puts in is what a read gets back, and no other key changes.
 #include <fuzzer/FuzzedDataProvider.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
@@ -52,17 +48,7 @@ bool sameName(std::string_view a, std::string_view b) {
 }
 
 const std::string& configPath() {
-  static std::string folder;
-  if (folder.empty()) {
-    std::string tmpl = (std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp") + std::string("/dnt-fuzz-ini-XXXXXX");
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    folder = tmpl;
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(folder, ec);
-    });
-  }
-  static const std::string path = folder + "/Config.ini";
+  static const std::string path = fuzz::scratchFolder() + "/Config.ini";
   return path;
 }
 

@@ -28,7 +28,7 @@ struct Session {
 
 // Three records of a text and an integer; cell (2, 2) edited, (2, 3) red.
 const std::string& previousTablePath() {
-  static fuzz::MemFile file;
+  static fuzz::ScratchFile file;
   static const std::string& path = file.set(TableBuilder()
                                                 .header(2, 3)
                                                 .field("p", 1).field("q", 3)
@@ -42,7 +42,7 @@ const std::string& previousTablePath() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static fuzz::MemFile input;
+  static fuzz::ScratchFile input;
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   const LoadLimits limits = fuzz::fuzzLimits();
 

@@ -6,11 +6,8 @@
 // A second pass writes the first record's cells back with their own texts,
 // so the saver encodes them from text rather than copying bytes; the texts
 // must survive that too.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <filesystem>
+#include <cstdio>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
@@ -28,19 +25,7 @@ struct Session {
   Session() { display.keepStrips = false; }
 };
 
-const std::string& folder() {
-  static std::string dir;
-  if (dir.empty()) {
-    std::string tmpl = (std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp") + std::string("/dnt-fuzz-rt-XXXXXX");
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    dir = tmpl;
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(dir, ec);
-    });
-  }
-  return dir;
-}
+const std::string& folder() { return fuzz::scratchFolder(); }
 
 std::string readAll(const std::string& path) {
   std::string out;
@@ -85,7 +70,7 @@ void sameTexts(const Session& a, const Session& b, const char* what, bool allowM
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static fuzz::MemFile input;
+  static fuzz::ScratchFile input;
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   Session first;
   LoadResult loaded = loadTable(input.set(bytes), first.state, first.sheet, first.display, fuzz::fuzzLimits());

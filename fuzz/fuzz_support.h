@@ -1,10 +1,7 @@
-// Shared by the fuzz targets: an in-memory file to hand the loader a path, the
+// Shared by the fuzz targets: a scratch file to hand the loader a path, the
 // small cell budget of the fuzz build, a plain decoder to compare the loader
 // with, and a check that aborts so libFuzzer keeps the input.
 #pragma once
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,10 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
 #include "sheet/value_rules.h"
 #include "tablefile/loader.h"
 
@@ -40,43 +40,48 @@ inline LoadLimits fuzzLimits() {
   return l;
 }
 
-// A file that lives in memory only, reached through /proc/self/fd.
-class MemFile {
- public:
-  MemFile() {
-    fd_ = ::memfd_create("dnt-fuzz", MFD_CLOEXEC);
-    if (fd_ < 0) {
-      std::perror("memfd_create");
-      std::abort();
+// A folder for the files of one fuzzing process, removed at its end: in
+// memory where the system has /dev/shm, else in the temporary folder.
+inline const std::string& scratchFolder() {
+  static std::string folder;
+  if (folder.empty()) {
+    const std::filesystem::path base =
+        std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    std::random_device random;
+    for (int attempt = 0; folder.empty(); ++attempt) {
+      if (attempt == 100) std::abort();
+      const std::filesystem::path p = base / ("dnt-fuzz-" + std::to_string(random()));
+      std::error_code ec;
+      if (std::filesystem::create_directory(p, ec)) folder = p.string();
     }
-    path_ = "/proc/self/fd/" + std::to_string(fd_);
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(folder, ec);
+    });
   }
-  ~MemFile() { ::close(fd_); }
+  return folder;
+}
+
+// The input as a file, to hand the loader a path.
+class ScratchFile {
+ public:
+  ScratchFile() {
+    static int count = 0;
+    path_ = scratchFolder() + "/input-" + std::to_string(count++);
+  }
   const std::string& set(std::string_view bytes) {
-    if (::ftruncate(fd_, 0) != 0) std::abort();
-    size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-      if (n <= 0) std::abort();
-      done += static_cast<size_t>(n);
-    }
+    if (!writeFileBytes(path_, bytes)) std::abort();
     return path_;
   }
   const std::string& path() const { return path_; }
   std::string contents() const {
-    std::string out;
-    char buf[65536];
-    off_t at = 0;
-    ssize_t n;
-    while ((n = ::pread(fd_, buf, sizeof buf, at)) > 0) {
-      out.append(buf, static_cast<size_t>(n));
-      at += n;
-    }
+    std::string out, reason;
+    bool notFound = false;
+    readSmallFile(path_, out, notFound, reason);
     return out;
   }
 
  private:
-  int fd_ = -1;
   std::string path_;
 };
 

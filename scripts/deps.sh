@@ -2,7 +2,8 @@
 # Installs the Debian 12 packages the build and the tests need, when missing.
 set -euo pipefail
 packages=(build-essential cmake ninja-build qt6-base-dev libgtest-dev libbenchmark-dev
-          xvfb xauth fonts-wqy-microhei imagemagick xdotool clang libclang-rt-14-dev locales)
+          xvfb xauth fonts-wqy-microhei imagemagick xdotool clang libclang-rt-14-dev locales
+          g++-mingw-w64-x86-64-posix wine64)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

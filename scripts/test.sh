@@ -21,6 +21,9 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
+echo "== windows build (mingw-w64, run under Wine)"
+scripts/windows/test-windows.sh build
+
 echo "== sanitizer build"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDNT_SANITIZE=ON -DDNT_BENCH=OFF > /dev/null
 cmake --build build-asan -j "$jobs"
