@@ -3,7 +3,7 @@
 #pragma once
 
 #include <QColor>
-#include <QFile>
+#include <QDir>
 #include <QString>
 
 #include <cstdint>
@@ -19,11 +19,13 @@ inline QString fromGbk(std::string_view gbk) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-// Names and paths as the file system gives them (bytes, normally UTF-8).
-inline QString fromFs(std::string_view bytes) {
-  return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+// Names and paths as the platform layer takes them: UTF-8 on every system
+// (not the ANSI code page on Windows), with the system's own separators, so a
+// path Qt gives as "C:/x/y.dnt" is shown and stored as "C:\x\y.dnt".
+inline QString fromFs(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
-inline std::string toFs(const QString& s) { return QFile::encodeName(s).toStdString(); }
+inline std::string toFs(const QString& s) { return QDir::toNativeSeparators(s).toUtf8().toStdString(); }
 
 inline QColor colourFromBgr(uint32_t c) {
   return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
