@@ -45,9 +45,11 @@ src=$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
 # off, the Windows window code still asks about dynamic OpenGL.
 patch -d "$src" -p1 < "$here/qtbase-6.4.2-no-opengl.patch"
 
+# Qt keeps the toolchain's path: a copy in the cache outlives the checkout.
+cp "$here/mingw-toolchain.cmake" "$cache/mingw-toolchain.cmake"
 start=$(date +%s)
 cmake -S "$src" -B "$work/build" -G Ninja \
-  -DCMAKE_TOOLCHAIN_FILE="$here/mingw-toolchain.cmake" \
+  -DCMAKE_TOOLCHAIN_FILE="$cache/mingw-toolchain.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   -DBUILD_SHARED_LIBS=OFF -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Inside the virtual display of scripts/windows/smoke.sh: WORK holds
+# program/dnt-editor.exe and tables/smoke.dnt.
+set -euo pipefail
+work=$1
+shot=$2
+wine=/usr/lib/wine/wine64
+initial="Tarnel DNT 文件解析器 V1.0 - 【Quorla首发/唯一发布地】"
+fail() {
+  echo "smoke: $*" >&2
+  import -window root "$work/failed.png" 2> /dev/null && cp "$work/failed.png" "${shot%.png}-failed.png"
+  exit 1
+}
+# window TITLE-REGEX [SECONDS]: the id of the visible window whose name matches.
+window() { timeout "${2:-60}" xdotool search --sync --onlyvisible --name "$1" 2> /dev/null | head -n 1; }
+
+# First start: no Config.ini.
+(cd "$work/program" && "$wine" dnt-editor.exe > /dev/null 2>&1 &)
+main=$(window "^Tarnel DNT") || fail "no window"
+[ "$(xdotool getwindowname "$main")" = "$initial" ] || fail "title: $(xdotool getwindowname "$main")"
+notice=$(window "^友情提示$" 30) || fail "no notice box"
+sleep 1
+xdotool key --window "$notice" Return
+for _ in $(seq 50); do
+  grep -q "是否提示=是" "$work/program/Config.ini" 2> /dev/null && break
+  sleep 0.2
+done
+grep -q "是否提示=是" "$work/program/Config.ini" || fail "Config.ini not written after the notice"
+/usr/lib/wine/wineserver -k
+sleep 1
+
+# Second start: the table folder configured, in Windows' own spelling.
+folder="Z:$(echo "$work/tables" | tr / '\\')\\"
+printf '[友情提示]\r\n是否提示=是\r\n[DNT文件路径]\r\n路径=%s\r\n' "$folder" > "$work/program/Config.ini"
+(cd "$work/program" && "$wine" dnt-editor.exe > /dev/null 2>&1 &)
+main=$(window "^Tarnel DNT") || fail "no window at the second start"
+sleep 3
+if window "^友情提示$" 1 > /dev/null; then fail "the notice showed twice"; fi
+# The first entry of the file list (client 0,96, 176 wide) is smoke.dnt.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove --window "$main" 60 106 click --repeat 2 --delay 80 1
+for _ in $(seq 50); do
+  xdotool getwindowname "$main" | grep -q "smoke.dnt$" && break
+  sleep 0.2
+done
+title=$(xdotool getwindowname "$main")
+[ "$title" = "Tarnel DNT 文件解析器 V1.0 【Tarnel出品】 - 当前正在编辑的文件为：${folder}smoke.dnt" ] ||
+  fail "the table did not open from the list: $title"
+sleep 1
+import -window root "$shot"

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The Windows editor under Wine on a virtual X display, as a user meets it:
+#   first start (no Config.ini): the window with its initial title, the notice
+#   box once, Config.ini written;
+#   second start with a table folder: no notice, the table opened from the
+#   list shows its cells (the title names it), a screenshot kept.
+#
+# Usage: scripts/windows/smoke.sh DNT-EDITOR.EXE SCREENSHOT.PNG
+set -euo pipefail
+exe=$(realpath "$1")
+shot=$(realpath -m "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap '/usr/lib/wine/wineserver -k 2> /dev/null || true; rm -rf "$work"' EXIT
+
+export WINEPREFIX=$work/wineprefix WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
+mkdir -p "$work/program" "$work/tables"
+cp "$exe" "$work/program/dnt-editor.exe"
+# A small table: 名称 (text) and HP (integer), records 龙 100 and 甲 200.
+printf '\0\0\0\0\x02\0\x02\0\0\0\x04\0\xC3\xFB\xB3\xC6\x01\x02\0HP\x03''\x01\0\0\0\x02\0\xC1\xFA\x64\0\0\0''\x02\0\0\0\x02\0\xBC\xD7\xC8\0\0\0\x05THEND' \
+  > "$work/tables/smoke.dnt"
+/usr/lib/wine/wine64 cmd /c exit 0 > /dev/null 2>&1 || true  # makes the prefix
+
+xvfb-run -a -s "-screen 0 1280x800x24" bash "$here/smoke-display.sh" "$work" "$shot"
+
+sd=$(identify -format '%[fx:standard_deviation]' "$shot")
+awk -v sd="$sd" 'BEGIN { exit !(sd > 0.05) }' || { echo "smoke: blank screenshot ($sd)" >&2; exit 1; }
+echo "smoke: passed; screenshot $shot (standard deviation $sd)"
