@@ -2,9 +2,9 @@
 // machine into the temporary folder and reused by every benchmark.
 #pragma once
 
-#include <sys/stat.h>
-
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "sheet/display.h"
@@ -15,8 +15,7 @@ namespace dnt::bench {
 inline std::string benchmarkTablePath(int rows = 1000000) {
   const char* dir = std::getenv("DNT_BENCH_DIR");
   std::string path = std::string(dir ? dir : "/tmp") + "/dnt-bench-" + std::to_string(rows) + ".dnt";
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) {
+  if (!std::filesystem::exists(path)) {
     std::string tmp = path + ".part";
     writeWholeFile(tmp, makeBenchmarkTable(rows));
     std::rename(tmp.c_str(), path.c_str());

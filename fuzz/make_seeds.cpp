@@ -1,13 +1,12 @@
 // Writes the seed corpora of the fuzz targets, every table made from bytes
 // with TableBuilder:  make_seeds OUT  creates OUT/loader, OUT/values, OUT/ini
 // and OUT/paths (the round-trip target starts from OUT/loader).
-#include <sys/stat.h>
-
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -23,7 +22,7 @@ std::string outRoot;
 
 void put(const std::string& corpus, const std::string& name, const std::string& bytes) {
   std::string dir = outRoot + "/" + corpus;
-  ::mkdir(dir.c_str(), 0755);
+  std::filesystem::create_directories(dir);
   if (!dnt::writeWholeFile(dir + "/" + name, bytes)) {
     std::fprintf(stderr, "make_seeds: cannot write %s/%s\n", dir.c_str(), name.c_str());
     std::exit(1);
@@ -276,7 +275,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   outRoot = argv[1];
-  ::mkdir(outRoot.c_str(), 0755);
+  std::filesystem::create_directories(outRoot);
   loaderSeeds();
   valueSeeds();
   iniSeeds();
