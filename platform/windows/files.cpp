@@ -35,17 +35,6 @@ bool identityOf(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
   return h.valid() && GetFileInformationByHandle(h.get(), &info);
 }
 
-std::wstring fullPath(const std::string& path) {
-  const std::wstring w = win::filePath(path);
-  const DWORD n = GetFullPathNameW(w.c_str(), 0, nullptr, nullptr);
-  if (n == 0) return w;
-  std::wstring full(n, L'\0');
-  const DWORD got = GetFullPathNameW(w.c_str(), n, full.data(), nullptr);
-  if (got == 0 || got >= n) return w;
-  full.resize(got);
-  return full;
-}
-
 }  // namespace
 
 bool readFileImage(const std::string& path, uint64_t maxBytes, FileImage& image, ReadFailure& failure) {
@@ -115,7 +104,7 @@ bool namesSameFile(const std::string& a, const std::string& b) {
   if (identityOf(a, ia) && identityOf(b, ib))
     return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&
            ia.nFileIndexLow == ib.nFileIndexLow;
-  const std::wstring fa = fullPath(a), fb = fullPath(b);
+  const std::wstring fa = win::fullPath(win::filePath(a)), fb = win::fullPath(win::filePath(b));
   return CompareStringOrdinal(fa.data(), static_cast<int>(fa.size()), fb.data(), static_cast<int>(fb.size()),
                               TRUE) == CSTR_EQUAL;
 }

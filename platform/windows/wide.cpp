@@ -27,17 +27,22 @@ bool isValidUtf8(std::string_view s) {
                                           nullptr, 0) > 0;
 }
 
+std::wstring fullPath(const std::wstring& path) {
+  const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return path;
+  std::wstring full(n, L'\0');
+  const DWORD got = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
+  if (got == 0 || got >= n) return path;
+  full.resize(got);
+  return full;
+}
+
 std::wstring filePath(std::string_view utf8) {
   std::wstring w = widen(utf8);
   // Below the limit with room for a file name inside a folder of that length.
   constexpr size_t kShort = MAX_PATH - 12;
   if (w.size() < kShort || w.starts_with(L"\\\\?\\")) return w;
-  const DWORD n = GetFullPathNameW(w.c_str(), 0, nullptr, nullptr);
-  if (n == 0) return w;
-  std::wstring full(n, L'\0');
-  const DWORD got = GetFullPathNameW(w.c_str(), n, full.data(), nullptr);
-  if (got == 0 || got >= n) return w;
-  full.resize(got);
+  const std::wstring full = fullPath(w);
   if (full.starts_with(L"\\\\.\\")) return full;              // a device path stays one
   if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);  // \\server\share
   return L"\\\\?\\" + full;

@@ -14,6 +14,10 @@ std::wstring widen(std::string_view utf8);
 std::string narrow(std::wstring_view utf16);
 bool isValidUtf8(std::string_view s);
 
+// The absolute, normalised form of a path ("/" becomes "\", "." and ".."
+// resolved); the path itself when the system cannot say.
+std::wstring fullPath(const std::wstring& path);
+
 // The path for a wide file call: as it is while it is short (so that device
 // names such as NUL keep their meaning), else absolute in the "\\?\" form.
 std::wstring filePath(std::string_view utf8);
