@@ -20,7 +20,9 @@ main=$(window "^Tarnel DNT") || fail "no window"
 [ "$(xdotool getwindowname "$main")" = "$initial" ] || fail "title: $(xdotool getwindowname "$main")"
 notice=$(window "^友情提示$" 30) || fail "no notice box"
 sleep 1
-xdotool key --window "$notice" Return
+# Real key events (XTEST) to the focused box: Wine may ignore sent ones.
+xdotool windowfocus --sync "$notice" 2> /dev/null || true
+xdotool key Return
 for _ in $(seq 50); do
   grep -q "是否提示=是" "$work/program/Config.ini" 2> /dev/null && break
   sleep 0.2
@@ -37,7 +39,6 @@ main=$(window "^Tarnel DNT") || fail "no window at the second start"
 sleep 3
 if window "^友情提示$" 1 > /dev/null; then fail "the notice showed twice"; fi
 # The first entry of the file list (client 0,96, 176 wide) is smoke.dnt.
-eval "$(xdotool getwindowgeometry --shell "$main")"
 xdotool mousemove --window "$main" 60 106 click --repeat 2 --delay 80 1
 for _ in $(seq 50); do
   xdotool getwindowname "$main" | grep -q "smoke.dnt$" && break
