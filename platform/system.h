@@ -2,12 +2,18 @@
 // local clock, both replaceable in tests.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace dnt {
 
 // The directory of the running executable, without a trailing "/".
 std::string programDirectory();
+
+// A steady clock in milliseconds, cheap enough to read for every progress
+// step (no system call where the system allows) and fine enough (a few
+// milliseconds) to space paints 16 ms apart.
+int64_t steadyMilliseconds();
 
 struct LocalTime {
   int year, month, day, hour, minute, second;

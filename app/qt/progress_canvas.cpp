@@ -2,20 +2,11 @@
 
 #include <QPainter>
 
-#include <time.h>
-
 #include "app/qt/qt_text.h"
+#include "platform/system.h"
 
 namespace dnt::qt {
 namespace {
-
-// The coarse clock is read without a system call and is fine enough (a few
-// milliseconds) for spacing paints 16 ms apart.
-int64_t coarseMilliseconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-  return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
 
 // Qt's painting can return with the upper halves of the vector registers
 // still marked in use. Until something clears them, every plain SSE
@@ -52,7 +43,7 @@ void ProgressCanvas::drawStrip(int32_t total, int32_t current, std::optional<uin
   // The handler that draws runs to its end without an event loop, so an
   // update() alone would show only the last strip; repaint at once, but not
   // more often than the screen can show it.
-  const int64_t now = coarseMilliseconds();
+  const int64_t now = steadyMilliseconds();
   if (now - lastImmediateMs_ >= 16) {
     lastImmediateMs_ = now;
     ++immediatePaints_;

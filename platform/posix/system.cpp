@@ -23,6 +23,13 @@ std::string programDirectory() {
   }
 }
 
+int64_t steadyMilliseconds() {
+  // The coarse clock is read without a system call.
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
 namespace {
 
 class SystemClock final : public Clock {

@@ -21,6 +21,18 @@ std::string programDirectory() {
   }
 }
 
+int64_t steadyMilliseconds() {
+  // The tick count moves in steps of 10 to 16 ms: too coarse here.
+  static const int64_t perSecond = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return static_cast<int64_t>(f.QuadPart);
+  }();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return now.QuadPart / perSecond * 1000 + now.QuadPart % perSecond * 1000 / perSecond;
+}
+
 namespace {
 
 class SystemClock final : public Clock {

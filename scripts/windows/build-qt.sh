@@ -56,7 +56,7 @@ cmake -S "$src" -B "$work/build" -G Ninja \
   -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_opengl=OFF -DFEATURE_dbus=OFF \
   -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF \
   -DFEATURE_testlib=OFF -DFEATURE_tabletevent=OFF -DFEATURE_vulkan=OFF \
-  -DFEATURE_system_zlib=OFF -DFEATURE_zstd=OFF \
+  -DFEATURE_system_zlib=OFF -DFEATURE_zstd=OFF -DFEATURE_direct2d=OFF \
   > "$work/configure.log" 2>&1 || { tail -n 60 "$work/configure.log"; exit 1; }
 nice -n 19 cmake --build "$work/build" -j "$(nproc)" > "$work/build.log" 2>&1 ||
   { tail -n 60 "$work/build.log"; exit 1; }

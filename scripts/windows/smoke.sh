@@ -19,7 +19,11 @@ cp "$exe" "$work/program/dnt-editor.exe"
 # A small table: 名称 (text) and HP (integer), records 龙 100 and 甲 200.
 printf '\0\0\0\0\x02\0\x02\0\0\0\x04\0\xC3\xFB\xB3\xC6\x01\x02\0HP\x03''\x01\0\0\0\x02\0\xC1\xFA\x64\0\0\0''\x02\0\0\0\x02\0\xBC\xD7\xC8\0\0\0\x05THEND' \
   > "$work/tables/smoke.dnt"
-/usr/lib/wine/wine64 cmd /c exit 0 > /dev/null 2>&1 || true  # makes the prefix
+# Makes the prefix. Its wineserver and desktop must be gone before the
+# display exists, or the programs started on it find no display driver.
+/usr/lib/wine/wine64 cmd /c exit 0 > /dev/null 2>&1 || true
+/usr/lib/wine/wineserver -k 2> /dev/null || true
+/usr/lib/wine/wineserver -w
 
 xvfb-run -a -s "-screen 0 1280x800x24" bash "$here/smoke-display.sh" "$work" "$shot"
 
