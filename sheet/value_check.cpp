@@ -121,8 +121,18 @@ ValueProblem checkTyped(FieldKind kind, std::string_view gbk) {
 }
 
 bool isWholeNumber(std::string_view gbk) {
-  const std::string folded = fullWidthFold(gbk);
-  const std::string_view t = trimmed(folded);
+  // Folding only matters for texts with a GBK character: a batch run asks
+  // this of every cell it visits, so plain texts are not copied.
+  std::string folded;
+  std::string_view t = gbk;
+  for (char c : gbk) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      folded = fullWidthFold(gbk);
+      t = folded;
+      break;
+    }
+  }
+  t = trimmed(t);
   size_t i = 0;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
   size_t digits = 0;

@@ -26,6 +26,9 @@ class ArgumentControls : public ModifyControls {
     warning.assign(gbkText);
     title.assign(gbkTitle);
   }
+  // The engine's rule, as in the window's worked examples: a text that is
+  // not a number reads as 0. A script gets no question.
+  bool confirm(std::string_view, std::string_view) override { return true; }
   void setFileListEnabled(bool enabled) override { listEnabled = enabled; }
   bool fileListEnabled() const override { return listEnabled; }
 };

@@ -95,6 +95,7 @@ class MainWindow : public QMainWindow, public Window, public ModifyControls {
   std::string operationText() const override;
   std::string coefficient() const override;
   void warn(std::string_view gbkText, std::string_view gbkTitle) override;
+  bool confirm(std::string_view gbkText, std::string_view gbkTitle) override;
   void setFileListEnabled(bool enabled) override;
   bool fileListEnabled() const override;
 

@@ -73,6 +73,10 @@ void MainWindow::warn(std::string_view gbkText, std::string_view gbkTitle) {
   messageBox(gbkText, gbkTitle);
 }
 
+bool MainWindow::confirm(std::string_view gbkText, std::string_view gbkTitle) {
+  return askYesNo(gbkText, gbkTitle);
+}
+
 void MainWindow::setFileListEnabled(bool enabled) { setListEnabled(ListBox::Files, enabled); }
 bool MainWindow::fileListEnabled() const { return listEnabled(ListBox::Files); }
 
