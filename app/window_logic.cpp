@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/file_search.h"
+#include "app/opening.h"
 #include "app/window_texts.h"
 #include "platform/gbk.h"
 #include "platform/ini.h"
@@ -66,6 +67,7 @@ std::string aboutText() {
 
 void exitCleanup(Workspace& ws) {
   ws.state = TableState{};
+  ws.openedPath.clear();
   ws.history.clear();
   ws.markSaved();
 }
@@ -132,8 +134,10 @@ void WindowLogic::listTableFiles(bool alsoCopies) {
   searching_ = true;
   const bool toolbarWas = window_.toolbarEnabled();
   const bool listWas = window_.listEnabled(ListBox::Files);
+  const bool commandsWere = window_.tableCommandsEnabled();
   window_.setToolbarEnabled(false);
   window_.setListEnabled(ListBox::Files, false);
+  window_.setTableCommandsEnabled(false);
 
   const SearchOptions options = programSearchOptions();
   const PumpEvents pump = [this] { window_.pumpEvents(); };
@@ -147,6 +151,9 @@ void WindowLogic::listTableFiles(bool alsoCopies) {
   window_.setStatusPane(0, std::string(text::kPanes[0]) +
                                integerText(window_.listCount(ListBox::Files)));
 
+  highlightOpenTable(ws_, window_);
+
+  window_.setTableCommandsEnabled(commandsWere);
   window_.setListEnabled(ListBox::Files, listWas);
   window_.setToolbarEnabled(toolbarWas);
   searching_ = false;

@@ -58,7 +58,8 @@ class WindowLogic {
  private:
   void chooseFolder();
   // Runs the file search on the table folder into each list in turn, with the
-  // toolbar and 列表框1 disabled, then sets pane 0.
+  // toolbar, 列表框1 and the commands that change the table disabled, then
+  // sets pane 0 and highlights the open table's entry.
   void listTableFiles(bool alsoCopies);
 
   Workspace& ws_;

@@ -266,6 +266,9 @@ TEST(WindowToolbar, SearchDisablesToolbarAndListAndCannotBeReentered) {
     EXPECT_TRUE(p.logic.searchRunning());
     EXPECT_FALSE(p.window.toolbarEnabled());
     EXPECT_FALSE(p.window.listEnabled(ListBox::Files));
+    // 修  改, 保  存 and every other command that changes the table or
+    // writes a file: a run would enable 列表框1 over a half-filled list.
+    EXPECT_FALSE(p.window.tableCommandsEnabled());
     // A click that slipped through does nothing: no second chooser, no list.
     p.logic.onToolbarItem(kToolFolder);
     p.logic.onToolbarItem(kToolExit);
@@ -279,7 +282,26 @@ TEST(WindowToolbar, SearchDisablesToolbarAndListAndCannotBeReentered) {
   EXPECT_EQ(p.window.files().size(), 3u);
   EXPECT_TRUE(p.window.toolbarEnabled());
   EXPECT_TRUE(p.window.listEnabled(ListBox::Files));
+  EXPECT_TRUE(p.window.tableCommandsEnabled());
   EXPECT_FALSE(p.logic.searchRunning());
+}
+
+// After a listing the highlight is on the open table's entry, when the open
+// table lies in the listed folder.
+TEST(WindowToolbar, ListingHighlightsTheOpenTable) {
+  Program p;
+  p.tables.write("b.dnt", std::string(TableBuilder().header(0, 0).endMarker().take()));
+  p.configureFolder();
+  p.ws.openedPath = p.tables.file("b.dnt");
+  p.logic.onCreated();
+  ASSERT_EQ(p.window.files().size(), 3u);
+  ASSERT_GE(p.window.listSelection(ListBox::Files), 0);
+  EXPECT_EQ(p.window.listItem(ListBox::Files, p.window.listSelection(ListBox::Files)), "b.dnt");
+
+  p.ws.openedPath = "/elsewhere/b.dnt";
+  p.window.folderAnswers = {p.tables.path()};
+  p.logic.onToolbarItem(kToolFolder);
+  EXPECT_EQ(p.window.listSelection(ListBox::Files), -1);
 }
 
 TEST(WindowToolbar, CloseDuringSearchWaitsForItThenEndsWithoutNotice) {
@@ -384,8 +406,7 @@ TEST(WindowTexts, FormTextsAreTheFixedOnes) {
   EXPECT_EQ(items, "无条件|等于|大于|小于|不等于|+|-|*|/|定值|");
   // The texts written here must survive a round trip into GBK unchanged.
   for (std::string_view t : {std::string_view(text::kNotice), std::string_view(text::kNotes),
-                             std::string_view(text::kFolderRefused),
-                             std::string_view(text::kEditRefused)}) {
+                             std::string_view(text::kFolderRefused)}) {
     std::string back;
     ASSERT_TRUE(utf8ToGbk(gbkToUtf8(t), back));
     EXPECT_EQ(back, t);

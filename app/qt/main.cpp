@@ -3,12 +3,14 @@
 #include <QApplication>
 
 #include "app/qt/main_window.h"
+#include "app/qt/translations.h"
 #include "app/window_logic.h"
 #include "app/workspace.h"
 #include "platform/system.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);  // the command line is not read otherwise
+  dnt::qt::installQtChinese(app);
 
   // The table state starts empty: no column types, no name, no folder.
   dnt::Workspace workspace;

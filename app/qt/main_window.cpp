@@ -22,12 +22,13 @@
 #include <QUrl>
 
 #include "app/qt/artwork.h"
-#include "app/saving.h"
+#include "app/qt/elided_label.h"
 #include "app/qt/file_list_model.h"
 #include "app/qt/progress_canvas.h"
 #include "app/qt/qt_text.h"
 #include "app/qt/sheet_model.h"
 #include "app/qt/sheet_view.h"
+#include "app/saving.h"
 #include "app/window_texts.h"
 
 namespace dnt::qt {
@@ -119,6 +120,7 @@ MainWindow::MainWindow(Workspace& ws, std::string programDir, QWidget* parent)
   buildForm();
   buildStatusBar();
   buildUndoShortcuts();
+  buildKeys();
   // Without a frame known yet, outer and inner size are the same; the frame is
   // taken off once the window system reports it.
   setGeometry(kDesignedLeft, kDesignedTop, kDesignedWidth, kDesignedHeight);
@@ -206,17 +208,15 @@ void MainWindow::buildForm() {
 
   sheetModel_ = new SheetModel(ws_, this);
   grid_ = place(new SheetView(ws_, sheetModel_, this), "高级表格1", 176, 96, 785, 232);
-  connect(sheetModel_, &SheetModel::editRefused, this, [this] {
-    // After the editor has closed: a modal box inside the commit would take
-    // the focus from the editor and commit it a second time.
-    QTimer::singleShot(0, this, [this] { messageBox(text::kEditRefused, text::kEditRefusedTitle); });
-  });
+  // Beside the editor, never in a box: a box would take the focus from the
+  // editor and commit it again.
+  connect(grid_, &SheetView::editRefused, this, &MainWindow::showNote);
 
   buildGroupBox2();
 
-  auto* test = button(this, "测试用按钮", text::kTestButton, 344, 416, 80, 32);
-  test->hide();
-  connect(test, &QPushButton::clicked, this, &MainWindow::onTestButtonClicked);
+  testButton_ = button(this, "测试用按钮", text::kTestButton, 344, 416, 80, 32);
+  testButton_->hide();
+  connect(testButton_, &QPushButton::clicked, this, &MainWindow::onTestButtonClicked);
   button(this, "按钮1", text::kButton1, 432, 416, 80, 32)->hide();
   button(this, "按钮3", text::kButton3, 528, 416, 80, 32)->hide();
   copyModel_ = new FileListModel(false, this);
@@ -247,10 +247,10 @@ void MainWindow::buildGroupBox2() {
   place(new QLineEdit(g), "K_运算系数", 459, 16, 138, 20);
   label(g, "标签2", text::kLabel2, 16, 48, 56, 13);
   canvases_[1] = place(new ProgressCanvas(kModificationCanvas, g), "画板2", 72, 48, 525, 15);
-  connect(button(g, "K_修改", text::kModifyButton, 605, 11, 80, 56), &QPushButton::clicked, this,
-          &MainWindow::onModifyClicked);
-  connect(button(g, "K_保存到文件", text::kSaveButton, 693, 11, 80, 56), &QPushButton::clicked,
-          this, &MainWindow::onSaveClicked);
+  modifyButton_ = button(g, "K_修改", text::kModifyButton, 605, 11, 80, 56);
+  connect(modifyButton_, &QPushButton::clicked, this, &MainWindow::onModifyClicked);
+  saveButton_ = button(g, "K_保存到文件", text::kSaveButton, 693, 11, 80, 56);
+  connect(saveButton_, &QPushButton::clicked, this, &MainWindow::onSaveClicked);
   label4_ = label(g, "标签4", text::kNotes, 776, 12, 144, 56);
   label4_->setWordWrap(true);
 }
@@ -268,6 +268,12 @@ void MainWindow::buildStatusBar() {
     paneLabels_[i] = pane;
     setStatusPane(static_cast<int32_t>(i), text::kPanes[i]);
   }
+  // Notes that need no answer (where a table was saved, why an edit was
+  // refused), right of the five panes: QStatusBar's own message would hide
+  // the panes while it shows.
+  statusNote_ = new ElidedLabel(bar);
+  statusNote_->setObjectName(QStringLiteral("statusNote"));
+  bar->addPermanentWidget(statusNote_, 1);
 }
 
 void MainWindow::runCreationHandler() { logic_.onCreated(); }
@@ -366,6 +372,17 @@ bool MainWindow::listEnabled(ListBox list) const {
 void MainWindow::setToolbarEnabled(bool enabled) { toolbar_->setEnabled(enabled); }
 bool MainWindow::toolbarEnabled() const { return toolbar_->isEnabled(); }
 
+void MainWindow::setTableCommandsEnabled(bool enabled) {
+  tableCommandsOn_ = enabled;
+  for (QWidget* w : {static_cast<QWidget*>(modifyButton_), static_cast<QWidget*>(testButton_),
+                     static_cast<QWidget*>(saveButton_)})
+    w->setEnabled(enabled);
+  for (QAction* a : tableActions_) a->setEnabled(enabled);
+  grid_->setEditingAllowed(enabled);
+}
+
+void MainWindow::showCell(int32_t row, int32_t col) { grid_->showSheetCell(row, col); }
+
 void MainWindow::registerDropArea() {
   if (dropRegistered_) return;
   dropRegistered_ = true;
@@ -461,16 +478,12 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
 
 void MainWindow::dropEvent(QDropEvent* event) {
   if (!dropRegistered_ || logic_.searchRunning()) return;
-  const QList<QUrl> urls = event->mimeData()->urls();
-  std::string text;
-  for (const QUrl& url : urls) {
-    if (!url.isLocalFile()) continue;
-    text += toFs(url.toLocalFile());
-    if (urls.size() > 1) text += "\r\n";
-  }
-  if (text.empty()) return;
+  std::vector<std::string> paths;
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) paths.push_back(toFs(url.toLocalFile()));
+  if (paths.empty()) return;
   event->acceptProposedAction();
-  onFilesDropped(text);
+  onFilesDropped(paths);
 }
 
 }  // namespace dnt::qt

@@ -1,6 +1,9 @@
 #include "app/qt/progress_canvas.h"
 
+#include <QFontMetrics>
 #include <QPainter>
+
+#include <algorithm>
 
 #include <time.h>
 
@@ -37,6 +40,21 @@ ProgressCanvas::ProgressCanvas(const CanvasGeometry& geometry, QWidget* parent)
   setFrameStyle(QFrame::Panel | QFrame::Sunken);
   setLineWidth(geometry.border);
   setFixedSize(geometry.outerWidth, geometry.outerHeight);
+  QFont f = font();
+  f.setPixelSize(kTextPixels);
+  setFont(f);
+}
+
+QString ProgressCanvas::fittedText() const {
+  const QString text = fromGbk(text_);
+  const QFontMetrics fm(font());
+  const int room = contentsRect().width() - textX_;
+  if (fm.horizontalAdvance(text) <= room) return text;
+  // "<what>：<done>/<total>  <percent>%": the percentage stays whole.
+  const qsizetype split = text.lastIndexOf(QStringLiteral("  "));
+  const QString tail = split < 0 ? QString() : text.mid(split);
+  const QString head = split < 0 ? text : text.left(split);
+  return fm.elidedText(head, Qt::ElideRight, std::max(room - fm.horizontalAdvance(tail), 0)) + tail;
 }
 
 void ProgressCanvas::drawStrip(int32_t total, int32_t current, std::optional<uint32_t> colour,
@@ -79,7 +97,7 @@ void ProgressCanvas::paintEvent(QPaintEvent* event) {
   p.setPen(Qt::black);
   p.setFont(font());
   p.drawText(QRect(area.topLeft() + QPoint(textX_, textY_), QSize(4096, 4096)),
-             Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, fromGbk(text_));
+             Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, fittedText());
 }
 
 }  // namespace dnt::qt

@@ -56,11 +56,11 @@ class TestWindow : public MainWindow {
     answers.erase(answers.begin());
     return a;
   }
-  void onFilesDropped(const std::string& text) override { dropped.push_back(text); }
+  void onFilesDropped(const std::vector<std::string>& paths) override { dropped.push_back(paths); }
 
   std::vector<Message> messages;
   std::vector<std::optional<std::string>> answers;
-  std::vector<std::string> dropped;
+  std::vector<std::vector<std::string>> dropped;
 };
 
 struct Fixture {
@@ -304,7 +304,7 @@ TEST(MainWindowCreation, ListsConfiguredFolderAndRegistersDrops) {
   EXPECT_EQ(f.ws.state.tableFolder, f.tables.path() + "/");
   EXPECT_TRUE(f.window.messages.empty());  // the notice was seen before
 
-  // A drop hands the hook the path; several files: each followed by CR LF.
+  // A drop hands the hook each file's path as its URL names it.
   auto drop = [&](const QList<QUrl>& urls) {
     QMimeData mime;
     mime.setUrls(urls);
@@ -316,8 +316,9 @@ TEST(MainWindowCreation, ListsConfiguredFolderAndRegistersDrops) {
   };
   drop({QUrl::fromLocalFile("/x/skilltable.dnt")});
   drop({QUrl::fromLocalFile("/x/a.dnt"), QUrl::fromLocalFile("/y/b.dnt")});
-  EXPECT_EQ(f.window.dropped,
-            (std::vector<std::string>{"/x/skilltable.dnt", "/x/a.dnt\r\n/y/b.dnt\r\n"}));
+  drop({QUrl::fromLocalFile("/x/two\r\nlines.dnt")});
+  EXPECT_EQ(f.window.dropped, (std::vector<std::vector<std::string>>{
+                                  {"/x/skilltable.dnt"}, {"/x/a.dnt", "/y/b.dnt"}, {"/x/two\r\nlines.dnt"}}));
 }
 
 TEST(MainWindowCreation, NoticeShownOnceWithItsTitle) {
