@@ -56,6 +56,34 @@ std::array<LayoutValue, 8> layoutValues(const LayoutInput& in) {
   }};
 }
 
+OuterSize minimumOuterSize(const MinimumSizeInput& in) {
+  auto valueAt = [&](int32_t width, int32_t height, LayoutTarget target) {
+    LayoutInput l = in.layout;
+    l.windowWidth = width;
+    l.windowHeight = height;
+    for (const LayoutValue& v : layoutValues(l))
+      if (v.target == target) return v.value;
+    return 0;
+  };
+  constexpr int32_t kLargest = 1 << 14;  // past any screen: the search ends there
+  OuterSize size{kLargest, kLargest};
+  for (int32_t w = 1; w < kLargest; ++w) {
+    if (valueAt(w, 0, LayoutTarget::GroupBox2Width) >= in.saveButtonRight + in.groupBoxBorder &&
+        valueAt(w, 0, LayoutTarget::Label4Width) >= in.label4MinWidth &&
+        w - in.frameWidth >= in.statusPanesWidth) {
+      size.width = w;
+      break;
+    }
+  }
+  for (int32_t h = 1; h < kLargest; ++h) {
+    if (valueAt(0, h, LayoutTarget::GroupBox2Top) >= in.layout.gridTop) {
+      size.height = h;
+      break;
+    }
+  }
+  return size;
+}
+
 std::string aboutText() {
   std::string out;
   for (size_t i = 0; i < text::kAboutLines.size(); ++i) {

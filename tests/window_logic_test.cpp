@@ -98,6 +98,45 @@ TEST(WindowLayout, FormulasAtTheDesignedSizeAndWhenTooSmall) {
   }
 }
 
+// The smallest outer size keeps 保  存 whole in 分组框2, room for one
+// character of 标签4 and the status panes whole; 分组框2 stays below the grid's
+// top.
+TEST(WindowLayout, TheMinimumSizeFollowsTheFormulas) {
+  struct Case {
+    MinimumSizeInput in;
+    OuterSize want;
+  } cases[] = {
+      // The form: 保  存 ends at 773 in 分组框2 (1-pixel frame), 标签4 needs
+      // 12 pixels, the panes 700: 标签4 decides (973 + 12).
+      {{{0, 0, 87, 22, 72, 96}, 2, 773, 1, 12, 700}, {985, 231}},
+      // A wider first character, a wider frame.
+      {{{0, 0, 87, 22, 72, 96}, 8, 773, 1, 20, 700}, {993, 231}},
+      // No room needed for 标签4: the button decides (193 + 773 + 1).
+      {{{0, 0, 87, 22, 72, 96}, 2, 773, 1, 0, 700}, {967, 231}},
+      // Panes wider than everything else.
+      {{{0, 0, 87, 22, 72, 96}, 6, 773, 1, 12, 1000}, {1006, 231}},
+      // The grid lower down: 分组框2 needs a taller window to stay below it.
+      {{{0, 0, 87, 22, 72, 150}, 2, 773, 1, 12, 700}, {985, 339}},
+  };
+  for (const Case& c : cases) {
+    const OuterSize got = minimumOuterSize(c.in);
+    EXPECT_EQ(got.width, c.want.width) << c.in.label4MinWidth << " " << c.in.statusPanesWidth;
+    EXPECT_EQ(got.height, c.want.height) << c.in.layout.gridTop;
+    // At that size the formulas give what the minimum promises.
+    LayoutInput at = c.in.layout;
+    at.windowWidth = got.width;
+    at.windowHeight = got.height;
+    for (const LayoutValue& v : layoutValues(at)) {
+      if (v.target == LayoutTarget::GroupBox2Width) {
+        EXPECT_GE(v.value, c.in.saveButtonRight + c.in.groupBoxBorder);
+      }
+      if (v.target == LayoutTarget::GroupBox2Top) {
+        EXPECT_EQ(v.value, c.in.layout.gridTop);
+      }
+    }
+  }
+}
+
 TEST(WindowCreation, FirstStartShowsNoticeOnceAndRecordsIt) {
   Program p;
   p.window.onMessage = [&](const FakeWindow::Message&) {

@@ -2,6 +2,7 @@
 // its creation handler, the event loop, and the clean-up however it ends.
 #include <QApplication>
 
+#include "app/qt/geometry_dump.h"
 #include "app/qt/main_window.h"
 #include "app/qt/translations.h"
 #include "app/window_logic.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   int code = 0;
   {
     dnt::qt::MainWindow window(workspace, dnt::programDirectory());
+    dnt::qt::GeometryDump::installIfAsked(&window);  // for the test under a window manager
     window.show();
     window.runCreationHandler();
     // The exit item, or a close during the first listing, may already have

@@ -122,8 +122,9 @@ MainWindow::MainWindow(Workspace& ws, std::string programDir, QWidget* parent)
   buildUndoShortcuts();
   buildKeys();
   // Without a frame known yet, outer and inner size are the same; the frame is
-  // taken off once the window system reports it.
+  // taken off once the window system reports it (main_window_geometry.cpp).
   setGeometry(kDesignedLeft, kDesignedTop, kDesignedWidth, kDesignedHeight);
+  applyMinimumSize();
 }
 
 MainWindow::~MainWindow() = default;
@@ -408,56 +409,7 @@ void MainWindow::requestExit(int code) {
 void MainWindow::sheetReplaced() { sheetModel_->replace(); }
 void MainWindow::sheetChanged() { sheetModel_->refresh(); }
 
-LayoutInput MainWindow::layoutInput() const {
-  LayoutInput in;
-  const QSize outer = frameGeometry().size();
-  in.windowWidth = outer.width();
-  in.windowHeight = outer.height();
-  in.toolbarHeight = toolbar_->height();
-  in.statusBarHeight = statusBar()->height();
-  in.groupBox2Height = groupBox2_->height();
-  in.gridTop = grid_->y();
-  return in;
-}
-
-void MainWindow::setLayoutValue(LayoutTarget target, int32_t v) {
-  switch (target) {
-    case LayoutTarget::FileListHeight: fileList_->resize(fileList_->width(), v); break;
-    case LayoutTarget::GridHeight: grid_->resize(grid_->width(), v); break;
-    case LayoutTarget::GroupBox2Top: groupBox2_->move(groupBox2_->x(), v); break;
-    case LayoutTarget::GridWidth: grid_->resize(v, grid_->height()); break;
-    case LayoutTarget::GroupBox1Width: groupBox1_->resize(v, groupBox1_->height()); break;
-    case LayoutTarget::GroupBox2Width: groupBox2_->resize(v, groupBox2_->height()); break;
-    case LayoutTarget::Label4Width: label4_->resize(v, label4_->height()); break;
-    case LayoutTarget::PictureWidth: picture_->resize(v, picture_->height()); break;
-  }
-}
-
 // --- Events ---------------------------------------------------------------
-
-void MainWindow::matchDesignedOuterSize() {
-  if (frameMatched_ || !isVisible()) return;
-  const QSize frame = frameGeometry().size() - size();
-  if (frame.isNull()) return;  // no frame (yet): nothing to take off
-  frameMatched_ = true;
-  resize(kDesignedWidth - frame.width(), kDesignedHeight - frame.height());
-}
-
-void MainWindow::resizeEvent(QResizeEvent* event) {
-  QMainWindow::resizeEvent(event);
-  matchDesignedOuterSize();
-  logic_.onResize();
-}
-
-void MainWindow::moveEvent(QMoveEvent* event) {
-  QMainWindow::moveEvent(event);
-  matchDesignedOuterSize();
-}
-
-void MainWindow::showEvent(QShowEvent* event) {
-  QMainWindow::showEvent(event);
-  matchDesignedOuterSize();
-}
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (!mayExit(ws_, *this)) {

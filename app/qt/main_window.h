@@ -3,6 +3,11 @@
 // it turns Qt events into calls of WindowLogic and carries out what the logic
 // asks of the window.
 //
+// It opens at the designed outer size and place (frame included) where the
+// window manager allows, then follows every resize, maximise and restore,
+// applying the layout formulas to each size, down to a minimum size at which
+// the batch modification buttons, 标签4 and the status panes stay whole.
+//
 // Controls sit at their form positions in the window's client area, as direct
 // children of the window; 工具条1 is docked at the top and 状态条1 at the
 // bottom by QMainWindow, and the top band of controls lies over the toolbar's
@@ -28,6 +33,7 @@ class QGroupBox;
 class QLabel;
 class QListView;
 class QPushButton;
+class QTimer;
 class QToolBar;
 
 namespace dnt::qt {
@@ -137,8 +143,11 @@ class MainWindow : public QMainWindow, public Window, public ModifyControls {
   void buildToolbar();
   void buildStatusBar();
   void buildGroupBox2();
-  // Makes the outer size the designed one once the frame size is known.
-  void matchDesignedOuterSize();
+  // Geometry (main_window_geometry.cpp). Once the window manager's frame is
+  // known: the designed outer size and place, if the window still has the
+  // size it opened with, and a minimum size that counts the frame.
+  void fitFrame();
+  void applyMinimumSize();
   // The modify buttons' common path, and Ctrl+Z / Ctrl+Shift+Z / Ctrl+Y.
   void runModify(ModifyButton button);
   void buildUndoShortcuts();
@@ -177,7 +186,8 @@ class MainWindow : public QMainWindow, public Window, public ModifyControls {
 
   bool dropRegistered_ = false;
   bool tableCommandsOn_ = true;
-  bool frameMatched_ = false;
+  bool frameFitted_ = false;
+  QTimer* frameWatch_ = nullptr;  // asks for the frame until it is known
   bool exitRequested_ = false;
   int exitCode_ = 0;
   std::chrono::steady_clock::time_point lastPump_{};
