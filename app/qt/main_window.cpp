@@ -362,8 +362,16 @@ int32_t MainWindow::listSelection(ListBox list) const {
 }
 
 void MainWindow::setListEnabled(ListBox list, bool enabled) {
+  QListView* view = list == ListBox::Files ? fileList_ : copyList_;
   if (enabled) listModel(list)->flush();  // show the whole list at once
-  (list == ListBox::Files ? fileList_ : copyList_)->setEnabled(enabled);
+  // A disabled list loses the focus: give it back, so Enter on the next
+  // entry opens that one too.
+  if (!enabled && view->hasFocus()) listHadFocus_ = true;
+  view->setEnabled(enabled);
+  if (enabled && listHadFocus_) {
+    listHadFocus_ = false;
+    view->setFocus();
+  }
 }
 
 bool MainWindow::listEnabled(ListBox list) const {

@@ -186,6 +186,7 @@ class MainWindow : public QMainWindow, public Window, public ModifyControls {
 
   bool dropRegistered_ = false;
   bool tableCommandsOn_ = true;
+  bool listHadFocus_ = false;  // 列表框1 had the focus when it was disabled
   bool frameFitted_ = false;
   QTimer* frameWatch_ = nullptr;  // asks for the frame until it is known
   bool exitRequested_ = false;

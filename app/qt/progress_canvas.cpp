@@ -1,5 +1,6 @@
 #include "app/qt/progress_canvas.h"
 
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -33,6 +34,24 @@ void clearUpperVectorState() {
 #endif
 }
 
+// The 11-pixel font of the strips: the window's own family when the widest
+// text of seven-digit counts fits the reading strip (186 pixels, from x = 1)
+// in it, else the first family that writes Chinese in which it does. Some
+// Latin faces have wide digits; the Chinese ones tend to be narrow.
+QFont stripFont(const QFont& base) {
+  static const QString kWidest = QString::fromUtf8("读取完成：9999999/9999999  100%");
+  constexpr int kRoom = 185;
+  QFont f = base;
+  f.setPixelSize(ProgressCanvas::kTextPixels);
+  if (QFontMetrics(f).horizontalAdvance(kWidest) <= kRoom) return f;
+  for (const QString& family : QFontDatabase::families(QFontDatabase::SimplifiedChinese)) {
+    QFont candidate = f;
+    candidate.setFamilies({family});
+    if (QFontMetrics(candidate).horizontalAdvance(kWidest) <= kRoom) return candidate;
+  }
+  return f;  // then the counts lose their end; the percentage still shows
+}
+
 }  // namespace
 
 ProgressCanvas::ProgressCanvas(const CanvasGeometry& geometry, QWidget* parent)
@@ -40,9 +59,7 @@ ProgressCanvas::ProgressCanvas(const CanvasGeometry& geometry, QWidget* parent)
   setFrameStyle(QFrame::Panel | QFrame::Sunken);
   setLineWidth(geometry.border);
   setFixedSize(geometry.outerWidth, geometry.outerHeight);
-  QFont f = font();
-  f.setPixelSize(kTextPixels);
-  setFont(f);
+  setFont(stripFont(font()));
 }
 
 QString ProgressCanvas::fittedText() const {

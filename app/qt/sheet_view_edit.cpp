@@ -50,8 +50,8 @@ void SheetView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
     // the selection comes back to the editor's cell once that move is done;
     // focus given to another control stays there.
     QTimer::singleShot(0, this, [this, e = QPointer<QWidget>(editor)] {
-      const QWidget* focus = QApplication::focusWidget();
-      if (!e || !editing_.isValid() || (focus != this && focus != viewport())) return;
+      QWidget* focus = QApplication::focusWidget();
+      if (!e || !editing_.isValid() || !focus || (focus != this && !isAncestorOf(focus))) return;
       setCurrentIndex(editing_);
       e->setFocus();
     });
