@@ -143,7 +143,8 @@ struct Register {
          "       one modification run, as the window's button makes it, then a save to OUT\n"
          "       as dnt resave makes it. C: 无条件 等于 大于 小于 不等于; O: + - * / 定值.\n"
          "       --progress prints every text drawn on the modification strip. A warning\n"
-         "       goes to stderr with exit status 3, and OUT is not written.\n",
+         "       (inputs that make no sense, results the field cannot hold) goes to\n"
+         "       stderr with exit status 3, and OUT is not written.\n",
          modify});
   }
 } registerIt;
