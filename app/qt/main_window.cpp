@@ -16,7 +16,6 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -127,7 +126,12 @@ MainWindow::MainWindow(Workspace& ws, std::string programDir, QWidget* parent)
   applyMinimumSize();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // An editor still open commits when the grid goes, which is after this
+  // window has stopped being a MainWindow: what the grid says then is for
+  // no one.
+  disconnect(grid_, nullptr, this, nullptr);
+}
 
 void MainWindow::buildToolbar() {
   toolbar_ = new QToolBar(this);

@@ -2,10 +2,8 @@
 // 列表框1 and its highlight, dropped files, the K_保存到文件 button, the yes/no
 // question and the note in the status bar (where a table was saved, why an
 // edit was refused).
-#include <QLabel>
 #include <QListView>
 #include <QMessageBox>
-#include <QStatusBar>
 #include <QTimer>
 
 #include <vector>

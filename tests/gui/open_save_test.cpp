@@ -134,6 +134,17 @@ TEST(OpenSaveWindow, DroppingSeveralFilesOpensTheFirst) {
   EXPECT_NE(f.window.messages[1].find("gone.dnt"), std::string::npos) << f.window.messages[1];
 }
 
+// A file name may hold a line break on Linux: the drop's URL names the one
+// file, whole.
+TEST(OpenSaveWindow, ADroppedFileWhoseNameHoldsALineBreakOpens) {
+  Fixture f;
+  writeFile(f.tables / "two\r\nlines.dnt", table("broken"));
+  f.drop({QUrl::fromLocalFile(QString::fromStdString(f.tables / "two\r\nlines.dnt"))});
+  EXPECT_TRUE(f.window.messages.empty()) << f.window.messages[0];
+  EXPECT_EQ(f.ws.state.tableName, "two\r\nlines");
+  EXPECT_EQ(f.gridCell(0, 1), QStringLiteral("broken"));
+}
+
 TEST(OpenSaveWindow, TheSaveButtonWritesANewFileAndSaysWhereInTheStatusBar) {
   Fixture f;
   f.drop({QUrl::fromLocalFile(QString::fromStdString(f.tables / "skilltable.dnt"))});
