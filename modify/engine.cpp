@@ -28,7 +28,10 @@ void appendProgress(std::string& out, int64_t done, int32_t total, int32_t perce
   out.push_back('%');
 }
 
-bool qualifies(Condition cond, double d) {
+}  // namespace
+
+bool conditionHolds(Condition cond, double cellNumber, double conditionNumber) {
+  const double d = cellNumber - conditionNumber;
   switch (cond) {
     case Condition::Unconditional: return true;
     case Condition::Equal: return std::fabs(d) <= kTolerance;
@@ -38,8 +41,6 @@ bool qualifies(Condition cond, double d) {
   }
   return false;
 }
-
-}  // namespace
 
 std::optional<Condition> conditionOf(std::string_view gbk) {
   if (gbk == kUnconditional) return Condition::Unconditional;
@@ -132,7 +133,7 @@ RunReport runBatchModification(Sheet& sheet, Display& display, const ModifyInput
   for (int32_t r = 1; r <= visit; ++r) {
     if (!sheet.getCell(r, col, cellText)) continue;
     const double c = needNumber ? readNumber(cellText) : 0;
-    if (!qualifies(*cond, c - v)) continue;
+    if (!conditionHolds(*cond, c, v)) continue;
     result.clear();
     switch (*op) {
       case Operation::Add: appendRealText(result, c + k); break;
