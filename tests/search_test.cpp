@@ -50,27 +50,31 @@ std::vector<GridPos> expectedHits(const ViewTable& t, const RowMap& map, const F
 // digits' neighbours, numbers of every shape, written cells on top.
 std::vector<RecordSpec> mixedRecords(int32_t n) {
   const char* texts[] = {"", "Sword", "\x81\x41\x41", "\xCE\xEF\xC6\xB7", "a\"b\tc", "HP+500", "\x88\x61x", "3120"};
-  const char* reals[] = {"0.5", "1234567", "-0.000012345678", "nan", "-inf", "120", "3.14159", "0"};
+  const char* reals[] = {"0.5",       "1234567",  "-0.000012345678", "nan",       "-inf",      "120",
+                         "3.14159",   "0",        "9999999.5",       "-99999.95", "0.00012346", "123456789",
+                         "100000.01", "1e13",     "-1234567890123",  "0.9999996"};
   std::vector<RecordSpec> out;
   uint32_t x = 7;
   for (int32_t r = 1; r <= n; ++r) {
     x = x * 1103515245u + 12345u;
     const uint32_t v = x >> 4;
     out.push_back({static_cast<int32_t>(v % 3 ? 1000 + r : -12 * r),
-                   {texts[v % 8], std::to_string(static_cast<int32_t>(v) % 5000 - 100), reals[(v >> 5) % 8],
-                    texts[(v >> 9) % 8]}});
+                   {texts[v % 8], std::to_string(static_cast<int32_t>(v) % 5000 - 100), reals[(v >> 5) % 16],
+                    texts[(v >> 9) % 8], ""}});
   }
   return out;
 }
 
 TEST(Search, FindsWhatACellByCellReadingFinds) {
   const std::vector<RecordSpec> records = mixedRecords(300);
-  const std::vector<testing::FieldSpec> fields = {{"name", 1}, {"level", 3}, {"rate", 5}, {"note", 1}};
+  // "odd" has a type code the loader does not know: its cells are empty.
+  const std::vector<testing::FieldSpec> fields = {{"name", 1}, {"level", 3}, {"rate", 5}, {"note", 1}, {"odd", 7}};
   ViewTable t(fields, records);
   // Written cells: texts in number columns, numbers in text columns.
   t.sheet.setCell(5, 3, "A12");
   t.sheet.setCell(6, 2, "1e+020");
   t.sheet.setCell(7, 1, "\xCE\xEF");
+  t.sheet.setCell(8, 6, "xA");
   // A copy whose last records lie past the end of a cut-short file.
   std::string bytes = testing::tableBytes(fields, records);
   bytes.resize(bytes.size() - 40);
@@ -85,7 +89,10 @@ TEST(Search, FindsWhatACellByCellReadingFinds) {
       {"1", false, 0},     {"12", false, 0},        {"-", false, 0},   {"e-005", false, 0},
       {"NaN", false, 0},   {"sword", false, 0},     {"A", false, 0},   {"\xCE\xEF", false, 0},
       {"120", true, 0},    {"-inf", true, 4},       {"a\"b", false, 5}, {"\x81\x41", false, 0},
-      {"0", true, 0},      {"", false, 0},          {"x", false, 2}};
+      {"0", true, 0},      {"", false, 0},          {"x", false, 2},   {"1234570", false, 0},
+      {"1234567", false, 0}, {"-12", false, 1}, {"000000", false, 0}, {"0000000", false, 4},
+      {"100000", false, 4},  {"10000000", false, 0}, {"12346", false, 4}, {"123457000", false, 0},
+      {"1234570000000", false, 4}};
   const auto map = all(t);
   for (const FindQuery& q : queries) {
     const Search s = finished(t, map, q);

@@ -61,6 +61,11 @@ TEST(TextMatcher, WhichNeedlesNumberTextsCanHold) {
       {"INF", Case::Exact, false, false},
       {"nan", Case::Exact, false, true},
       {"1,5", Case::IgnoreAsciiCase, false, false},
+      // A single shows six significant digits at most.
+      {"1234560", Case::IgnoreAsciiCase, true, true},
+      {"1234567", Case::IgnoreAsciiCase, true, false},
+      {"12345.67", Case::IgnoreAsciiCase, false, false},
+      {"123456e+0123", Case::IgnoreAsciiCase, false, true},
       {"\xCE\xEF", Case::IgnoreAsciiCase, false, false},
   };
   for (const Row& r : rows) {

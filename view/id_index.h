@@ -37,6 +37,8 @@ class IdIndex {
   static std::optional<int32_t> parseId(std::string_view gbk);
 
   IdIndex() = default;
+  // Forgets everything (and lets go of the table): after a load.
+  void reset() { *this = IdIndex(); }
 
   // Builds the index of the loaded ids for the table the sheet shows, in
   // slices; true once ready. Calling it after a load, while the window is

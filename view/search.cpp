@@ -67,13 +67,15 @@ bool Search::cellMatches(const TableCells::Cell& cell) const {
   switch (cell.form) {
     case TableCells::Cell::Form::Text: return matcher_.matches(cell.text);
     case TableCells::Cell::Form::Integer: {
-      if (!matcher_.mayMatchIntegerText()) return false;
+      if (!matcher_.mayMatchInteger(static_cast<int32_t>(cell.word))) return false;
       char buf[16];
       const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<int32_t>(cell.word));
       return matcher_.matches(std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
     }
     case TableCells::Cell::Form::Single: {
-      if (!matcher_.mayMatchSingleText()) return false;
+      float f;
+      std::memcpy(&f, &cell.word, 4);
+      if (!matcher_.mayMatchSingle(f)) return false;
       number_.clear();
       TableCells::appendText(cell, number_);
       return matcher_.matches(number_);
@@ -84,9 +86,13 @@ bool Search::cellMatches(const TableCells::Cell& cell) const {
 
 uint16_t Search::countHits(const TableCells& cells, int32_t record, std::string& scratch) const {
   uint16_t n = 0;
-  cells.forEachCell(record, firstCol_, lastCol_, scratch, [&](int32_t, const TableCells::Cell& cell) {
+  const auto count = [&](int32_t, const TableCells::Cell& cell) {
     if (cellMatches(cell)) ++n;
-  });
+  };
+  if (matcher_.mayMatchIntegerText() || matcher_.mayMatchSingleText())
+    cells.forEachCell(record, firstCol_, lastCol_, scratch, count);
+  else
+    cells.forEachTextCell(record, firstCol_, lastCol_, scratch, count);
   return n;
 }
 

@@ -19,6 +19,27 @@ TableCells::TableCells(const Sheet& sheet, const LoadedTable* loaded) : sheet_(s
   image_ = loaded->presentBytes(0, loaded->fileSize()).data();
   baseRows_ = std::min(loaded->rows(), sheet.rowCount());
   baseCols_ = std::min(loaded->columns(), sheet.columnCount());
+  const std::vector<uint8_t>& types = loaded->types();
+  uint64_t at = 4;  // past the row identifier
+  for (int32_t c = 2; c < baseCols_; ++c) {
+    const uint8_t type = types[static_cast<size_t>(c) - 2];
+    if (type == 1) {
+      if (textCols_.empty())
+        firstTextAt_ = at;
+      else
+        textGaps_.back() = at - textGaps_.back();
+      textCols_.push_back(c);
+      textGaps_.push_back(at + 2);  // the gap is finished at the next text
+    } else if (type < 2 || type > 5) {
+      emptyCols_.push_back(c);
+    }
+    at += LoadedTable::fixedWidth(type);
+  }
+  if (!textGaps_.empty()) textGaps_.back() = 0;
+  for (int32_t c = 1; c < baseCols_; ++c) {
+    const bool text = c >= 2 && types[static_cast<size_t>(c) - 2] == 1;
+    if (!text && written(c)) writtenOthers_.push_back(c);
+  }
   const int32_t R = loaded->rowCount();
   if (!loaded->truncated()) {
     completeRecords_ = R;

@@ -58,6 +58,12 @@ class TableCells {
   // instead of a lookup per cell. A Cell is valid during its call only.
   template <typename F>
   void forEachCell(int32_t row, int32_t first, int32_t last, std::string& scratch, F&& f) const;
+  // The same for the cells that hold texts (text fields, written cells of
+  // any column), passing over loaded numbers without reading them; the
+  // columns come in no particular order. For scans that numbers cannot
+  // satisfy.
+  template <typename F>
+  void forEachTextCell(int32_t row, int32_t first, int32_t last, std::string& scratch, F&& f) const;
 
  private:
   const TextOverlay* written(int32_t col) const { return written_[static_cast<size_t>(col)]; }
@@ -82,6 +88,14 @@ class TableCells {
   int32_t baseRows_ = 0, baseCols_ = 0;
   int32_t completeRecords_ = 0;  // records lying wholly inside the image
   std::vector<const TextOverlay*> written_;  // per column; null when none written
+  // The record layout for forEachTextCell: where the first text field's
+  // length stands, the text fields' columns, and the fixed bytes from the
+  // end of each text to the next one's length.
+  uint64_t firstTextAt_ = 0;
+  std::vector<int32_t> textCols_;
+  std::vector<uint64_t> textGaps_;
+  std::vector<int32_t> writtenOthers_;  // other columns with written texts
+  std::vector<int32_t> emptyCols_;      // fields of an unknown type: always ""
 };
 
 template <typename F>
@@ -134,6 +148,44 @@ void TableCells::forEachCell(int32_t row, int32_t first, int32_t last, std::stri
       cell.form = Cell::Form::Text;
       cell.text = w->get(row);
     }
+    f(c, static_cast<const Cell&>(cell));
+  }
+}
+
+template <typename F>
+void TableCells::forEachTextCell(int32_t row, int32_t first, int32_t last, std::string& scratch, F&& f) const {
+  if (first < 1) first = 1;
+  if (last > columns() - 1) last = columns() - 1;
+  if (first > last || row < 1 || row > records()) return;
+  if (!fastRecord(row, last)) {
+    for (int32_t c = first; c <= last; ++c) {
+      const Cell cell = this->cell(row, c, scratch);
+      if (cell.form == Cell::Form::Text) f(c, cell);
+    }
+    return;
+  }
+  Cell cell;
+  const char* record = image_ + loaded_->recordOffset(row);
+  uint64_t pos = firstTextAt_;
+  for (size_t k = 0; k < textCols_.size(); ++k) {
+    const int32_t c = textCols_[k];
+    const uint16_t len = static_cast<uint16_t>(static_cast<unsigned char>(record[pos]) |
+                                               static_cast<unsigned char>(record[pos + 1]) << 8);
+    if (c >= first && c <= last) {
+      const TextOverlay* w = written(c);
+      cell.text = (w && w->has(row)) ? w->get(row) : upToZero(record + pos + 2, len);
+      f(c, static_cast<const Cell&>(cell));
+    }
+    pos += 2 + static_cast<uint64_t>(len) + textGaps_[k];
+  }
+  for (int32_t c : writtenOthers_) {
+    if (c < first || c > last || !written(c)->has(row)) continue;
+    cell.text = written(c)->get(row);
+    f(c, static_cast<const Cell&>(cell));
+  }
+  for (int32_t c : emptyCols_) {
+    if (c < first || c > last || (written(c) && written(c)->has(row))) continue;  // written ones came above
+    cell.text = {};
     f(c, static_cast<const Cell&>(cell));
   }
 }

@@ -1,5 +1,6 @@
 #include "view/text_matcher.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "sheet/value_rules.h"
@@ -32,10 +33,32 @@ TextMatcher::TextMatcher(std::string_view needle, bool wholeText, Case c)
   }
   // Number texts are lower case ("1e+020", "inf", "nan"), and so are folded
   // letters here: an exact upper-case letter rules numbers out.
+  int nonZero = 0;  // nonzero digits in the current run of digits and points
   for (unsigned char b : needle_) {
     if (!inSet(b, "0123456789-")) mayMatchInteger_ = false;
     if (!inSet(b, "0123456789-+.einfa")) mayMatchSingle_ = false;
+    nonZero = inSet(b, "0123456789.") ? nonZero + (b >= '1' && b <= '9') : 0;
+    // A single shows at most six significant digits: no run of digits and
+    // points in its text (the mantissa, the exponent) holds seven nonzero.
+    if (nonZero > 6) mayMatchSingle_ = false;
   }
+  // A needle of L >= 2 digits needs an integer of at least L digits. A
+  // single of magnitude 1 or more shows at most five digits after its point
+  // (six significant in all) and three in an exponent, so from six digits on
+  // the needle has to stand in the whole part, which then needs L digits (a
+  // hundredth less allows for the rounding up to six digits).
+  const size_t L = needle_.size();
+  if (L >= 2 && needle_.find_first_not_of("0123456789") == std::string::npos) {
+    double floor = 1;
+    for (size_t i = 1; i < L; ++i) floor *= 10;
+    integerFloor_ = L <= 11 ? static_cast<uint64_t>(floor) : ~uint64_t(0);
+    if (L >= 6) singleFloor_ = floor * 0.99;
+  }
+}
+
+bool TextMatcher::mayMatchSingle(float s) const {
+  const float a = std::fabs(s);
+  return mayMatchSingle_ && !(a >= 1 && a < singleFloor_);
 }
 
 bool TextMatcher::equalAt(std::string_view text, size_t at) const {

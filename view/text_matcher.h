@@ -27,9 +27,17 @@ class TextMatcher {
   const std::string& needle() const { return needle_; }
   // Whether the texts the loader makes for numbers could match: an integer's
   // ("-12") holds only digits and "-"; a single's also ".", "+", "e" and the
-  // words "inf" and "nan". False lets a scan skip unwritten number cells.
+  // words "inf" and "nan", and at most six significant digits. False lets a
+  // scan skip unwritten number cells.
   bool mayMatchIntegerText() const { return mayMatchInteger_; }
   bool mayMatchSingleText() const { return mayMatchSingle_; }
+  // The same for one number, from its size: false when its text surely
+  // cannot match, without making the text.
+  bool mayMatchInteger(int32_t v) const {
+    const uint64_t magnitude = v < 0 ? 0 - static_cast<uint64_t>(static_cast<int64_t>(v)) : static_cast<uint64_t>(v);
+    return mayMatchInteger_ && magnitude >= integerFloor_;
+  }
+  bool mayMatchSingle(float s) const;
 
  private:
   bool equalAt(std::string_view text, size_t at) const;
@@ -41,6 +49,10 @@ class TextMatcher {
   unsigned char first_ = 0;    // lower-cased when folded
   bool danglingLead_ = false;  // ends in a lead byte with no trail
   bool mayMatchInteger_ = true, mayMatchSingle_ = true;
+  // For a needle of digits alone, the smallest magnitudes whose texts can
+  // hold it.
+  uint64_t integerFloor_ = 0;
+  double singleFloor_ = 0;  // for singles of magnitude 1 or more
 };
 
 }  // namespace dnt
