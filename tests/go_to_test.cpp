@@ -105,6 +105,7 @@ TEST(GoTo, IndexBuiltInSlicesAnswersLikeOneBuiltAtOnce) {
   int steps = 1;
   while (!sliced.prepare(t.sheet, t.loaded(), Deadline::after(std::chrono::milliseconds(0)))) ++steps;
   EXPECT_GT(steps, 1);
+  EXPECT_LE(sliced.memoryBytes(), 20000u * 4) << "one record number per record is kept, no more";
   const RowMap map = RowMap::identity(t.records());
   for (int32_t id : {records[0].id, records[19999].id, -4999, 0, 4999, 123}) {
     int32_t first = 0;

@@ -136,6 +136,8 @@ TEST(Search, NextAndPreviousWrapInViewOrder) {
   EXPECT_TRUE(back.wrapped);
   EXPECT_EQ(s.ordinal({4, 2}), 2u);
   EXPECT_EQ(s.total(), 2u);
+  EXPECT_EQ(findCountText(*s.ordinal({4, 2}), *s.total()),
+            "\xB5\xDA 2 \xB8\xF6\xA3\xAC\xB9\xB2 2 \xB8\xF6");  // 第 2 个，共 2 个
 
   // A single hit: from itself, next wraps round to it.
   const Search one = finished(t, map, {"plum", false, 0}, {1, 2});

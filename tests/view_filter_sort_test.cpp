@@ -11,6 +11,7 @@
 #include "view/row_map.h"
 #include "view/row_map_job.h"
 #include "view/sort_order.h"
+#include "view/table_view.h"
 
 namespace dnt {
 namespace {
@@ -215,6 +216,37 @@ TEST(RowMapJob, IsASnapshotButStartsOverWhenTheSheetChangesMidway) {
   const RowMap m = job.takeMap();
   ASSERT_GT(m.rowCount(), 0);
   EXPECT_EQ(m.record(m.rowCount()), 2000);
+}
+
+TEST(TableView, SaysHowManyRowsAFilterShows) {
+  ViewTable t = numbers({"1", "2", "3"});
+  TableView view;
+  view.reset(t.records());
+  EXPECT_EQ(view.shownRowsText(), "");
+  view.filters().set(2, FieldKind::Real, {FilterOp::Greater, "0"});  // hides nothing
+  std::unique_ptr<RowMapJob> job = view.apply(t.sheet, t.loaded());
+  EXPECT_EQ(view.map()->rowCount(), 3) << "nothing changes before the job is done";
+  testing::runJob(*job);
+  view.install(*job);
+  EXPECT_TRUE(view.filterOn());
+  EXPECT_EQ(view.shownRowsText(), "\xCF\xD4\xCA\xBE 3 / \xB9\xB2 3 \xD0\xD0");  // 显示 3 / 共 3 行
+  view.filters().set(2, FieldKind::Real, {FilterOp::Less, "2"});
+  view.order() = {2, SortDirection::Descending};
+  job = view.apply(t.sheet, t.loaded());
+  testing::runJob(*job);
+  view.install(*job);
+  EXPECT_EQ(view.shownRowsText(), "\xCF\xD4\xCA\xBE 1 / \xB9\xB2 3 \xD0\xD0");
+  view.filters().clearAll();
+  job = view.apply(t.sheet, t.loaded());
+  testing::runJob(*job);
+  view.install(*job);
+  EXPECT_FALSE(view.filterOn()) << "sorted only";
+  EXPECT_EQ(view.shownRowsText(), "");
+  EXPECT_EQ(ViewTable::shown(*view.map()), (std::vector<int32_t>{3, 2, 1}));
+  view.reset(7);
+  EXPECT_TRUE(view.map()->isIdentity());
+  EXPECT_EQ(view.map()->rowCount(), 7);
+  EXPECT_FALSE(view.order().sorts());
 }
 
 }  // namespace

@@ -18,6 +18,9 @@ uint64_t biased(int32_t id) { return static_cast<uint64_t>(static_cast<uint32_t>
 
 bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+// Gives the memory back (assigning {} would keep the capacity).
+template <typename T> void release(std::vector<T>& v) { std::vector<T>().swap(v); }
+
 }  // namespace
 
 std::optional<int32_t> IdIndex::parseId(std::string_view gbk) {
@@ -54,7 +57,7 @@ bool IdIndex::prepare(const Sheet& sheet, const std::shared_ptr<const LoadedTabl
   if (table_ != shown || built_) {
     table_ = shown;
     built_ = false;
-    byId_ = {};
+    release(byId_);
     pairs_.clear();
     nextRecord_ = 1;
     pass_ = 0;
@@ -90,8 +93,8 @@ bool IdIndex::prepare(const Sheet& sheet, const std::shared_ptr<const LoadedTabl
   }
   byId_.resize(pairs_.size());
   for (size_t i = 0; i < pairs_.size(); ++i) byId_[i] = static_cast<int32_t>(pairs_[i] & 0xFFFFFFFFu);
-  pairs_ = {};
-  spare_ = {};
+  release(pairs_);
+  release(spare_);
   built_ = true;
   return true;
 }

@@ -56,7 +56,7 @@ void PasteJob::refuse(PasteRefusal::Reason reason) {
   refusal_.reason = reason;
   state_ = State::Refused;
   step_ = HistoryStep();
-  changed_ = {};
+  std::vector<bool>().swap(changed_);
 }
 
 Progress PasteJob::progress() const {
@@ -261,7 +261,7 @@ bool PasteJob::write(Deadline deadline) {
     if (next_ < count_ && deadline.passed()) return false;
   }
   history_.push(std::move(step_));
-  changed_ = {};
+  std::vector<bool>().swap(changed_);
   state_ = State::Done;
   return true;
 }

@@ -130,16 +130,16 @@ bool RowMapJob::step(Deadline deadline) {
     if (deadline.passed()) return false;
   }
 
-  // Phase::Sort
+  // Phase::Sort; the map is made in a slice of its own.
+  if (numberSort_ ? !numberSort_->step(deadline) : !textSort_->step(deadline)) return false;
+  if (deadline.passed()) return false;
   std::vector<int32_t> shown;
   if (numberSort_) {
-    if (!numberSort_->step(deadline)) return false;
     const std::vector<NumberItem>& items = numberSort_->items();
     shown.reserve(items.size());
     for (const NumberItem& i : items) shown.push_back(i.record);
     numberSort_.reset();
   } else {
-    if (!textSort_->step(deadline)) return false;
     const std::vector<TextItem>& items = textSort_->items();
     shown.reserve(items.size());
     for (const TextItem& i : items) shown.push_back(i.record);

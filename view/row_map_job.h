@@ -39,6 +39,8 @@ class RowMapJob {
   Progress progress() const;
   // The map, once done (moved out).
   RowMap takeMap() { return std::move(map_); }
+  // Whether the map comes from filters (a filter that hides nothing too).
+  bool filtered() const { return !filters_.empty(); }
 
  private:
   enum class Phase { Filter, Keys, Sort, Done };

@@ -12,6 +12,11 @@ namespace {
 constexpr int32_t kRowsBetweenClockReads = 64;
 }
 
+std::string findCountText(uint64_t n, uint64_t m) {
+  // "第 n 个，共 m 个"
+  return "\xB5\xDA " + std::to_string(n) + " \xB8\xF6\xA3\xAC\xB9\xB2 " + std::to_string(m) + " \xB8\xF6";
+}
+
 Search::Search(const Sheet& sheet, std::shared_ptr<const LoadedTable> loaded, std::shared_ptr<const RowMap> map,
                FindQuery query, GridPos from, FindDirection direction)
     : sheet_(sheet),

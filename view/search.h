@@ -57,6 +57,9 @@ struct FindResult {
   bool wrapped = false;  // Found by going past the last (or first) row
 };
 
+// "第 n 个，共 m 个" (GBK): which hit of how many.
+std::string findCountText(uint64_t n, uint64_t m);
+
 class Search {
  public:
   // from: the current cell (view row, sheet column); the first hit is the
