@@ -61,6 +61,7 @@ Progress RowMapJob::progress() const {
       const Progress p = numberSort_ ? numberSort_->progress() : textSort_->progress();
       return {2 * R + static_cast<uint64_t>(p.fraction() * static_cast<double>(R)), 3 * R};
     }
+    case Phase::MakeMap: return {3 * R, 3 * R};
     case Phase::Done: return {3 * R, 3 * R};
   }
   return {};
@@ -130,9 +131,13 @@ bool RowMapJob::step(Deadline deadline) {
     if (deadline.passed()) return false;
   }
 
-  // Phase::Sort; the map is made in a slice of its own.
-  if (numberSort_ ? !numberSort_->step(deadline) : !textSort_->step(deadline)) return false;
-  if (deadline.passed()) return false;
+  if (phase_ == Phase::Sort) {
+    if (numberSort_ ? !numberSort_->step(deadline) : !textSort_->step(deadline)) return false;
+    phase_ = Phase::MakeMap;  // in a slice of its own
+    if (deadline.passed()) return false;
+  }
+
+  // Phase::MakeMap
   std::vector<int32_t> shown;
   if (numberSort_) {
     const std::vector<NumberItem>& items = numberSort_->items();

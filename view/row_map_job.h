@@ -43,7 +43,7 @@ class RowMapJob {
   bool filtered() const { return !filters_.empty(); }
 
  private:
-  enum class Phase { Filter, Keys, Sort, Done };
+  enum class Phase { Filter, Keys, Sort, MakeMap, Done };
   struct NumberItem {
     uint64_t key;
     int32_t record;
