@@ -28,10 +28,7 @@ void appendProgress(std::string& out, int64_t done, int32_t total, int32_t perce
   out.push_back('%');
 }
 
-}  // namespace
-
-bool conditionHolds(Condition cond, double cellNumber, double conditionNumber) {
-  const double d = cellNumber - conditionNumber;
+bool qualifies(Condition cond, double d) {
   switch (cond) {
     case Condition::Unconditional: return true;
     case Condition::Equal: return std::fabs(d) <= kTolerance;
@@ -40,6 +37,12 @@ bool conditionHolds(Condition cond, double cellNumber, double conditionNumber) {
     case Condition::NotEqual: return std::fabs(d) > kTolerance;
   }
   return false;
+}
+
+}  // namespace
+
+bool conditionHolds(Condition cond, double cellNumber, double conditionNumber) {
+  return qualifies(cond, cellNumber - conditionNumber);
 }
 
 std::optional<Condition> conditionOf(std::string_view gbk) {
@@ -133,7 +136,7 @@ RunReport runBatchModification(Sheet& sheet, Display& display, const ModifyInput
   for (int32_t r = 1; r <= visit; ++r) {
     if (!sheet.getCell(r, col, cellText)) continue;
     const double c = needNumber ? readNumber(cellText) : 0;
-    if (!conditionHolds(*cond, c, v)) continue;
+    if (!qualifies(*cond, c - v)) continue;
     result.clear();
     switch (*op) {
       case Operation::Add: appendRealText(result, c + k); break;
