@@ -76,6 +76,7 @@ class TableCells {
     return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
   }
   static std::string_view upToZero(const char* p, size_t n) {
+    if (n == 0) return {};  // p may be null then
     const void* z = std::memchr(p, 0, n);
     return std::string_view(p, z ? static_cast<size_t>(static_cast<const char*>(z) - p) : n);
   }
