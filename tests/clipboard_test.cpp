@@ -91,6 +91,7 @@ TEST(CopyJob, RefusesATextOverTheLimitWithItsSize) {
   EXPECT_TRUE(job.tooLarge());
   EXPECT_EQ(job.bytes(), 500u * 11) << "the whole size, counted on";
   EXPECT_EQ(job.takeText(), "");
+  EXPECT_NE(job.refusalText().find("5500 字节"), std::string::npos) << job.refusalText();
 
   CopyJob fits(t.sheet, t.loaded(), t.view(), {1, 2, 500, 2}, "\n", 5500);
   testing::runJob(fits);

@@ -4,6 +4,7 @@
 
 #include "platform/gbk.h"
 #include "view/clipboard_text.h"
+#include "view/size_text.h"
 #include "view/table_cells.h"
 
 namespace dnt {
@@ -80,6 +81,11 @@ bool CopyJob::step(Deadline deadline) {
   flush();
   done_ = true;
   return true;
+}
+
+std::string CopyJob::refusalText() const {
+  return "选中的单元格复制成文本有 " + std::to_string(bytes_) + " 字节（" + mebibytesText(bytes_) + "），超过了复制的上限 " +
+         mebibytesText(maxBytes_) + "，没有复制。请选择较小的区域。";
 }
 
 }  // namespace dnt

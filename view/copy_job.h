@@ -35,6 +35,8 @@ class CopyJob {
   // Once done: whether the text was too large (nothing kept), and its size.
   bool tooLarge() const { return bytes_ > maxBytes_; }
   uint64_t bytes() const { return bytes_; }
+  // The refusal of a text too large, for the user (UTF-8).
+  std::string refusalText() const;
   std::string takeText() { return std::move(text_); }
 
  private:

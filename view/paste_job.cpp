@@ -5,6 +5,7 @@
 #include "modify/engine.h"
 #include "platform/gbk.h"
 #include "sheet/value_rules.h"
+#include "view/size_text.h"
 #include "view/table_cells.h"
 
 namespace dnt {
@@ -20,11 +21,6 @@ std::string quotedUtf8(std::string_view utf8) {
   size_t end = kShown;
   while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) --end;
   return "“" + std::string(utf8.substr(0, end)) + "…”";
-}
-
-std::string mebibytes(uint64_t bytes) {
-  const uint64_t tenths = (bytes * 10 + (uint64_t(1) << 19)) >> 20;
-  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MiB";
 }
 
 }  // namespace
@@ -280,8 +276,8 @@ std::string describePasteRefusal(const PasteRefusal& r) {
   switch (r.reason) {
     case PasteRefusal::Reason::None: return {};
     case PasteRefusal::Reason::TextTooLarge:
-      return "剪贴板上的文本有 " + std::to_string(r.bytes) + " 字节（" + mebibytes(r.bytes) +
-             "），超过了粘贴的上限 " + mebibytes(r.limit) + "，未粘贴任何内容。";
+      return "剪贴板上的文本有 " + std::to_string(r.bytes) + " 字节（" + mebibytesText(r.bytes) +
+             "），超过了粘贴的上限 " + mebibytesText(r.limit) + "，未粘贴任何内容。";
     case PasteRefusal::Reason::NotInBody: return "只能粘贴到数据单元格：字段名所在的行和行头不能粘贴。";
     case PasteRefusal::Reason::DoesNotFit:
       return "要粘贴的内容有 " + std::to_string(r.blockRows) + " 行 × " + std::to_string(r.blockCols) +
@@ -303,7 +299,7 @@ std::string describePasteRefusal(const PasteRefusal& r) {
       return s + "；共有 " + std::to_string(r.badCells) + " 个单元格的值不合适，未粘贴任何内容。";
     }
     case PasteRefusal::Reason::UndoTooLarge:
-      return "这次粘贴的撤销记录约需 " + mebibytes(r.bytes) + "，超过了撤销历史的上限 " + mebibytes(r.limit) +
+      return "这次粘贴的撤销记录约需 " + mebibytesText(r.bytes) + "，超过了撤销历史的上限 " + mebibytesText(r.limit) +
              "，未粘贴任何内容。请分几次粘贴较小的区域。";
   }
   return {};
