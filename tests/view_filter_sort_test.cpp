@@ -179,18 +179,21 @@ TEST(RowMapJob, SlicesGiveTheSameMapAsOneGo) {
     records.push_back({static_cast<int32_t>(r), {std::to_string(v % 7) + "x", std::to_string(v)}});
   }
   ViewTable t({{"name", 1}, {"level", 3}}, records);
-  FilterSet f;
-  f.set(3, FieldKind::Integer, {FilterOp::NotEqual, "7"});
-  for (SortOrder order : {SortOrder{3, SortDirection::Descending}, SortOrder{2, SortDirection::Ascending}}) {
-    std::vector<int32_t> want;
-    for (int32_t r = 1; r <= 3000; ++r)
-      if (t.text(r, 3) != "7") want.push_back(r);
-    std::stable_sort(want.begin(), want.end(), [&](int32_t a, int32_t b) {
-      if (order.column == 3) return std::stoi(t.text(a, 3)) > std::stoi(t.text(b, 3));
-      return t.text(a, 2) < t.text(b, 2);
-    });
-    EXPECT_EQ(ViewTable::shown(*t.view(f, order)), want);
-    EXPECT_EQ(ViewTable::shown(*t.view(f, order, true)), want) << "in slices";
+  // About 2,940 and 1,500 rows kept: merge passes of both parities.
+  for (FilterOp op : {FilterOp::NotEqual, FilterOp::Less}) {
+    FilterSet f;
+    f.set(3, FieldKind::Integer, {op, op == FilterOp::Less ? "25" : "7"});
+    for (SortOrder order : {SortOrder{3, SortDirection::Descending}, SortOrder{2, SortDirection::Ascending}}) {
+      std::vector<int32_t> want;
+      for (int32_t r = 1; r <= 3000; ++r)
+        if (op == FilterOp::Less ? std::stoi(t.text(r, 3)) < 25 : t.text(r, 3) != "7") want.push_back(r);
+      std::stable_sort(want.begin(), want.end(), [&](int32_t a, int32_t b) {
+        if (order.column == 3) return std::stoi(t.text(a, 3)) > std::stoi(t.text(b, 3));
+        return t.text(a, 2) < t.text(b, 2);
+      });
+      EXPECT_EQ(ViewTable::shown(*t.view(f, order)), want);
+      EXPECT_EQ(ViewTable::shown(*t.view(f, order, true)), want) << "in slices";
+    }
   }
 }
 

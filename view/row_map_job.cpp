@@ -9,11 +9,11 @@ constexpr int32_t kRowsBetweenClockReads = 256;
 }
 
 bool RowMapJob::TextLess::operator()(const TextItem& a, const TextItem& b) const {
-  const std::string_view& x = descending ? b.text : a.text;
-  const std::string_view& y = descending ? a.text : b.text;
-  const size_t n = std::min(x.size(), y.size());
-  const int c = n ? std::memcmp(x.data(), y.data(), n) : 0;  // unsigned bytes
-  return c < 0 || (c == 0 && x.size() < y.size());
+  const TextItem& x = descending ? b : a;
+  const TextItem& y = descending ? a : b;
+  const uint32_t n = std::min(x.size, y.size);
+  const int c = n ? std::memcmp(x.text, y.text, n) : 0;  // unsigned bytes
+  return c < 0 || (c == 0 && x.size < y.size);
 }
 
 RowMapJob::RowMapJob(const Sheet& sheet, std::shared_ptr<const LoadedTable> loaded, FilterSet filters,
@@ -115,7 +115,7 @@ bool RowMapJob::step(Deadline deadline) {
         } else {
           std::string_view t = cells.text(r, order_.column, scratch);
           if (t.data() == scratch.data()) t = madeTexts_.emplace_back(t);
-          texts_.push_back({t, r});
+          texts_.push_back({t.data(), static_cast<uint32_t>(t.size()), r});
         }
       }
       if (next_ < n && deadline.passed()) return false;

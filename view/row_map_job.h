@@ -48,8 +48,9 @@ class RowMapJob {
     uint64_t key;
     int32_t record;
   };
-  struct TextItem {
-    std::string_view text;
+  struct TextItem {  // a text as a pointer and a length, to stay trivial
+    const char* text;
+    uint32_t size;
     int32_t record;
   };
   struct NumberLess {
