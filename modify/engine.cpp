@@ -41,6 +41,10 @@ bool qualifies(Condition cond, double d) {
 
 }  // namespace
 
+bool conditionHolds(Condition cond, double cellNumber, double conditionNumber) {
+  return qualifies(cond, cellNumber - conditionNumber);
+}
+
 std::optional<Condition> conditionOf(std::string_view gbk) {
   if (gbk == kUnconditional) return Condition::Unconditional;
   if (gbk == kEqual) return Condition::Equal;

@@ -46,6 +46,11 @@ inline constexpr uint32_t kHighlight = 255;                // red text
 inline constexpr uint32_t kModificationBar = 0x80E000;     // 画板2's bar
 inline constexpr double kTolerance = 0.0000001;
 
+// Whether a cell whose number is cellNumber passes cond against the
+// condition's number: their difference is compared with kTolerance, so 等于
+// takes every value within the tolerance. Views filter by the same test.
+bool conditionHolds(Condition cond, double cellNumber, double conditionNumber);
+
 // What one run reads. readModifyInputs takes it from the window in one go.
 struct ModifyInputs {
   std::string fieldItem;  // the selected item of K_字段列表; "" when none
