@@ -30,19 +30,8 @@ uint32_t numberWord(FieldKind kind, std::string_view text) {
   return word;
 }
 
-std::string cellReason(const Sheet& sheet, int32_t row, int32_t col, FieldKind kind,
-                       std::string_view text, ValueProblem p) {
-  std::string s = "第 " + std::to_string(row) + " 行";
-  if (kind == FieldKind::RowId) {
-    s += "的 _RowID（第 1 列）";
-  } else {
-    std::string rowId, name;
-    sheet.getCell(row, 1, rowId);
-    sheet.getCell(0, col, name);
-    s += "（_RowID " + quotedForMessage(rowId) + "）的字段" + quotedForMessage(name) + "（第 " +
-         std::to_string(col) + " 列）";
-  }
-  return s + describeValueProblem(p, text) + "，无法保存。没有写入任何文件。";
+std::string cellReason(const Sheet& sheet, int32_t row, int32_t col, std::string_view text, ValueProblem p) {
+  return describeCell(sheet, row, col) + describeValueProblem(p, text) + "，无法保存。没有写入任何文件。";
 }
 
 std::string nameReason(int32_t col, size_t bytes) {
@@ -122,7 +111,7 @@ std::string makePlan(const TableState& state, const Sheet& sheet, Plan& plan) {
       for (int32_t r = 1; r <= R; ++r) {
         sheet.getCell(r, c, text);
         const ValueProblem p = checkStorable(kind, text);
-        if (p != ValueProblem::None) return cellReason(sheet, r, c, kind, text, p);
+        if (p != ValueProblem::None) return cellReason(sheet, r, c, text, p);
       }
     }
     return {};
@@ -149,7 +138,7 @@ std::string makePlan(const TableState& state, const Sheet& sheet, Plan& plan) {
       uint32_t word = 0;
       const ValueProblem p = checkStorable(wc.kind, text, &word);
       if (p != ValueProblem::None) {
-        reason = cellReason(sheet, r, c, wc.kind, text, p);
+        reason = cellReason(sheet, r, c, text, p);
         return;
       }
       if (wc.kind != FieldKind::Text) wc.values.resize(wc.values.size() + 1, word);
