@@ -81,6 +81,7 @@ bool gbkToUtf8Exact(std::string_view gbk, std::string& utf8) {
 }
 
 bool isExactGbk(std::string_view gbk) {
+  if (isAscii(gbk)) return true;
   std::string utf8;
   return gbkToUtf8Exact(gbk, utf8);
 }

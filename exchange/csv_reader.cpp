@@ -32,7 +32,9 @@ size_t MemoryCsvSource::read(char* buf, size_t n) {
 }
 
 CsvReader::CsvReader(CsvSource& in, size_t maxFields, size_t pieceBytes)
-    : in_(in), maxFields_(maxFields), piece_(std::max<size_t>(pieceBytes, 1)) {
+    : in_(in), maxFields_(maxFields),
+      // A small input gets a buffer of about its size, not a whole piece.
+      piece_(static_cast<size_t>(std::min<uint64_t>(std::max<size_t>(pieceBytes, 1), std::max<uint64_t>(in.size(), 4096)))) {
   buf_ = std::make_unique_for_overwrite<char[]>(std::max<size_t>(piece_, 4));
 }
 

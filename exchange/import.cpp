@@ -1,5 +1,6 @@
 #include "exchange/import.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -54,8 +55,11 @@ void ImportPlan::addRecord(int32_t row, uint64_t n, std::string_view changes) {
   putVarint(head, n);
   const size_t need = head.size() + changes.size();
   if (blocks_.empty() || blocks_.back().size() + need > blocks_.back().capacity()) {
+    // Blocks grow from 4 KiB to kBlockBytes, so a small plan stays small
+    // and a large one wastes at most the unused end of one block.
+    const size_t size = std::min(kBlockBytes, size_t(4096) << std::min<size_t>(blocks_.size(), 8));
     blocks_.emplace_back();
-    blocks_.back().reserve(std::max(kBlockBytes, need));
+    blocks_.back().reserve(std::max(size, need));
   }
   blocks_.back().append(head).append(changes);
   cells_ += static_cast<int64_t>(n);
@@ -128,7 +132,10 @@ class ImportPlanner {
   CsvReader reader_;
 
   std::optional<RowIds> ids_;
-  std::vector<uint64_t> seenOnLine_;  // by record, matching by id
+  // By record, matching by id: the line it was on; lines past 32 bits are
+  // noted as seen without their number.
+  static constexpr uint32_t kSeenPastLines = UINT32_MAX;
+  std::vector<uint32_t> seenOnLine_;
   int32_t row_ = 0, lastRow_ = 0;
   std::string conv_, shown_, changes_;
   uint64_t changed_ = 0;
@@ -175,10 +182,11 @@ std::string ImportPlanner::matchRecord(int64_t k) {
   const int32_t id = static_cast<int32_t>(*v);
   row_ = ids_->find(id, lastRow_ + 1);
   if (row_ == 0) return line + "的 _RowID " + quoted(csv) + "在表格里没有对应的记录。导入不会添加记录。";
-  uint64_t& seen = seenOnLine_[static_cast<size_t>(row_)];
+  uint32_t& seen = seenOnLine_[static_cast<size_t>(row_)];
+  if (seen == kSeenPastLines) return line + "的 _RowID " + quoted(csv) + "在前面已经出现过，每条记录只能出现一次。";
   if (seen != 0)
     return line + "的 _RowID " + quoted(csv) + "在第 " + std::to_string(seen) + " 行已经出现过，每条记录只能出现一次。";
-  seen = reader_.line();
+  seen = static_cast<uint32_t>(std::min<uint64_t>(reader_.line(), kSeenPastLines));
   lastRow_ = row_;
   return {};
 }
@@ -216,13 +224,13 @@ void ImportPlanner::cell(int32_t i) {
     badCell(i, "的文本含有零字节");
     return;
   }
-  if (!isExactGbk(gbk)) {
-    badCell(i, "的文本" + quoted(csv) + "含有不是 GBK 字符的字节");
-    return;
-  }
   const ValueProblem p = checkTyped(kind, gbk);
   if (p != ValueProblem::None) {
     badCell(i, describeValueProblem(p, gbk));
+    return;
+  }
+  if (!isExactGbk(gbk)) {
+    badCell(i, "的文本" + quoted(csv) + "含有不是 GBK 字符的字节");
     return;
   }
   if (bad_.badCells > 0) return;  // nothing more is kept once the import is refused
