@@ -37,17 +37,21 @@ std::optional<double> numericValue(std::string_view gbk) {
   return f;
 }
 
-bool sameNumber(std::string_view a, std::string_view b) {
-  const std::optional<double> x = numericValue(a), y = numericValue(b);
-  return x && y && (*x == *y || (std::isnan(*x) && std::isnan(*y)));
+
+std::string notUtf8(uint64_t line) {
+  return "第 " + std::to_string(line) +
+         " 行不是有效的 UTF-8 文本。如果这是 GBK 编码的 CSV（中文 Windows 上的电子表格常这样保存），请用 GBK "
+         "编码导入（--encoding gbk）。";
 }
 
-bool isNumeric(FieldKind k) { return k == FieldKind::RowId || k == FieldKind::Integer || k == FieldKind::Real; }
-
-const char kNotUtf8Advice[] =
-    "如果这是 GBK 编码的 CSV（中文 Windows 上的电子表格常这样保存），请用 GBK 编码导入（--encoding gbk）。";
-
 }  // namespace
+
+bool keepsCell(FieldKind kind, std::string_view shown, std::string_view gbk) {
+  if (shown == gbk) return true;
+  if (kind != FieldKind::RowId && kind != FieldKind::Integer && kind != FieldKind::Real) return false;
+  const std::optional<double> x = numericValue(shown), y = numericValue(gbk);
+  return x && y && (*x == *y || (std::isnan(*x) && std::isnan(*y)));
+}
 
 void ImportPlan::addRecord(int32_t row, uint64_t n, std::string_view changes) {
   std::string head;
@@ -109,9 +113,7 @@ class ImportPlanner {
   uint64_t notUtf8Line() const {
     if (!utf8_) return 0;
     for (size_t i = 0; i < reader_.size(); ++i) {
-      const std::string_view f = reader_.field(i);
-      if (isAscii(f)) continue;
-      const size_t at = invalidUtf8At(f);
+      const size_t at = invalidUtf8At(reader_.field(i));
       if (at != std::string_view::npos) return reader_.lineAt(i, at);
     }
     return 0;
@@ -214,7 +216,7 @@ void ImportPlanner::cell(int32_t i) {
     return;
   }
   const FieldKind kind = fieldKindOfColumn(state_.columnTypes, col);
-  if (isNumeric(kind) && sameNumber(shown_, gbk)) return;
+  if (keepsCell(kind, shown_, gbk)) return;
   if (kind == FieldKind::None) {
     badCell(i, "属于类型码为 " + std::to_string(state_.columnTypes[static_cast<size_t>(col) - 2]) +
                    " 的字段，表格文件不保存这种字段的值，它只能是空的");
@@ -257,7 +259,7 @@ ImportResult ImportPlanner::run() {
     return refuse("文件以 UTF-8 的字节顺序标记开头，是 UTF-8 编码的；请按 UTF-8 导入（不要选 GBK）。");
   if (reader_.field(0).find('\0') != std::string_view::npos)
     return refuse("标题行含有零字节，这像是 UTF-16 编码的文件，无法导入。请把它另存为 UTF-8 或 GBK 编码的 CSV。");
-  if (const uint64_t line = notUtf8Line()) return refuse("第 " + std::to_string(line) + " 行不是有效的 UTF-8 文本。" + kNotUtf8Advice);
+  if (const uint64_t line = notUtf8Line()) return refuse(notUtf8(line));
   if (std::string why = checkHeader(); !why.empty()) return refuse(why);
 
   ids_.emplace(state_, sheet_);
@@ -276,8 +278,7 @@ ImportResult ImportPlanner::run() {
     if (reader_.fieldsInRecord() != static_cast<size_t>(F_) + 1)
       return refuse("第 " + std::to_string(reader_.line()) + " 行有 " + std::to_string(reader_.fieldsInRecord()) +
                     " 个字段，标题行有 " + std::to_string(F_ + 1) + " 个。");
-    if (const uint64_t line = notUtf8Line())
-      return refuse("第 " + std::to_string(line) + " 行不是有效的 UTF-8 文本。" + kNotUtf8Advice);
+    if (const uint64_t line = notUtf8Line()) return refuse(notUtf8(line));
     if (std::string why = matchRecord(k); !why.empty()) return refuse(why);
     changes_.clear();
     changed_ = 0;
@@ -324,7 +325,8 @@ ImportResult planImportFile(const TableState& state, const Sheet& sheet, const s
   return planImport(state, sheet, in, encoding, plan, progress);
 }
 
-void applyImport(ImportPlan& plan, Sheet& sheet, HistoryStep* undo, bool highlight) {
+ImportCounts applyImport(ImportPlan& plan, Sheet& sheet, HistoryStep* undo, bool highlight) {
+  const ImportCounts counts{plan.cells(), plan.records()};
   for (std::string& block : plan.blocks_) {
     ImportPlan::forEachIn(block, [&](int32_t row, int32_t col, std::string_view text) {
       if (undo) undo->recordCell(sheet, row, col);
@@ -334,6 +336,7 @@ void applyImport(ImportPlan& plan, Sheet& sheet, HistoryStep* undo, bool highlig
     std::string().swap(block);  // the memory goes back as the plan is used up
   }
   plan.clear();
+  return counts;
 }
 
 }  // namespace dnt

@@ -30,10 +30,15 @@
 #include "exchange/csv_reader.h"
 #include "exchange/progress.h"
 #include "modify/history.h"
+#include "sheet/value_check.h"
 #include "sheet/sheet.h"
 #include "tablefile/table_state.h"
 
 namespace dnt {
+
+struct ImportCounts {
+  int64_t cells = 0, records = 0;
+};
 
 // The changes an import makes, in CSV order, kept compactly (a few bytes per
 // change besides its text) in blocks that applyImport frees as it goes.
@@ -56,7 +61,7 @@ class ImportPlan {
 
  private:
   friend class ImportPlanner;
-  friend void applyImport(ImportPlan& plan, Sheet& sheet, HistoryStep* undo, bool highlight);
+  friend ImportCounts applyImport(ImportPlan& plan, Sheet& sheet, HistoryStep* undo, bool highlight);
   // changes: n x (varint column, varint length, bytes).
   void addRecord(int32_t row, uint64_t n, std::string_view changes);
   template <typename F> static void forEachIn(std::string_view block, F&& f);
@@ -77,6 +82,11 @@ struct ImportResult {
   bool ok() const { return status == Status::Planned; }
 };
 
+// Whether a CSV text (as GBK) leaves a cell that shows `shown` as it is: the
+// same bytes, or, in a numeric field or _RowID, a text that reads as the same
+// number (NaN equals NaN, -0 equals 0).
+bool keepsCell(FieldKind kind, std::string_view shown, std::string_view gbk);
+
 // Reads in from its start. Progress counts bytes of the CSV. On anything but
 // Planned the plan is left empty.
 ImportResult planImport(const TableState& state, const Sheet& sheet, CsvSource& in, CsvEncoding encoding,
@@ -84,11 +94,12 @@ ImportResult planImport(const TableState& state, const Sheet& sheet, CsvSource& 
 ImportResult planImportFile(const TableState& state, const Sheet& sheet, const std::string& fsCsvPath,
                             CsvEncoding encoding, ImportPlan& plan, Progress* progress = nullptr);
 
-// Writes every change of the plan into the sheet. With undo, each cell's
-// previous state is recorded first (one step for the whole import); with
-// highlight, changed cells get the highlight colour, as a batch run gives
-// them. The plan is consumed (empty afterwards). Cannot fail.
-void applyImport(ImportPlan& plan, Sheet& sheet, HistoryStep* undo = nullptr, bool highlight = false);
+// Writes every change of the plan into the sheet and returns how many cells
+// and records changed. With undo, each cell's previous state is recorded
+// first (one step for the whole import); with highlight, changed cells get
+// the highlight colour, as a batch run gives them. The plan is consumed
+// (empty afterwards). Cannot fail.
+ImportCounts applyImport(ImportPlan& plan, Sheet& sheet, HistoryStep* undo = nullptr, bool highlight = false);
 
 template <typename F> void ImportPlan::forEachIn(std::string_view b, F&& f) {
   size_t at = 0;

@@ -30,8 +30,8 @@ class RowIds {
   int32_t records() const { return static_cast<int32_t>(ids_.size()); }
   int32_t idOf(int32_t row) const { return ids_[static_cast<size_t>(row) - 1]; }
   bool unique() const { return unique_; }
-  // Not unique: an id two records hold, or, when an id cell holds a text
-  // the saver cannot store, the first such record.
+  // Why not unique: an id two records hold, or else the first record whose
+  // id cell holds a text the saver cannot store (0 when none).
   std::optional<int32_t> repeated() const { return repeated_; }
   int32_t unreadableRow() const { return unreadableRow_; }
 

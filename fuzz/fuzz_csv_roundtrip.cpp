@@ -12,7 +12,6 @@
 //   number) differs, after which the two show the same texts.
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -122,22 +121,6 @@ std::vector<std::pair<int32_t, int32_t>> lossyCells(const Session& s) {
   return out;
 }
 
-bool sameNumber(FieldKind kind, const std::string& a, const std::string& b) {
-  if (kind == FieldKind::Text || kind == FieldKind::None) return false;
-  auto value = [](const std::string& t) {
-    if (isNonFiniteWord(t)) {
-      uint32_t w = 0;
-      checkStorable(FieldKind::Real, t, &w);
-      float f;
-      std::memcpy(&f, &w, 4);
-      return static_cast<double>(f);
-    }
-    return readNumber(t);
-  };
-  const double x = value(a), y = value(b);
-  return x == y || (std::isnan(x) && std::isnan(y));
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -191,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t c = 2; c <= F + 1; ++c) {
       first.sheet.getCell(r, c, a);
       second.sheet.getCell(r, c, b);
-      if (a != b && !sameNumber(fieldKindOfColumn(first.state.columnTypes, c), a, b)) ++differing;
+      if (!keepsCell(fieldKindOfColumn(first.state.columnTypes, c), a, b)) ++differing;
     }
   FUZZ_CHECK(plan.cells() == differing, "%lld cells planned, %lld differ", static_cast<long long>(plan.cells()),
              static_cast<long long>(differing));
@@ -200,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t c = 2; c <= F + 1; ++c) {
       first.sheet.getCell(r, c, a);
       second.sheet.getCell(r, c, b);
-      FUZZ_CHECK(a == b || sameNumber(fieldKindOfColumn(first.state.columnTypes, c), a, b),
+      FUZZ_CHECK(keepsCell(fieldKindOfColumn(first.state.columnTypes, c), a, b),
                  "cell (%d, %d) shows \"%s\" after the import, the copy \"%s\"", r, c, a.c_str(), b.c_str());
     }
   return 0;

@@ -264,7 +264,9 @@ TEST(Import, ApplyIsOneUndoStepWithTheHighlight) {
   ASSERT_TRUE(plan(t, kHeaderUtf8 + "1002,凤,-7,1.235e-005,\r\n1001,\"a,\"\"b\"\"\r\nc\",6,0.1,\r\n", p).ok());
   ASSERT_EQ(p.cells(), 2);
   HistoryStep step;
-  applyImport(p, t.sheet, &step, true);
+  const ImportCounts n = applyImport(p, t.sheet, &step, true);
+  EXPECT_EQ(n.cells, 2);
+  EXPECT_EQ(n.records, 2);
   EXPECT_TRUE(p.empty());
   EXPECT_EQ(step.cells(), 2u);
   EXPECT_EQ(t.text(2, 2), "\xB7\xEF");

@@ -79,8 +79,7 @@ int importCommand(std::vector<std::string>& args) {
                                      std::to_string(*plan.repeatedId) + " is held by more than one record)"
                                : "records matched by position: the _RowID of record " +
                                      std::to_string(plan.unreadableRow) + " is not a number the file can hold";
-  const int64_t cells = plan.cells(), records = plan.records();
-  applyImport(plan, t.sheet);
+  const auto [cells, records] = applyImport(plan, t.sheet);
   if (!saveLoaded(t, out)) return 1;
   Out lines;
   if (!matching.empty()) lines.line(matching);
