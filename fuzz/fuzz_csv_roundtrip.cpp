@@ -20,7 +20,6 @@
 #include "exchange/export.h"
 #include "exchange/import.h"
 #include "fuzz/fuzz_support.h"
-#include "sheet/recording_display.h"
 #include "sheet/value_check.h"
 #include "tablefile/saver.h"
 #include "tablefile/table_builder.h"
@@ -29,12 +28,7 @@ using namespace dnt;
 
 namespace {
 
-struct Session {
-  TableState state;
-  Sheet sheet;
-  RecordingDisplay display;
-  Session() { display.keepStrips = false; }
-};
+using fuzz::Session;
 
 // Bytes for a name or a text: a few tricky pieces, or raw bytes.
 std::string someText(FuzzedDataProvider& in) {

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sheet/recording_display.h"
 #include "sheet/value_rules.h"
 #include "tablefile/loader.h"
 
@@ -79,6 +80,14 @@ class MemFile {
  private:
   int fd_ = -1;
   std::string path_;
+};
+
+// A table as the window holds one, its strips not kept.
+struct Session {
+  TableState state;
+  Sheet sheet;
+  RecordingDisplay display;
+  Session() { display.keepStrips = false; }
 };
 
 // A folder of the target's own on tmpfs (or /tmp), removed at exit, for the

@@ -166,20 +166,20 @@ TEST(ExchangeTool, RefusalsWriteNothingAndUsageErrorsSayHow) {
 
 TEST(ExchangeTool, DiffPrintsLinesOrCsvAndAnswersWithItsStatus) {
   TempDir dir;
-  dir.write("a.dnt", TableBuilder().header(3, 3).field("name", 1).field("hp", 3).field("rate", 5)
-                         .i32(1).text("a").i32(10).f32Bits(0x3DCCCCCD)
-                         .i32(2).text("b").i32(20).f32(1)
-                         .i32(3).text("x\ty").i32(30).f32(2)
-                         .endMarker().take());
+  // a and c differ in the bits of one single only.
+  auto abc = [](uint32_t rateBits) {
+    return TableBuilder().header(3, 3).field("name", 1).field("hp", 3).field("rate", 5)
+        .i32(1).text("a").i32(10).f32Bits(rateBits)
+        .i32(2).text("b").i32(20).f32(1)
+        .i32(3).text("x\ty").i32(30).f32(2)
+        .endMarker().take();
+  };
+  dir.write("a.dnt", abc(0x3DCCCCCD));
+  dir.write("c.dnt", abc(0x3DCCCCCE));
   dir.write("b.dnt", TableBuilder().header(3, 3).field("name", 1).field("hp", 2).field("new", 3)
                          .i32(1).text("a").i32(10).i32(0)
                          .i32(3).text("x,\"y\"").i32(31).i32(0)
                          .i32(4).text("d").i32(40).i32(0)
-                         .endMarker().take());
-  dir.write("c.dnt", TableBuilder().header(3, 3).field("name", 1).field("hp", 3).field("rate", 5)
-                         .i32(1).text("a").i32(10).f32Bits(0x3DCCCCCE)
-                         .i32(2).text("b").i32(20).f32(1)
-                         .i32(3).text("x\ty").i32(30).f32(2)
                          .endMarker().take());
   ToolRun r = runTool("diff a.dnt b.dnt", dir.path());
   EXPECT_EQ(r.status, 1) << r.err;
@@ -211,6 +211,17 @@ TEST(ExchangeTool, DiffPrintsLinesOrCsvAndAnswersWithItsStatus) {
             "different: 1 cell differs (1 in the bits of a single only)\n");
   r = runTool("diff --csv a.dnt c.dnt", dir.path());
   EXPECT_EQ(r.out, "change,row,_RowID,field,a,b\nsingle bits,1,1,rate,0.100000001,0.100000009\n");
+
+  dir.write("p.dnt", repeatedIdsTable());
+  dir.write("q.dnt", TableBuilder().header(1, 2).field("n", 5).i32(4).f32(1.5f).i32(5).f32(2.5f).endMarker().take());
+  r = runTool("diff p.dnt q.dnt", dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out,
+            "records matched by position: the _RowID values of A are not unique (4 is held by more than one record)\n"
+            "record removed: #3 (4)\n"
+            "cell #2 (4) \"_RowID\": \"4\" -> \"5\"\n"
+            "cell #2 (4) \"n\": \"nan\" -> \"2.5\"\n"
+            "different: 1 record removed, 2 cells differ\n");
 
   r = runTool("diff a.dnt a.dnt", dir.path());
   EXPECT_EQ(r.status, 0);
