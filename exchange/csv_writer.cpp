@@ -1,7 +1,5 @@
 #include "exchange/csv_writer.h"
 
-#include <cstring>
-
 namespace dnt {
 
 namespace {
