@@ -30,7 +30,8 @@ uint32_t numberWord(FieldKind kind, std::string_view text) {
   return word;
 }
 
-std::string cellReason(const Sheet& sheet, int32_t row, int32_t col, std::string_view text, ValueProblem p) {
+std::string cellReason(const Sheet& sheet, int32_t row, int32_t col, FieldKind, std::string_view text,
+                       ValueProblem p) {
   return describeCell(sheet, row, col) + describeValueProblem(p, text) + "，无法保存。没有写入任何文件。";
 }
 
@@ -111,7 +112,7 @@ std::string makePlan(const TableState& state, const Sheet& sheet, Plan& plan) {
       for (int32_t r = 1; r <= R; ++r) {
         sheet.getCell(r, c, text);
         const ValueProblem p = checkStorable(kind, text);
-        if (p != ValueProblem::None) return cellReason(sheet, r, c, text, p);
+        if (p != ValueProblem::None) return cellReason(sheet, r, c, kind, text, p);
       }
     }
     return {};
@@ -138,7 +139,7 @@ std::string makePlan(const TableState& state, const Sheet& sheet, Plan& plan) {
       uint32_t word = 0;
       const ValueProblem p = checkStorable(wc.kind, text, &word);
       if (p != ValueProblem::None) {
-        reason = cellReason(sheet, r, c, text, p);
+        reason = cellReason(sheet, r, c, wc.kind, text, p);
         return;
       }
       if (wc.kind != FieldKind::Text) wc.values.resize(wc.values.size() + 1, word);
