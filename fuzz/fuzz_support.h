@@ -12,10 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "sheet/recording_display.h"
 #include "sheet/value_rules.h"
 #include "tablefile/loader.h"
 
@@ -79,6 +81,41 @@ class MemFile {
   int fd_ = -1;
   std::string path_;
 };
+
+// A table as the window holds one, its strips not kept.
+struct Session {
+  TableState state;
+  Sheet sheet;
+  RecordingDisplay display;
+  Session() { display.keepStrips = false; }
+};
+
+// A folder of the target's own on tmpfs (or /tmp), removed at exit, for the
+// files a target saves and reads back.
+inline const std::string& scratchFolder(const char* tag) {
+  static std::string dir;
+  if (dir.empty()) {
+    std::string tmpl = (std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp") + std::string("/dnt-fuzz-") + tag + "-XXXXXX";
+    if (!::mkdtemp(tmpl.data())) std::abort();
+    dir = tmpl;
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    });
+  }
+  return dir;
+}
+
+inline std::string readWholeFile(const std::string& path) {
+  std::string out;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return out;
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  std::fclose(f);
+  return out;
+}
 
 // The table decoded field by field in the most direct way, reading zeros past
 // the end, and the refusal rules applied in the same order as the loader.

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/gbk.h"
+#include "sheet/sheet.h"
 #include "sheet/value_rules.h"
 
 namespace dnt {
@@ -165,6 +166,17 @@ std::string quotedForMessage(std::string_view gbk) {
   std::string s = "“" + gbkToUtf8(gbk.substr(0, end));
   if (end < gbk.size()) s += "…";
   return s + "”";
+}
+
+std::string describeCell(const Sheet& sheet, int32_t row, int32_t col) {
+  std::string name;
+  sheet.getCell(0, col, name);
+  if (row == 0) return "第 " + std::to_string(col) + " 列的字段名" + quotedForMessage(name);
+  if (col == 1) return "第 " + std::to_string(row) + " 行的 _RowID（第 1 列）";
+  std::string rowId;
+  sheet.getCell(row, 1, rowId);
+  return "第 " + std::to_string(row) + " 行（_RowID " + quotedForMessage(rowId) + "）的字段" + quotedForMessage(name) +
+         "（第 " + std::to_string(col) + " 列）";
 }
 
 std::string describeValueProblem(ValueProblem p, std::string_view gbk) {

@@ -31,19 +31,9 @@ uint32_t numberWord(FieldKind kind, std::string_view text) {
   return word;
 }
 
-std::string cellReason(const Sheet& sheet, int32_t row, int32_t col, FieldKind kind,
-                       std::string_view text, ValueProblem p) {
-  std::string s = "第 " + std::to_string(row) + " 行";
-  if (kind == FieldKind::RowId) {
-    s += "的 _RowID（第 1 列）";
-  } else {
-    std::string rowId, name;
-    sheet.getCell(row, 1, rowId);
-    sheet.getCell(0, col, name);
-    s += "（_RowID " + quotedForMessage(rowId) + "）的字段" + quotedForMessage(name) + "（第 " +
-         std::to_string(col) + " 列）";
-  }
-  return s + describeValueProblem(p, text) + "，无法保存。没有写入任何文件。";
+std::string cellReason(const Sheet& sheet, int32_t row, int32_t col, FieldKind, std::string_view text,
+                       ValueProblem p) {
+  return describeCell(sheet, row, col) + describeValueProblem(p, text) + "，无法保存。没有写入任何文件。";
 }
 
 std::string nameReason(int32_t col, size_t bytes) {
