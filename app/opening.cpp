@@ -49,10 +49,7 @@ std::string whereItEnds(const LoadedTable& t) {
   return "从第 " + std::to_string(lo) + " 条记录起（共 " + std::to_string(R) + " 条）数据不完整";
 }
 
-}  // namespace
-
-OpenOutcome openTableFile(Workspace& ws, Window& window, const std::string& fsPath,
-                          const LoadLimits& limits) {
+OpenOutcome replaceTable(Workspace& ws, Window& window, const std::string& fsPath, const LoadLimits& limits) {
   if (!confirmDiscardChanges(ws, window,
                              "当前表格有尚未保存的修改，打开另一个文件后这些修改将丢失。\r\n\r\n"
                              "放弃这些修改并打开“" + fsPath + "”吗？"))
@@ -70,9 +67,11 @@ OpenOutcome openTableFile(Workspace& ws, Window& window, const std::string& fsPa
     return OpenOutcome::Failed;
   }
   ws.state.tableName = std::string(fileNameWithoutExtension(fsPath));
+  ws.openedPath = fsPath;
   ws.history.clear();
   ws.markSaved();
   window.sheetReplaced();
+  window.clearStatusMessage();  // "已保存到" spoke of the previous table
   if (result.status == LoadResult::Status::Truncated) {
     tell(window,
          "文件“" + fsPath + "”不完整：文件只有 " + std::to_string(result.fileSize) +
@@ -82,6 +81,28 @@ OpenOutcome openTableFile(Workspace& ws, Window& window, const std::string& fsPa
          "文件不完整");
   }
   return OpenOutcome::Opened;
+}
+
+}  // namespace
+
+OpenOutcome openTableFile(Workspace& ws, Window& window, const std::string& fsPath,
+                          const LoadLimits& limits) {
+  const OpenOutcome outcome = replaceTable(ws, window, fsPath, limits);
+  highlightOpenTable(ws, window);
+  return outcome;
+}
+
+void highlightOpenTable(const Workspace& ws, Window& window) {
+  int32_t entry = -1;
+  const std::string_view name = fileNamePart(ws.openedPath);
+  std::string folder = ws.state.tableFolder;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  if (!name.empty() && std::string_view(ws.openedPath).substr(0, ws.openedPath.size() - name.size()) == folder) {
+    const int32_t n = window.listCount(ListBox::Files);
+    for (int32_t i = 0; i < n && entry < 0; ++i)
+      if (window.listItem(ListBox::Files, i) == name) entry = i;
+  }
+  window.selectListItem(ListBox::Files, entry);
 }
 
 OpenOutcome openFromList(Workspace& ws, Window& window, int32_t entry, const LoadLimits& limits) {

@@ -26,7 +26,8 @@ enum class OpenOutcome {
 
 // Opens fsPath (a file-system path): asks first when there are unsaved
 // changes; on success the table name becomes the file name without its
-// extension, the undo history is cleared and the grid reads the sheet again.
+// extension, the undo history is cleared, the grid reads the sheet again and
+// the status bar's note about the previous table goes.
 OpenOutcome openTableFile(Workspace& ws, Window& window, const std::string& fsPath,
                           const LoadLimits& limits = {});
 
@@ -40,5 +41,11 @@ OpenOutcome openFromList(Workspace& ws, Window& window, int32_t entry,
 // there are more the user is told which were ignored.
 OpenOutcome openDropped(Workspace& ws, Window& window, const std::vector<std::string>& fsPaths,
                         const LoadLimits& limits = {});
+
+// Highlights the entry of 列表框1 that names the open table (none when the
+// table came from another folder, or none is open). Opening calls it after
+// every attempt, so a declined or failed open leaves the highlight on the
+// table that is still open.
+void highlightOpenTable(const Workspace& ws, Window& window);
 
 }  // namespace dnt

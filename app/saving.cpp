@@ -22,6 +22,34 @@ std::string folderWithoutTrailingSlash(std::string folder) {
   return folder;
 }
 
+// The common causes in the user's words, then the system's own text.
+std::string whyWriteFailed(const SaveResult& r) {
+  std::string cause;
+  switch (r.error) {
+    case FileError::NoSpace: cause = "磁盘空间不足（或超出了配额、文件大小的限制）。"; break;
+    case FileError::NoPermission: cause = "没有在这个文件夹中写入的权限（或磁盘是只读的）。"; break;
+    case FileError::NameTooLong: cause = "文件名或路径太长。"; break;
+    case FileError::FolderGone: cause = "文件夹不存在（可能已被删除、移动或改名）。"; break;
+    case FileError::None:
+    case FileError::Other: break;
+  }
+  return cause + "\r\n（系统信息：" + r.reason + "）";
+}
+
+// Failures that the same folder will give again: only another folder helps.
+bool anotherFolderMayHelp(FileError e) {
+  return e == FileError::NoSpace || e == FileError::NoPermission || e == FileError::NameTooLong ||
+         e == FileError::FolderGone;
+}
+
+std::string refusalText(const SaveResult& r) {
+  if (r.badCells == 0) return "表格无法保存：\r\n" + r.reason;
+  std::string text = "表格无法保存：";
+  if (r.badCells > 1)
+    text += "共有 " + std::to_string(r.badCells) + " 个单元格的值写不进表格文件，第一个是：";
+  return text + "\r\n" + r.reason + "\r\n\r\n这个单元格已在表格中选中，改正后再保存。";
+}
+
 }  // namespace
 
 bool saveClicked(Workspace& ws, Window& window, std::string_view programDir, const Clock& clock) {
@@ -35,18 +63,19 @@ bool saveClicked(Workspace& ws, Window& window, std::string_view programDir, con
       return true;
     }
     if (r.status == SaveResult::Status::Refused) {
-      tell(window, "表格无法保存：\r\n" + r.reason, "保存失败");
+      if (r.badCells > 0) window.showCell(r.badRow, r.badColumn);
+      tell(window, refusalText(r), "保存失败");
       return false;
     }
-    if (!r.folderNotWritable) {
+    if (!anotherFolderMayHelp(r.error)) {
       tell(window,
-           "保存到“" + path + "”失败：\r\n" + r.reason +
+           "保存到“" + path + "”失败：" + whyWriteFailed(r) +
                "\r\n\r\n没有留下不完整的文件，表格中的修改仍在，可以再试一次。",
            "保存失败");
       return false;
     }
     const std::string question = "无法在文件夹“" + (folder.empty() ? std::string(1, kPathSeparator) : folder) +
-                                 "”中保存表格（只读、没有写入权限或空间已满）：\r\n" + r.reason +
+                                 "”中保存表格：" + whyWriteFailed(r) +
                                  "\r\n\r\n修改尚未保存。要选择另一个文件夹来保存吗？";
     if (!window.askYesNo(utf8ToGbkLossy(question), utf8ToGbkLossy("保存失败"))) return false;
     std::optional<std::string> chosen = window.chooseFolder(utf8ToGbkLossy("选择保存表格的文件夹"));

@@ -50,17 +50,30 @@ class Window : public Display {
   virtual bool askYesNo(std::string_view /*gbkText*/, std::string_view /*gbkTitle*/) { return false; }
   // A short note in the status bar that needs no answer and goes by itself.
   virtual void showStatusMessage(std::string_view /*gbkText*/) {}
+  // Takes the note away at once (it was about a table no longer open).
+  virtual void clearStatusMessage() {}
 
   virtual void clearList(ListBox list) = 0;
   virtual void addListItem(ListBox list, std::string_view fsName) = 0;
   virtual int32_t listCount(ListBox list) const = 0;
   virtual std::string listItem(ListBox list, int32_t index) const = 0;  // "" outside
   virtual int32_t listSelection(ListBox list) const = 0;                // -1 when none
+  // Highlights the entry (-1: none) without opening anything.
+  virtual void selectListItem(ListBox list, int32_t index) = 0;
   virtual void setListEnabled(ListBox list, bool enabled) = 0;
   virtual bool listEnabled(ListBox list) const = 0;
 
   virtual void setToolbarEnabled(bool enabled) = 0;
   virtual bool toolbarEnabled() const = 0;
+  // Every command that changes the table or writes a file: K_修改, 测试用按钮,
+  // K_保存到文件, undo and redo, in-place edits (drops follow the search on
+  // their own). Off while the file search lets window events run.
+  virtual void setTableCommandsEnabled(bool enabled) = 0;
+  virtual bool tableCommandsEnabled() const = 0;
+
+  // Selects cell (row, col) of the sheet and scrolls it into view; row 0
+  // means the field name of column col.
+  virtual void showCell(int32_t row, int32_t col) = 0;
 
   // Makes dropped files reach the window; a second call changes nothing.
   virtual void registerDropArea() = 0;

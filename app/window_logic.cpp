@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/file_search.h"
+#include "app/opening.h"
 #include "app/window_texts.h"
 #include "platform/gbk.h"
 #include "platform/ini.h"
@@ -56,6 +57,34 @@ std::array<LayoutValue, 8> layoutValues(const LayoutInput& in) {
   }};
 }
 
+OuterSize minimumOuterSize(const MinimumSizeInput& in) {
+  auto valueAt = [&](int32_t width, int32_t height, LayoutTarget target) {
+    LayoutInput l = in.layout;
+    l.windowWidth = width;
+    l.windowHeight = height;
+    for (const LayoutValue& v : layoutValues(l))
+      if (v.target == target) return v.value;
+    return 0;
+  };
+  constexpr int32_t kLargest = 1 << 14;  // past any screen: the search ends there
+  OuterSize size{kLargest, kLargest};
+  for (int32_t w = 1; w < kLargest; ++w) {
+    if (valueAt(w, 0, LayoutTarget::GroupBox2Width) >= in.saveButtonRight + in.groupBoxBorder &&
+        valueAt(w, 0, LayoutTarget::Label4Width) >= in.label4MinWidth &&
+        w - in.frameWidth >= in.statusPanesWidth) {
+      size.width = w;
+      break;
+    }
+  }
+  for (int32_t h = 1; h < kLargest; ++h) {
+    if (valueAt(0, h, LayoutTarget::GroupBox2Top) >= in.layout.gridTop) {
+      size.height = h;
+      break;
+    }
+  }
+  return size;
+}
+
 std::string aboutText() {
   std::string out;
   for (size_t i = 0; i < text::kAboutLines.size(); ++i) {
@@ -67,6 +96,7 @@ std::string aboutText() {
 
 void exitCleanup(Workspace& ws) {
   ws.state = TableState{};
+  ws.openedPath.clear();
   ws.history.clear();
   ws.markSaved();
 }
@@ -134,8 +164,10 @@ void WindowLogic::listTableFiles(bool alsoCopies) {
   searching_ = true;
   const bool toolbarWas = window_.toolbarEnabled();
   const bool listWas = window_.listEnabled(ListBox::Files);
+  const bool commandsWere = window_.tableCommandsEnabled();
   window_.setToolbarEnabled(false);
   window_.setListEnabled(ListBox::Files, false);
+  window_.setTableCommandsEnabled(false);
 
   const SearchOptions options = programSearchOptions();
   const PumpEvents pump = [this] { window_.pumpEvents(); };
@@ -149,6 +181,9 @@ void WindowLogic::listTableFiles(bool alsoCopies) {
   window_.setStatusPane(0, std::string(text::kPanes[0]) +
                                integerText(window_.listCount(ListBox::Files)));
 
+  highlightOpenTable(ws_, window_);
+
+  window_.setTableCommandsEnabled(commandsWere);
   window_.setListEnabled(ListBox::Files, listWas);
   window_.setToolbarEnabled(toolbarWas);
   searching_ = false;

@@ -31,6 +31,27 @@ struct LayoutValue {
 // The eight layout values in the order they are set; none below 0.
 std::array<LayoutValue, 8> layoutValues(const LayoutInput& in);
 
+// What the window's smallest useful size depends on, as the window measures
+// it; sizes in pixels.
+struct MinimumSizeInput {
+  LayoutInput layout;              // its window size is not read
+  int32_t frameWidth = 0;          // what the window manager adds around the client area
+  int32_t saveButtonRight = 0;     // K_保存到文件's right edge inside 分组框2
+  int32_t groupBoxBorder = 0;      // 分组框2's frame right of its contents
+  int32_t label4MinWidth = 0;      // the width at which 标签4 shows the first character of its note
+  int32_t statusPanesWidth = 0;    // the client width the five status panes need
+};
+struct OuterSize {
+  int32_t width, height;
+  bool operator==(const OuterSize&) const = default;
+};
+// The smallest outer size at which the layout formulas keep K_保存到文件
+// whole inside 分组框2, give 标签4 room for its note, leave the five status
+// panes whole, and keep 分组框2 below the top of the grid (so it covers none
+// of the controls above). Found by trying sizes through layoutValues, so it
+// follows the formulas.
+OuterSize minimumOuterSize(const MinimumSizeInput& in);
+
 // The About text (GBK): its lines joined by "\r\n".
 std::string aboutText();
 
@@ -59,7 +80,8 @@ class WindowLogic {
  private:
   void chooseFolder();
   // Runs the file search on the table folder into each list in turn, with the
-  // toolbar and 列表框1 disabled, then sets pane 0.
+  // toolbar, 列表框1 and the commands that change the table disabled, then
+  // sets pane 0 and highlights the open table's entry.
   void listTableFiles(bool alsoCopies);
 
   Workspace& ws_;

@@ -2,6 +2,8 @@
 // Created empty at start-up, cleared by the exit clean-up.
 #pragma once
 
+#include <string>
+
 #include "modify/history.h"
 #include "sheet/sheet.h"
 #include "tablefile/table_state.h"
@@ -14,6 +16,9 @@ struct Workspace {
   // Undo and redo of every change made after a load; cleared by a
   // successful load. Every change goes through it.
   History history;
+  // The file the sheet was last loaded from, as the file system names it;
+  // empty before the first successful open.
+  std::string openedPath;
 
   // Whether the sheet differs from what the last load or save left: undo
   // back to that state makes it false again, redo true.

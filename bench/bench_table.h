@@ -2,9 +2,16 @@
 // machine into the temporary folder and reused by every benchmark.
 #pragma once
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "sheet/display.h"
@@ -21,6 +28,23 @@ inline std::string benchmarkTablePath(int rows = 1000000) {
     std::rename(tmp.c_str(), path.c_str());
   }
   return path;
+}
+
+// Reads the whole file into a new buffer: what every ratio is measured against.
+inline size_t plainRead(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY);
+  off_t size = ::lseek(fd, 0, SEEK_END);
+  ::lseek(fd, 0, SEEK_SET);
+  std::unique_ptr<char[]> buf(new char[size]);
+  size_t got = 0;
+  while (got < static_cast<size_t>(size)) {
+    ssize_t n = ::read(fd, buf.get() + got, size - got);
+    if (n <= 0) break;
+    got += n;
+  }
+  ::close(fd);
+  benchmark::DoNotOptimize(buf.get());
+  return got;
 }
 
 // A display that draws nothing; the loader still makes every strip text.

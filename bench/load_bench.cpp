@@ -19,22 +19,7 @@ namespace dnt {
 namespace {
 
 using bench::DiscardingDisplay;
-
-size_t plainRead(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY);
-  off_t size = ::lseek(fd, 0, SEEK_END);
-  ::lseek(fd, 0, SEEK_SET);
-  std::unique_ptr<char[]> buf(new char[size]);
-  size_t got = 0;
-  while (got < static_cast<size_t>(size)) {
-    ssize_t n = ::read(fd, buf.get() + got, size - got);
-    if (n <= 0) break;
-    got += n;
-  }
-  ::close(fd);
-  benchmark::DoNotOptimize(buf.get());
-  return got;
-}
+using bench::plainRead;
 
 double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
   return std::chrono::duration<double>(b - a).count();

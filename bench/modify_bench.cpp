@@ -1,6 +1,6 @@
 // A modification run on the 1,000,000 x 50 benchmark table: a "大于" run on a
-// single-precision column where half the rows qualify, its undo step
-// included, against making that column's cell texts and reading each as a
+// single-precision column where half the rows qualify, its undo step and the
+// check of every result against the field included, against making that column's cell texts and reading each as a
 // number once; the undo of that run; and the memory the run and its undo
 // step add per changed cell.
 #include <benchmark/benchmark.h>
@@ -86,7 +86,11 @@ void BM_RunAgainstReadingTheColumn(benchmark::State& state) {
     auto t1 = std::chrono::steady_clock::now();
     const size_t before = t.sheet.memoryBytes();
     History history;
-    RunReport report = runBatchModification(t.sheet, t.display, t.inputs, true);
+    // As the modify command runs it: the plan checks every result against
+    // the field (and counts texts that are not numbers), then it is applied.
+    RunPlan plan = planBatchModification(t.sheet, t.inputs, FieldKind::Real, true);
+    if (plan.unstorable != 0 || plan.notNumbers != 0) state.SkipWithError("the guard refused the run");
+    RunReport report = applyBatchModification(t.sheet, t.display, std::move(plan));
     history.push(std::move(report.undo));
     auto t2 = std::chrono::steady_clock::now();
     if (t.firstRunCells == 0) {

@@ -19,12 +19,7 @@ const std::string kRowsPane = "\xCA\xFD\xBE\xDD\xC1\xBF\xA3\xBA";               
 const std::string kInitialising = "\xD5\xFD\xD4\xDA\xB3\xF5\xCA\xBC\xBB\xAF\xB6\xFE\xCE\xAC\xB1\xED";
 const std::string kReadDone = "\xB6\xC1\xC8\xA1\xCD\xEA\xB3\xC9\xA3\xBA";        // 读取完成：
 
-struct Session {
-  TableState state;
-  Sheet sheet;
-  RecordingDisplay display;
-  Session() { display.keepStrips = false; }
-};
+using fuzz::Session;
 
 // Three records of a text and an integer; cell (2, 2) edited, (2, 3) red.
 const std::string& previousTablePath() {

@@ -6,43 +6,26 @@
 // A second pass writes the first record's cells back with their own texts,
 // so the saver encodes them from text rather than copying bytes; the texts
 // must survive that too.
+
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "sheet/recording_display.h"
 #include "tablefile/saver.h"
 
 using namespace dnt;
 
 namespace {
 
-struct Session {
-  TableState state;
-  Sheet sheet;
-  RecordingDisplay display;
-  Session() { display.keepStrips = false; }
-};
+using fuzz::Session;
 
 const std::string& folder() { return fuzz::scratchFolder(); }
-
-std::string readAll(const std::string& path) {
-  std::string out;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return out;
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  std::fclose(f);
-  return out;
-}
 
 std::string save(const Session& s, const std::string& name) {
   std::string path = folder() + "/" + name;
   SaveResult r = saveTable(s.state, s.sheet, path);
   FUZZ_CHECK(r.ok(), "save %s failed: %s", name.c_str(), r.reason.c_str());
-  return readAll(path);
+  return fuzz::readWholeFile(path);
 }
 
 void load(Session& s, const std::string& path, const char* what) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "sheet/recording_display.h"
 #include "sheet/value_rules.h"
 #include "tablefile/loader.h"
 
@@ -62,6 +63,14 @@ inline const std::string& scratchFolder() {
   return folder;
 }
 
+// The whole content of a file the target saved; empty when there is none.
+inline std::string readWholeFile(const std::string& path) {
+  std::string out, reason;
+  bool notFound = false;
+  readSmallFile(path, out, notFound, reason);
+  return out;
+}
+
 // The input as a file, to hand the loader a path.
 class ScratchFile {
  public:
@@ -74,15 +83,18 @@ class ScratchFile {
     return path_;
   }
   const std::string& path() const { return path_; }
-  std::string contents() const {
-    std::string out, reason;
-    bool notFound = false;
-    readSmallFile(path_, out, notFound, reason);
-    return out;
-  }
+  std::string contents() const { return readWholeFile(path_); }
 
  private:
   std::string path_;
+};
+
+// A table as the window holds one, its strips not kept.
+struct Session {
+  TableState state;
+  Sheet sheet;
+  RecordingDisplay display;
+  Session() { display.keepStrips = false; }
 };
 
 // The table decoded field by field in the most direct way, reading zeros past

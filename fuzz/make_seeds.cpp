@@ -1,6 +1,7 @@
 // Writes the seed corpora of the fuzz targets, every table made from bytes
-// with TableBuilder:  make_seeds OUT  creates OUT/loader, OUT/values, OUT/ini
-// and OUT/paths (the round-trip target starts from OUT/loader).
+// with TableBuilder:  make_seeds OUT  creates OUT/loader, OUT/values, OUT/ini,
+// OUT/paths, OUT/csv_import and OUT/csv_roundtrip (the round-trip target
+// starts from OUT/loader).
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -267,6 +268,52 @@ void pathSeeds() {
   for (const std::string& p : paths) put(P, "path-" + std::to_string(i++), p);
 }
 
+// CSVs for fuzz_csv_import: a flags byte (bit 0 GBK, bit 1 the table with
+// repeated ids, bits 2-4 the reader's piece size), then the CSV.
+void csvImportSeeds() {
+  const std::string C = "csv_import";
+  const std::string header = "_RowID,\xE5\x90\x8D\xE7\xA7\xB0,HP,Speed,Skip,\"t,2\"\r\n";  // 名称 in UTF-8
+  const std::string gbkHeader = "_RowID," + kGbkName + ",HP,Speed,Skip,\"t,2\"\r\n";
+  const std::string rows =
+      "5,\"a,b\",1,0.1,,\r\n3,\xE9\xBE\x99,-7,1234570,,\"x\"\"y\"\r\n"
+      "9,,2147483647,nan,,\"line\r\nbreak\"\r\n";
+  const struct {
+    const char* name;
+    uint8_t flags;
+    std::string csv;
+  } seeds[] = {
+      {"header-only", 0, header},
+      {"export-with-mark", 4, "\xEF\xBB\xBF" + header + rows},
+      {"spreadsheet-rewrites", 8, header + "3,\xE9\xBE\x99,-7.0,1.23457E+06,,\"x\"\"y\"\n1,\xEF\xBF\xBD,0,-0,,\" pad \"\n"},
+      {"changes", 12, header + "9,new,12,2.5,,\"\"\r\n5,\"a,b\",1,1e-3,,x\r\n"},
+      {"gbk", 1, gbkHeader + "3," + kGbkText + ",8,1,,\r\n"},
+      {"bad-cells", 16, header + "3,x,abc,1e40,z,\r\n"},
+      {"unknown-and-repeated-ids", 20, header + "3,,1,1,,\r\n3,,1,1,,\r\n77,,1,1,,\r\n"},
+      {"broken-quotes", 24, header + "5,\"a\"b,1,1,,\r\n"},
+      {"utf16", 28, "\xFF\xFE_\0R\0"},
+      {"by-position", 2, "_RowID,n,s\r\n7,1,0.5\r\n7,5,-0\r\n8,3,1.235E-05\r\n"},
+      {"by-position-short", 6, "_RowID,n,s\r\n7,1,0.5\r\n"},
+  };
+  for (const auto& seed : seeds) put(C, seed.name, std::string(1, static_cast<char>(seed.flags)) + seed.csv);
+}
+
+// Raw bytes for fuzz_csv_roundtrip, which builds its tables from them.
+void csvRoundTripSeeds() {
+  uint32_t x = 12345;
+  for (int i = 0; i < 12; ++i) {
+    std::string b;
+    for (int k = 0; k < 64 + 32 * i; ++k) {
+      x ^= x << 13;
+      x ^= x >> 17;
+      x ^= x << 5;
+      b += static_cast<char>(x);
+    }
+    put("csv_roundtrip", "random-" + std::to_string(i), b);
+  }
+  put("csv_roundtrip", "zeros", std::string(200, '\0'));
+  put("csv_roundtrip", "ones", std::string(200, '\xFF'));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -280,6 +327,8 @@ int main(int argc, char** argv) {
   valueSeeds();
   iniSeeds();
   pathSeeds();
+  csvImportSeeds();
+  csvRoundTripSeeds();
   std::printf("make_seeds: %d seeds in %s\n", written, outRoot.c_str());
   return 0;
 }

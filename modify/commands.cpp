@@ -1,5 +1,6 @@
 #include "modify/commands.h"
 
+#include "platform/gbk.h"
 #include "sheet/value_rules.h"
 
 namespace dnt {
@@ -80,7 +81,23 @@ const char* typoWarning(const ModifyInputs& in, const Sheet& sheet, const TableS
   return nullptr;
 }
 
+// The refusal of a run whose results the field cannot hold (GBK).
+std::string unstorableWarning(const RunPlan& plan, const Sheet& sheet) {
+  std::string rowId;
+  sheet.getCell(plan.firstUnstorableRow, 1, rowId);
+  return utf8ToGbkLossy("共有 " + std::to_string(plan.unstorable) +
+                        " 个单元格的运算结果无法保存到表格文件，第一个在第 " +
+                        std::to_string(plan.firstUnstorableRow) + " 行（_RowID " +
+                        quotedForMessage(rowId) + "）：它" +
+                        describeValueProblem(plan.firstProblem, plan.firstUnstorableText) +
+                        "。\r\n\r\n本次没有修改任何数据。");
+}
+
 }  // namespace
+
+std::string notNumbersQuestion(int64_t n) {
+  return utf8ToGbkLossy(std::to_string(n) + " 个单元格不是数字，运算后将变成数字。继续吗？");
+}
 
 bool holdsNumber(std::string_view gbk) {
   const std::string t = fullWidthFold(gbk);
@@ -100,15 +117,23 @@ CommandResult runModifyCommand(ModifyButton button, Sheet& sheet, const TableSta
     warning = button == ModifyButton::Modify ? kModifyInputWarning : kTestInputWarning;
   else
     warning = typoWarning(in, sheet, state);
-  if (warning) {
-    controls.warn(warning, kWarningTitle);
+  auto warn = [&](std::string text) {
+    controls.warn(text, kWarningTitle);
     result.outcome = CommandResult::Outcome::Warned;
-    result.warning = warning;
+    result.warning = std::move(text);
     return result;
-  }
+  };
+  if (warning) return warn(warning);
   if (conditionOf(in.condition)) {
+    const FieldKind kind = fieldKindOfColumn(state.columnTypes, targetColumn(in.fieldItem));
+    RunPlan plan = planBatchModification(sheet, in, kind, recordUndo);
+    if (plan.unstorable > 0) return warn(unstorableWarning(plan, sheet));
+    if (plan.notNumbers > 0 && !controls.confirm(notNumbersQuestion(plan.notNumbers), kWarningTitle)) {
+      result.outcome = CommandResult::Outcome::Declined;
+      return result;
+    }
     if (button == ModifyButton::Modify) controls.setFileListEnabled(false);
-    result.run = runBatchModification(sheet, display, in, recordUndo);
+    result.run = applyBatchModification(sheet, display, std::move(plan));
     if (result.run.ran) result.outcome = CommandResult::Outcome::Ran;
   }
   controls.setFileListEnabled(true);

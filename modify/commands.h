@@ -37,18 +37,27 @@ bool holdsNumber(std::string_view gbk);
 
 struct CommandResult {
   enum class Outcome {
-    Warned,  // a warning was shown; nothing changed
-    NoRun,   // no run started, or it ended at once: nothing written or drawn
-    Ran,     // a pass ran; run.changed cells were rewritten
+    Warned,    // a warning was shown; nothing changed
+    Declined,  // the user answered No to the question; nothing changed
+    NoRun,     // no run started, or it ended at once: nothing written or drawn
+    Ran,       // a pass ran; run.changed cells were rewritten
   };
   Outcome outcome = Outcome::NoRun;
-  std::string_view warning;  // the text shown, when Warned
+  std::string warning;  // the text shown (GBK), when Warned
   RunReport run;
 };
 
-// The inputs are read once, then checked, then handed to the engine. state
-// gives the column type codes of the loaded table. With recordUndo the run's
-// undo step comes back in run.undo.
+// The question (GBK) before n cells whose texts are not numbers become
+// numbers: "n 个单元格不是数字，运算后将变成数字。继续吗？".
+std::string notNumbersQuestion(int64_t n);
+
+// The inputs are read once, then checked, then the run is planned. A run
+// whose results the field cannot hold (an integer beyond 32 bits or not
+// finite, a finite number beyond the single range, a text longer than 32767
+// bytes) is refused with a warning naming how many and the first row; one
+// that would turn texts into numbers asks first (controls.confirm). Only
+// then does anything change. state gives the column type codes of the
+// loaded table. With recordUndo the run's undo step comes back in run.undo.
 CommandResult runModifyCommand(ModifyButton button, Sheet& sheet, const TableState& state,
                                Display& display, ModifyControls& controls, bool recordUndo);
 

@@ -41,6 +41,10 @@ bool qualifies(Condition cond, double d) {
 
 }  // namespace
 
+bool conditionHolds(Condition cond, double cellNumber, double conditionNumber) {
+  return qualifies(cond, cellNumber - conditionNumber);
+}
+
 std::optional<Condition> conditionOf(std::string_view gbk) {
   if (gbk == kUnconditional) return Condition::Unconditional;
   if (gbk == kEqual) return Condition::Equal;
@@ -103,45 +107,91 @@ RunReport runBatchModification(Sheet& sheet, Display& display, const ModifyContr
 
 RunReport runBatchModification(Sheet& sheet, Display& display, const ModifyInputs& in,
                                bool recordUndo) {
-  RunReport report;
+  return applyBatchModification(sheet, display,
+                                planBatchModification(sheet, in, FieldKind::None, recordUndo));
+}
+
+RunPlan planBatchModification(const Sheet& sheet, const ModifyInputs& in, FieldKind kind,
+                              bool recordUndo) {
+  RunPlan plan;
   const int32_t col = targetColumn(in.fieldItem);
   const int32_t R = rowCountFromPane(in.rowsPane);
-  report.column = col;
-  report.rows = R;
+  plan.column = col;
+  plan.rows = R;
   // Columns 0 and 1 hold no field, and a column past the sheet holds
   // nothing to write: such a run would only pretend to succeed.
-  if (col < 2 || col > sheet.columnCount() - 1) return report;
+  if (col < 2 || col > sheet.columnCount() - 1) return plan;
   const std::optional<Operation> op = operationOf(in.operation);
-  if (!op) return report;
+  if (!op) return plan;
   const std::optional<Condition> cond = conditionOf(in.condition);
-  if (!cond) return report;
-  if (*cond == Condition::Unconditional && !in.conditionValue.empty()) return report;
+  if (!cond) return plan;
+  if (*cond == Condition::Unconditional && !in.conditionValue.empty()) return plan;
 
-  report.ran = true;
-  if (recordUndo) report.undo = HistoryStep(col);
+  plan.ran = true;
+  plan.operation = *op;
+  if (recordUndo) plan.undo = HistoryStep(col);
   const double v = *cond == Condition::Unconditional ? 0 : readNumber(in.conditionValue);
   const double k = readNumber(in.coefficient);
-  const bool needNumber = *cond != Condition::Unconditional || *op != Operation::FixedValue;
-  const std::string_view fixed = in.coefficient;
+  const bool fixed = *op == Operation::FixedValue;
+  const bool needNumber = *cond != Condition::Unconditional || !fixed;
+  if (fixed) plan.fixedText = in.coefficient;
+  // 定值 writes one text: it is checked once, and counts for every row.
+  const ValueProblem fixedProblem = fixed ? checkStorable(kind, plan.fixedText) : ValueProblem::None;
 
   // Rows past the sheet (pane 2 naming more rows than it has) are passed
   // over like rows that fail the condition.
   const int32_t visit = std::min(R, sheet.rowCount() - 1);
-  std::string cellText, result, strip;
-  int32_t percent = 0;
+  std::string cellText;
   for (int32_t r = 1; r <= visit; ++r) {
     if (!sheet.getCell(r, col, cellText)) continue;
     const double c = needNumber ? readNumber(cellText) : 0;
     if (!qualifies(*cond, c - v)) continue;
-    result.clear();
-    switch (*op) {
-      case Operation::Add: appendRealText(result, c + k); break;
-      case Operation::Subtract: appendRealText(result, c - k); break;
-      case Operation::Multiply: appendRealText(result, c * k); break;
-      case Operation::Divide: appendIntegerText(result, integerPart(c / k)); break;
-      case Operation::FixedValue: result.assign(fixed); break;
+    plan.qualifying.push_back(r);
+    ValueProblem problem = fixedProblem;
+    if (!fixed) {
+      if (!cellText.empty() && !isWholeNumber(cellText)) ++plan.notNumbers;
+      const size_t from = plan.results.size();
+      switch (*op) {
+        case Operation::Add: appendRealText(plan.results, c + k); break;
+        case Operation::Subtract: appendRealText(plan.results, c - k); break;
+        case Operation::Multiply: appendRealText(plan.results, c * k); break;
+        case Operation::Divide: appendIntegerText(plan.results, integerPart(c / k)); break;
+        case Operation::FixedValue: break;
+      }
+      const std::string_view result = std::string_view(plan.results).substr(from);
+      plan.resultLengths.push_back(static_cast<uint8_t>(result.size()));
+      problem = checkStorable(kind, result);
     }
-    if (recordUndo) report.undo.record(sheet, r, cellText);
+    if (problem != ValueProblem::None && plan.unstorable++ == 0) {
+      plan.firstUnstorableRow = r;
+      plan.firstProblem = problem;
+      plan.firstUnstorableText = fixed ? plan.fixedText
+                                       : plan.results.substr(plan.results.size() - plan.resultLengths.back());
+    }
+    if (recordUndo) plan.undo.record(sheet, r, cellText);
+  }
+  if (recordUndo) plan.undo.finish();
+  return plan;
+}
+
+RunReport applyBatchModification(Sheet& sheet, Display& display, RunPlan plan) {
+  RunReport report;
+  report.column = plan.column;
+  report.rows = plan.rows;
+  if (!plan.ran) return report;
+  report.ran = true;
+  const int32_t col = plan.column, R = plan.rows;
+  const bool fixed = plan.operation == Operation::FixedValue;
+  std::string strip;
+  int32_t percent = 0;
+  size_t at = 0;  // where the next result starts in plan.results
+  for (size_t i = 0; i < plan.qualifying.size(); ++i) {
+    const int32_t r = plan.qualifying[i];
+    std::string_view result = plan.fixedText;
+    if (!fixed) {
+      result = std::string_view(plan.results).substr(at, plan.resultLengths[i]);
+      at += plan.resultLengths[i];
+    }
     sheet.colourCells(r, col, r, col, kHighlight);
     sheet.setCell(r, col, result);
     ++report.changed;
@@ -159,7 +209,7 @@ RunReport runBatchModification(Sheet& sheet, Display& display, const ModifyInput
   display.drawProgressStrip(Canvas::Modification, R,
                             static_cast<int32_t>(std::min<int64_t>(end, std::numeric_limits<int32_t>::max())),
                             kModificationBar, 1, 1, strip);
-  if (recordUndo) report.undo.finish();
+  report.undo = std::move(plan.undo);
   return report;
 }
 

@@ -3,6 +3,10 @@
 // operation's result, gives the cell the highlight and redraws the
 // modification strip; then it draws the closing text.
 //
+// A run is made in two passes: a plan that works out every result without
+// changing anything (so a caller can refuse results the field cannot hold,
+// or ask before texts become numbers), then the writing of that plan.
+//
 // A run takes its target column from the selected field list item, its row
 // count from status pane 2 (both as the loader wrote them) and everything else
 // from the modification controls, all read once when the run starts.
@@ -13,11 +17,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "modify/history.h"
 #include "modify/modify_controls.h"
 #include "sheet/display.h"
 #include "sheet/sheet.h"
+#include "sheet/value_check.h"
 
 namespace dnt {
 
@@ -39,6 +45,11 @@ std::optional<Operation> operationOf(std::string_view gbk);
 inline constexpr uint32_t kHighlight = 255;                // red text
 inline constexpr uint32_t kModificationBar = 0x80E000;     // 画板2's bar
 inline constexpr double kTolerance = 0.0000001;
+
+// Whether a cell whose number is cellNumber passes cond against the
+// condition's number: their difference is compared with kTolerance, so 等于
+// takes every value within the tolerance. Views filter by the same test.
+bool conditionHolds(Condition cond, double cellNumber, double conditionNumber);
 
 // What one run reads. readModifyInputs takes it from the window in one go.
 struct ModifyInputs {
@@ -77,6 +88,45 @@ struct RunReport {
   HistoryStep undo;
 };
 
+// A run worked out before anything changes: which rows qualify and what each
+// of them would receive, and what a careful caller may want to know first.
+// Making the plan reads the sheet and changes nothing; applying it writes,
+// highlights and draws exactly what the run would.
+struct RunPlan {
+  bool ran = false;  // a pass would run (see RunReport::ran)
+  int32_t column = 0;
+  int32_t rows = 0;
+  Operation operation = Operation::Add;
+  std::vector<int32_t> qualifying;  // rows, ascending
+  // The results of "+", "-", "*", "/", back to back in row order, with
+  // their lengths (a number's text is at most a few dozen bytes). "定值"
+  // writes fixedText into every qualifying row.
+  std::string results;
+  std::vector<uint8_t> resultLengths;
+  std::string fixedText;
+  HistoryStep undo;  // when asked for: the state before the run
+
+  // For "+", "-", "*", "/": qualifying cells holding a non-empty text that
+  // is not wholly a number, which the run turns into a number.
+  int64_t notNumbers = 0;
+  // Results the field cannot hold (checkStorable against the field's kind),
+  // the first of them by row, and why.
+  int64_t unstorable = 0;
+  int32_t firstUnstorableRow = 0;
+  ValueProblem firstProblem = ValueProblem::None;
+  std::string firstUnstorableText;
+};
+
+// kind is the target field's kind; with FieldKind::None no result is
+// checked. recordUndo fills plan.undo.
+RunPlan planBatchModification(const Sheet& sheet, const ModifyInputs& in, FieldKind kind,
+                              bool recordUndo = false);
+// Writes the plan into the sheet (it must be the sheet the plan was made
+// from, unchanged since) with highlights and the modification strip.
+RunReport applyBatchModification(Sheet& sheet, Display& display, RunPlan plan);
+
+// Plans without checks and applies at once: the run with the engine's own
+// rules, where a non-number reads as 0.
 RunReport runBatchModification(Sheet& sheet, Display& display, const ModifyInputs& in,
                                bool recordUndo = false);
 // Reads the inputs from the window first.

@@ -1,6 +1,6 @@
 // ModifyControls: the controls of the batch modification area that the modify
-// command and the engine read, plus the two things the command does to the
-// window (a warning box, the enabled state of 列表框1). The field list, the
+// command and the engine read, plus what the command does to the window (a
+// warning box, a yes/no question, the enabled state of 列表框1). The field list, the
 // status panes and the modification strip are reached through Display.
 //
 // Every text is GBK. A window converts its widgets' texts to GBK before
@@ -25,6 +25,9 @@ class ModifyControls {
   virtual std::string coefficient() const = 0;  // K_运算系数
   // Modal, one OK button, no icon.
   virtual void warn(std::string_view gbkText, std::string_view gbkTitle) = 0;
+  // A question before a run that would turn texts into numbers: true to go
+  // on. A window asks (Yes / No); a caller that cannot ask decides itself.
+  virtual bool confirm(std::string_view gbkText, std::string_view gbkTitle) = 0;
   virtual void setFileListEnabled(bool enabled) = 0;  // 列表框1
   virtual bool fileListEnabled() const = 0;
 };

@@ -11,6 +11,17 @@
 
 namespace dnt {
 
+// What kind of failure stopped a write, as a user is told it: set from the
+// system's error code by each platform's implementation.
+enum class FileError {
+  None,
+  NoSpace,       // the disk or the quota is full, or the file is larger than allowed
+  NoPermission,  // no right to write there, or a read-only disk
+  NameTooLong,   // the file name or the whole path is longer than the system takes
+  FolderGone,    // the folder (or a folder on the way to it) does not exist
+  Other,
+};
+
 class AtomicFile {
  public:
   // Opens the temporary file; check ok() / error().
@@ -20,10 +31,12 @@ class AtomicFile {
   AtomicFile& operator=(const AtomicFile&) = delete;
 
   bool ok() const { return error_.empty(); }
+  // The first failure: what was being done and the system's own text.
   const std::string& error() const { return error_; }
+  FileError errorKind() const { return kind_; }
   // Whether the failure means the folder cannot be written (permissions,
   // read-only file system, full disk, quota, file size limit).
-  bool folderNotWritable() const { return notWritable_; }
+  bool folderNotWritable() const { return kind_ == FileError::NoSpace || kind_ == FileError::NoPermission; }
 
   void write(const void* data, size_t n);
   void write(std::string_view s) { write(s.data(), s.size()); }
@@ -42,7 +55,7 @@ class AtomicFile {
   std::string buffer_;  // grows with what is written, up to capacity_
   size_t capacity_;
   std::string error_;
-  bool notWritable_ = false;
+  FileError kind_ = FileError::None;
   bool committed_ = false;
 };
 

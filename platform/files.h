@@ -1,6 +1,6 @@
-// Whole-file reads and writes, and the questions about files that the tools
-// ask, over the system's own calls. Paths are UTF-8 on Windows (wide calls,
-// long paths allowed) and bytes on POSIX systems.
+// Whole-file reads (over FileReader) and writes, and the questions about
+// files that the tools ask, over the system's own calls. Paths are UTF-8 on
+// Windows (wide calls, long paths allowed) and bytes on POSIX systems.
 //
 // FileImage is the buffer a table is read into and kept in for as long as the
 // table is open: it belongs to the platform, so the way it is allocated and
@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/file_reader.h"
 
 namespace dnt {
 
@@ -33,28 +35,14 @@ class FileImage {
   uint64_t size_ = 0;
 };
 
-// Why a whole-file read failed. systemText is the system's own description
-// (in the system's language), empty where the kind says it all.
-struct ReadFailure {
-  enum class Kind {
-    CannotOpen,
-    Folder,       // the path names a folder
-    NotDiskFile,  // a pipe, a device (NUL, CON on Windows), a socket...
-    TooLarge,
-    CannotQuery,  // the size or kind of the open file cannot be read
-    CannotRead,
-  };
-  Kind kind = Kind::CannotOpen;
-  std::string systemText;
-};
-
 // Reads the whole of a regular file of at most maxBytes. Never blocks on a
 // pipe or device and never reads one. A file that shrinks while it is read
 // gives the bytes that were there.
 bool readFileImage(const std::string& path, uint64_t maxBytes, FileImage& image, ReadFailure& failure);
 
-// Reads a whole file into out (small files: INI files). False when it cannot;
-// notFound tells a missing file from other failures, reason describes it.
+// Reads a whole regular file into out (small files: INI files). False when
+// it cannot; notFound tells a missing file from other failures, reason
+// describes it (in English).
 bool readSmallFile(const std::string& path, std::string& out, bool& notFound, std::string& reason);
 
 // Writes bytes as the whole content of path, replacing it; false on failure.

@@ -2,7 +2,9 @@
 # Installs the Debian 12 packages the build and the tests need, when missing.
 set -euo pipefail
 packages=(build-essential cmake ninja-build qt6-base-dev libgtest-dev libbenchmark-dev
-          xvfb xauth fonts-wqy-microhei imagemagick xdotool clang libclang-rt-14-dev locales
+          qt6-translations-l10n
+          xvfb xauth fonts-wqy-microhei imagemagick xdotool openbox wmctrl
+          clang libclang-rt-14-dev locales
           g++-mingw-w64-x86-64-posix wine64)
 missing=()
 for p in "${packages[@]}"; do

@@ -13,7 +13,7 @@ void Sheet::setColumnCount(int32_t n) {
   cols_.resize(static_cast<size_t>(n));
   baseCols_ = std::min(baseCols_, n);
   for (Column& c : cols_) c.width = kDefaultColumnWidth;
-  ++revision_;
+  allTextsChanged();
 }
 
 void Sheet::setRowCount(int32_t n) {
@@ -29,13 +29,13 @@ void Sheet::setRowCount(int32_t n) {
   }
   rows_ = n;
   baseRows_ = std::min(baseRows_, n);
-  ++revision_;
+  allTextsChanged();
 }
 
 bool Sheet::setCell(int32_t row, int32_t col, std::string_view text) {
   if (!inside(row, col)) return false;
   if (!cols_[col].texts.set(row, text, rows_)) return false;
-  ++revision_;
+  textsChanged(col);
   return true;
 }
 
@@ -140,7 +140,7 @@ void Sheet::setBase(std::shared_ptr<const CellBase> base) {
   baseRows_ = base_ ? std::min(base_->rows(), rows_) : 0;
   baseCols_ = base_ ? std::min(base_->columns(), columnCount()) : 0;
   for (int32_t c = 1; c < baseCols_; ++c) cols_[c].texts.eraseBelow(baseRows_);
-  ++revision_;
+  allTextsChanged();
 }
 
 bool Sheet::isOriginal(int32_t row, int32_t col) const {
@@ -150,7 +150,7 @@ bool Sheet::isOriginal(int32_t row, int32_t col) const {
 bool Sheet::restoreOriginal(int32_t row, int32_t col) {
   if (!inside(row, col)) return false;
   cols_[col].texts.erase(row);
-  ++revision_;
+  textsChanged(col);
   return true;
 }
 

@@ -69,6 +69,12 @@ class Sheet {
   // Bumped by every change of a text, a colour or the shape (views and
   // caches compare it).
   uint64_t revision() const { return revision_; }
+  // Changes whenever a text of column col may have changed (a write, a
+  // restore, a new base, a shape change); 0 outside. Lets a cache of one
+  // column's texts skip edits made elsewhere.
+  uint64_t textRevision(int32_t col) const {
+    return (col >= 0 && col < columnCount()) ? cols_[col].textRevision : 0;
+  }
   size_t memoryBytes() const;
 
  private:
@@ -81,6 +87,7 @@ class Sheet {
     TextOverlay texts;
     std::unique_ptr<Colours> colours;
     int32_t width = kDefaultColumnWidth;
+    uint64_t textRevision = 0;  // revision_ at the last change of a text
   };
   bool inside(int32_t row, int32_t col) const {
     return row >= 0 && col >= 0 && row < rows_ && col < columnCount();
@@ -89,6 +96,11 @@ class Sheet {
     return base_ && col >= 1 && row < baseRows_ && col < baseCols_;
   }
   static void setColour(Column& c, int32_t rows, int32_t row, uint32_t colour);
+  void textsChanged(int32_t col) { cols_[col].textRevision = ++revision_; }
+  void allTextsChanged() {
+    ++revision_;
+    for (Column& c : cols_) c.textRevision = revision_;
+  }
 
   int32_t rows_ = 3;
   std::vector<Column> cols_;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/gbk.h"
+#include "sheet/sheet.h"
 #include "sheet/value_rules.h"
 
 namespace dnt {
@@ -121,8 +122,18 @@ ValueProblem checkTyped(FieldKind kind, std::string_view gbk) {
 }
 
 bool isWholeNumber(std::string_view gbk) {
-  const std::string folded = fullWidthFold(gbk);
-  const std::string_view t = trimmed(folded);
+  // Folding only matters for texts with a GBK character: a batch run asks
+  // this of every cell it visits, so plain texts are not copied.
+  std::string folded;
+  std::string_view t = gbk;
+  for (char c : gbk) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      folded = fullWidthFold(gbk);
+      t = folded;
+      break;
+    }
+  }
+  t = trimmed(t);
   size_t i = 0;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
   size_t digits = 0;
@@ -155,6 +166,17 @@ std::string quotedForMessage(std::string_view gbk) {
   std::string s = "“" + gbkToUtf8(gbk.substr(0, end));
   if (end < gbk.size()) s += "…";
   return s + "”";
+}
+
+std::string describeCell(const Sheet& sheet, int32_t row, int32_t col) {
+  std::string name;
+  sheet.getCell(0, col, name);
+  if (row == 0) return "第 " + std::to_string(col) + " 列的字段名" + quotedForMessage(name);
+  if (col == 1) return "第 " + std::to_string(row) + " 行的 _RowID（第 1 列）";
+  std::string rowId;
+  sheet.getCell(row, 1, rowId);
+  return "第 " + std::to_string(row) + " 行（_RowID " + quotedForMessage(rowId) + "）的字段" + quotedForMessage(name) +
+         "（第 " + std::to_string(col) + " 列）";
 }
 
 std::string describeValueProblem(ValueProblem p, std::string_view gbk) {

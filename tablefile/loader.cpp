@@ -38,6 +38,7 @@ std::string refusalText(const ReadFailure& f, const LoadLimits& limits) {
       return "无法读取文件信息：" + f.systemText;
     case Kind::CannotRead:
       return "读取文件失败：" + f.systemText;
+    case Kind::Missing:
     case Kind::CannotOpen:
       break;
   }

@@ -31,19 +31,9 @@ uint32_t numberWord(FieldKind kind, std::string_view text) {
   return word;
 }
 
-std::string cellReason(const Sheet& sheet, int32_t row, int32_t col, FieldKind kind,
-                       std::string_view text, ValueProblem p) {
-  std::string s = "第 " + std::to_string(row) + " 行";
-  if (kind == FieldKind::RowId) {
-    s += "的 _RowID（第 1 列）";
-  } else {
-    std::string rowId, name;
-    sheet.getCell(row, 1, rowId);
-    sheet.getCell(0, col, name);
-    s += "（_RowID " + quotedForMessage(rowId) + "）的字段" + quotedForMessage(name) + "（第 " +
-         std::to_string(col) + " 列）";
-  }
-  return s + describeValueProblem(p, text) + "，无法保存。没有写入任何文件。";
+std::string cellReason(const Sheet& sheet, int32_t row, int32_t col, FieldKind, std::string_view text,
+                       ValueProblem p) {
+  return describeCell(sheet, row, col) + describeValueProblem(p, text) + "，无法保存。没有写入任何文件。";
 }
 
 std::string nameReason(int32_t col, size_t bytes) {
@@ -98,15 +88,39 @@ const LoadedTable* originalsFor(const TableState& state, const Sheet& sheet) {
   return t;
 }
 
+// Why a save is refused: the first reason found, or, for cells, the first
+// bad cell in reading order and how many there are.
+struct Refusal {
+  std::string reason;
+  int64_t cells = 0;
+  int32_t row = -1, col = -1;
+
+  bool any() const { return !reason.empty(); }
+  // A cell that cannot be encoded; why() builds its reason, called only when
+  // the cell comes first so far.
+  template <typename Why> void cell(int32_t r, int32_t c, Why&& why) {
+    ++cells;
+    if (row < 0 || r < row || (r == row && c < col)) {
+      row = r;
+      col = c;
+      reason = why();
+    }
+  }
+};
+
 // Fills the plan and checks every cell that will be encoded from its text.
-std::string makePlan(const TableState& state, const Sheet& sheet, Plan& plan) {
+void makePlan(const TableState& state, const Sheet& sheet, Plan& plan, Refusal& refusal) {
   const int32_t F = state.fieldCount, R = state.rowCount;
-  if (F < 0 || R < 0 || state.columnTypes.size() < static_cast<size_t>(F))
-    return "表格状态无效（字段数 " + std::to_string(F) + "，记录数 " + std::to_string(R) + "），无法保存。";
-  if (sheet.rowCount() <= R || sheet.columnCount() < F + 2)
-    return "表格只有 " + std::to_string(sheet.rowCount()) + " 行 " + std::to_string(sheet.columnCount()) +
-           " 列，少于要保存的 " + std::to_string(int64_t{R} + 1) + " 行 " + std::to_string(F + 2) +
-           " 列，无法保存。";
+  if (F < 0 || R < 0 || state.columnTypes.size() < static_cast<size_t>(F)) {
+    refusal.reason = "表格状态无效（字段数 " + std::to_string(F) + "，记录数 " + std::to_string(R) + "），无法保存。";
+    return;
+  }
+  if (sheet.rowCount() <= R || sheet.columnCount() < F + 2) {
+    refusal.reason = "表格只有 " + std::to_string(sheet.rowCount()) + " 行 " +
+                     std::to_string(sheet.columnCount()) + " 列，少于要保存的 " +
+                     std::to_string(int64_t{R} + 1) + " 行 " + std::to_string(F + 2) + " 列，无法保存。";
+    return;
+  }
   plan.table = originalsFor(state, sheet);
 
   auto kindOfColumn = [&](int32_t col) { return fieldKindOfColumn(state.columnTypes, col); };
@@ -115,7 +129,7 @@ std::string makePlan(const TableState& state, const Sheet& sheet, Plan& plan) {
     std::string text;
     for (int32_t c = 2; c <= F + 1; ++c) {
       sheet.getCell(0, c, text);
-      if (text.size() > kMaxNameBytes) return nameReason(c, text.size());
+      if (text.size() > kMaxNameBytes) refusal.cell(0, c, [&] { return nameReason(c, text.size()); });
     }
     for (int32_t c = 1; c <= F + 1; ++c) {
       const FieldKind kind = kindOfColumn(c);
@@ -123,34 +137,34 @@ std::string makePlan(const TableState& state, const Sheet& sheet, Plan& plan) {
       for (int32_t r = 1; r <= R; ++r) {
         sheet.getCell(r, c, text);
         const ValueProblem p = checkStorable(kind, text);
-        if (p != ValueProblem::None) return cellReason(sheet, r, c, kind, text, p);
+        if (p != ValueProblem::None)
+          refusal.cell(r, c, [&] { return cellReason(sheet, r, c, kind, text, p); });
       }
     }
-    return {};
+    return;
   }
 
   // Only written cells are encoded from text; the rest are copied.
   plan.writtenRows.assign((static_cast<size_t>(R) >> 6) + 1, 0);
-  std::string reason;
-  for (int32_t c = 1; c <= F + 1 && reason.empty(); ++c) {
+  for (int32_t c = 1; c <= F + 1; ++c) {
     const TextOverlay* texts = sheet.writtenTexts(c);
     if (!texts || texts->empty()) continue;
     WrittenColumn wc{c, kindOfColumn(c), texts, {}};
     bool any = false;
     texts->forEachRow([&](int32_t r) {
-      if (!reason.empty() || r > R) return;
+      if (r > R) return;
       std::string_view text = texts->get(r);
       if (r == 0) {
         if (c == 1) return;  // the "_RowID" heading is not part of the file
         plan.namesWritten = true;
-        if (text.size() > kMaxNameBytes) reason = nameReason(c, text.size());
+        if (text.size() > kMaxNameBytes) refusal.cell(0, c, [&] { return nameReason(c, text.size()); });
         return;
       }
       if (wc.kind == FieldKind::None) return;
       uint32_t word = 0;
       const ValueProblem p = checkStorable(wc.kind, text, &word);
       if (p != ValueProblem::None) {
-        reason = cellReason(sheet, r, c, wc.kind, text, p);
+        refusal.cell(r, c, [&] { return cellReason(sheet, r, c, wc.kind, text, p); });
         return;
       }
       if (wc.kind != FieldKind::Text) wc.values.resize(wc.values.size() + 1, word);
@@ -159,7 +173,6 @@ std::string makePlan(const TableState& state, const Sheet& sheet, Plan& plan) {
     });
     if (any) plan.columns.push_back(std::move(wc));
   }
-  return reason;
 }
 
 class Encoder {
@@ -279,16 +292,23 @@ class Encoder {
 
 std::string checkTableForSave(const TableState& state, const Sheet& sheet) {
   Plan plan;
-  return makePlan(state, sheet, plan);
+  Refusal refusal;
+  makePlan(state, sheet, plan, refusal);
+  return refusal.reason;
 }
 
 SaveResult saveTable(const TableState& state, const Sheet& sheet, const std::string& fsPath) {
   SaveResult result;
   result.path = fsPath;
   Plan plan;
-  result.reason = makePlan(state, sheet, plan);
-  if (!result.reason.empty()) {
+  Refusal refusal;
+  makePlan(state, sheet, plan, refusal);
+  if (refusal.any()) {
     result.status = SaveResult::Status::Refused;
+    result.reason = std::move(refusal.reason);
+    result.badCells = refusal.cells;
+    result.badRow = refusal.row;
+    result.badColumn = refusal.col;
     return result;
   }
   AtomicFile file(fsPath);
@@ -296,7 +316,7 @@ SaveResult saveTable(const TableState& state, const Sheet& sheet, const std::str
   if (!file.commit()) {
     result.status = SaveResult::Status::WriteFailed;
     result.reason = file.error();
-    result.folderNotWritable = file.folderNotWritable();
+    result.error = file.errorKind();
     return result;
   }
   result.status = SaveResult::Status::Saved;
@@ -327,12 +347,11 @@ std::string saveTimeText(const LocalTime& t) {
 }
 
 std::string savedFilePath(std::string_view fsDir, std::string_view fsTableName, const LocalTime& t) {
+  const std::string suffix = "_temp_" + gbkToUtf8(saveTimeText(t)) + ".dnt";
   std::string path(fsDir);
   path += kPathSeparator;
-  path += fsTableName;
-  path += "_temp_";
-  path += gbkToUtf8(saveTimeText(t));
-  path += ".dnt";
+  path += stemThatFits(fsTableName, suffix);
+  path += suffix;
   return path;
 }
 

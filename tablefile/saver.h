@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/atomic_file.h"
 #include "platform/system.h"
 #include "sheet/sheet.h"
 #include "tablefile/table_state.h"
@@ -27,15 +28,22 @@ struct SaveResult {
     WriteFailed,  // the file system failed: no file left behind
   };
   Status status = Status::Refused;
-  std::string path;                // file written or attempted (file-system name, UTF-8)
-  std::string reason;              // why it failed, UTF-8; empty when saved
-  bool folderNotWritable = false;  // WriteFailed because the folder cannot take the file
+  std::string path;    // file written or attempted (file-system name, UTF-8)
+  std::string reason;  // why it failed, UTF-8; empty when saved
+  // Refused because of cells: how many cannot be encoded, and the first of
+  // them in reading order (row, then column; row 0 is a field name). 0 and
+  // -1 when the refusal is not about cells.
+  int64_t badCells = 0;
+  int32_t badRow = -1, badColumn = -1;
+  // WriteFailed: what the file system said, by kind.
+  FileError error = FileError::None;
   bool ok() const { return status == Status::Saved; }
+  bool folderNotWritable() const { return error == FileError::NoSpace || error == FileError::NoPermission; }
 };
 
 // Checks that every cell the save would encode from its text can be encoded.
 // Empty when the table can be saved; otherwise the reason (UTF-8), naming the
-// row and the field.
+// row and the field of the first cell that cannot.
 std::string checkTableForSave(const TableState& state, const Sheet& sheet);
 
 // Encodes the table and writes it as the whole content of fsPath, replacing a
@@ -46,8 +54,10 @@ SaveResult saveTable(const TableState& state, const Sheet& sheet, const std::str
 // "…13时", or the date alone at midnight.
 std::string saveTimeText(const LocalTime& t);
 
-// "<fsDir>/<fsTableName>_temp_<time text>.dnt" ("\" on Windows). A file-system name, so the
-// time text is in UTF-8 here.
+// "<fsDir>/<fsTableName>_temp_<time text>.dnt" ("\" on Windows). A file-system
+// name, so the time text is in UTF-8 here. A table name too long for the file
+// system's limit on a name is cut at a character boundary; "_temp_<time>.dnt"
+// stays.
 std::string savedFilePath(std::string_view fsDir, std::string_view fsTableName, const LocalTime& t);
 
 }  // namespace dnt

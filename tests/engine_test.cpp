@@ -316,5 +316,111 @@ TEST(Engine, PaneTwoIsTheOnlySourceOfTheRowCount) {
             (std::vector<std::string>{kModifying + "0/5  20%", kModifying + "1/5  40%", kFinished + "5/5  40%"}));
 }
 
+// The plan works out every result and changes nothing; applied, it writes
+// what the run writes. It counts what the modify command asks about and
+// checks each result against the field's kind.
+TEST(EnginePlan, ChangesNothingAndCountsTextsThatBecomeNumbers) {
+  const std::vector<std::string> cells = {"abc", "12", " 7 ", "", "1x", "\xA3\xB3", "\xB5\xB6"};  // ３, 刀
+  struct Case {
+    std::string op, coef;
+    int64_t notNumbers;
+  } cases[] = {
+      {"+", "1", 3}, {"-", "1", 3}, {"*", "2", 3}, {"/", "2", 3},
+      {kFixed, "1", 0},  // 定值 writes the text it is given: nothing is read as a number
+  };
+  for (const Case& c : cases) {
+    LoadedFixture t({{"Name", 1, cells}});
+    t.selectField(1);
+    t.controls.operation = c.op;
+    t.controls.coef = c.coef;
+    const ModifyInputs in = readModifyInputs(t.display, t.controls);
+    RunPlan plan = planBatchModification(t.sheet, in, FieldKind::Text, true);
+    EXPECT_TRUE(plan.ran);
+    EXPECT_EQ(plan.notNumbers, c.notNumbers) << c.op;
+    EXPECT_EQ(plan.unstorable, 0);
+    EXPECT_EQ(plan.qualifying.size(), cells.size());
+    EXPECT_EQ(plan.undo.cells(), cells.size());
+    EXPECT_TRUE(t.display.strips.empty());
+    for (int32_t r = 1; r <= 7; ++r) {
+      EXPECT_TRUE(t.sheet.isOriginal(r, 2)) << c.op << " row " << r;
+      EXPECT_EQ(t.sheet.cellColour(r, 2), 0u);
+    }
+
+    // Applied: the same cells, colours and strips as a run in one go.
+    LoadedFixture u({{"Name", 1, cells}});
+    runOn(u, std::string(kUnconditional), "", c.op, c.coef);
+    RunReport r = applyBatchModification(t.sheet, t.display, std::move(plan));
+    EXPECT_EQ(r.changed, 7);
+    EXPECT_EQ(r.undo.cells(), 7u);
+    EXPECT_EQ(t.column(2), u.column(2)) << c.op;
+    EXPECT_EQ(t.colours(2), u.colours(2));
+    EXPECT_EQ(t.display.stripTexts(), u.display.stripTexts());
+  }
+}
+
+TEST(EnginePlan, ResultsTheFieldCannotHold) {
+  const std::string big(kMaxTextBytes + 1, 'x');
+  struct Case {
+    Field field;
+    std::string cond, value, op, coef;
+    FieldKind kind;
+    int64_t unstorable;
+    int32_t firstRow;
+    ValueProblem problem;
+  } cases[] = {
+      // An integer field times 100000: beyond 32 bits, except the row that
+      // fails the condition and the small one.
+      {{"Int", 3, {"1", "30000", "-30000", "5", "40000"}}, kGreaterText, "1", "*", "100000", FieldKind::Integer,
+       2, 2, ValueProblem::OutOfInt32},
+      {{"Int", 3, {"21474", "21475"}}, std::string(kUnconditional), "", "*", "100000", FieldKind::Integer,
+       1, 2, ValueProblem::OutOfInt32},
+      {{"Int", 3, {"-2147483648"}}, std::string(kUnconditional), "", "-", "0.9", FieldKind::Integer,
+       0, 0, ValueProblem::None},  // -2147483648.9 truncates into the range
+      {{"Int", 3, {"-2147483648"}}, std::string(kUnconditional), "", "-", "1", FieldKind::Integer,
+       1, 1, ValueProblem::OutOfInt32},
+      {{"Int", 3, {"5", "1"}}, std::string(kUnconditional), "", "*", "1e300", FieldKind::Integer,
+       2, 1, ValueProblem::OutOfInt32},
+      {{"Int", 3, {"5"}}, std::string(kUnconditional), "", "*", "1e999", FieldKind::Integer,
+       1, 1, ValueProblem::NotFiniteInInteger},
+      // "/" keeps the low 32 bits, which always fit.
+      {{"Int", 3, {"2000000000"}}, std::string(kUnconditional), "", "/", "0.2", FieldKind::Integer,
+       0, 0, ValueProblem::None},
+      {{"Int", 3, {"1"}}, std::string(kUnconditional), "", kFixed, "3e9", FieldKind::Integer,
+       1, 1, ValueProblem::OutOfInt32},
+      // A single field: a finite number beyond the largest single is refused;
+      // an infinite one shows and saves as infinity.
+      {{"Rate", 5, {"3e38", "1"}}, std::string(kUnconditional), "", "*", "10", FieldKind::Real,
+       1, 1, ValueProblem::BeyondSingle},
+      {{"Rate", 5, {"3e38"}}, std::string(kUnconditional), "", "*", "1e300", FieldKind::Real,
+       0, 0, ValueProblem::None},
+      {{"Rate", 5, {"3e38"}}, std::string(kUnconditional), "", "+", "1", FieldKind::Real,
+       0, 0, ValueProblem::None},
+      // A text field: only a 定值 text can be too long; every row counts.
+      {{"Name", 1, {"a", "b", "c"}}, kNotEqualText, "5", kFixed, big, FieldKind::Text,
+       3, 1, ValueProblem::TextTooLong},
+      {{"Name", 1, {"a"}}, std::string(kUnconditional), "", kFixed, big.substr(1), FieldKind::Text,
+       0, 0, ValueProblem::None},
+      // Without a kind nothing is checked.
+      {{"Int", 3, {"30000"}}, std::string(kUnconditional), "", "*", "100000", FieldKind::None,
+       0, 0, ValueProblem::None},
+  };
+  for (const Case& c : cases) {
+    LoadedFixture t({c.field});
+    t.selectField(1);
+    t.controls.condition = c.cond;
+    t.controls.value = c.value;
+    t.controls.operation = c.op;
+    t.controls.coef = c.coef;
+    const std::string what = c.field.texts[0] + " " + c.op + " " + c.coef.substr(0, 20);
+    const RunPlan plan = planBatchModification(t.sheet, readModifyInputs(t.display, t.controls), c.kind);
+    EXPECT_EQ(plan.unstorable, c.unstorable) << what;
+    EXPECT_EQ(plan.firstUnstorableRow, c.firstRow) << what;
+    EXPECT_EQ(plan.firstProblem, c.problem) << what;
+    if (c.unstorable > 0) {
+      EXPECT_EQ(checkStorable(c.kind, plan.firstUnstorableText), c.problem) << what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dnt

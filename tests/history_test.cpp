@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/modify_actions.h"
+#include "tests/support/fake_window.h"
 #include "tests/support/modify_fixture.h"
 
 namespace dnt {
@@ -258,45 +259,9 @@ TEST(History, PositionsNameStates) {
   EXPECT_NE(tiny.position(), start);
 }
 
-class CountingWindow : public Window {
- public:
-  testing::WatchingDisplay display;
-  int changed = 0;
-  void setTitle(std::string_view a, std::string_view b) override { display.setTitle(a, b); }
-  void setStatusPane(int32_t p, std::string_view t) override { display.setStatusPane(p, t); }
-  std::string statusPane(int32_t p) const override { return display.statusPane(p); }
-  void clearFieldList() override { display.clearFieldList(); }
-  void appendFieldListItem(std::string_view t) override { display.appendFieldListItem(t); }
-  int32_t fieldListSelection() const override { return display.fieldListSelection(); }
-  std::string fieldListItem(int32_t i) const override { return display.fieldListItem(i); }
-  bool autoColumnWidth() const override { return true; }
-  void drawProgressStrip(Canvas c, int32_t t, int32_t cur, std::optional<uint32_t> col, int32_t x,
-                         int32_t y, std::string_view text) override {
-    display.drawProgressStrip(c, t, cur, col, x, y, text);
-  }
-  void messageBox(std::string_view, std::string_view) override {}
-  std::optional<std::string> chooseFolder(std::string_view) override { return std::nullopt; }
-  void clearList(ListBox) override {}
-  void addListItem(ListBox, std::string_view) override {}
-  int32_t listCount(ListBox) const override { return 0; }
-  std::string listItem(ListBox, int32_t) const override { return {}; }
-  int32_t listSelection(ListBox) const override { return -1; }
-  void setListEnabled(ListBox, bool) override {}
-  bool listEnabled(ListBox) const override { return true; }
-  void setToolbarEnabled(bool) override {}
-  bool toolbarEnabled() const override { return true; }
-  void registerDropArea() override {}
-  void pumpEvents() override {}
-  void requestExit(int) override {}
-  void sheetReplaced() override {}
-  void sheetChanged() override { ++changed; }
-  LayoutInput layoutInput() const override { return {}; }
-  void setLayoutValue(LayoutTarget, int32_t) override {}
-};
-
 TEST(ModifyActions, ARunIsOneStepAndOneRefresh) {
   Workspace ws;
-  CountingWindow w;
+  testing::FakeWindow w;
   testing::FakeControls controls;
   {
     LoadedFixture t = table();
@@ -310,19 +275,19 @@ TEST(ModifyActions, ARunIsOneStepAndOneRefresh) {
   controls.coef = "abc";
   EXPECT_EQ(modifyClicked(ws, w, controls, ModifyButton::Modify).outcome, CommandResult::Outcome::Warned);
   EXPECT_FALSE(ws.unsavedChanges());
-  EXPECT_EQ(w.changed, 0);
+  EXPECT_EQ(w.changedCount, 0);
 
   controls.condition = std::string(kGreater);
   controls.value = "100";
   controls.coef = "1";
   EXPECT_EQ(modifyClicked(ws, w, controls, ModifyButton::Modify).outcome, CommandResult::Outcome::Ran);
-  EXPECT_EQ(w.changed, 1) << "a run refreshes the grid once, cells changed or not";
+  EXPECT_EQ(w.changedCount, 1) << "a run refreshes the grid once, cells changed or not";
   EXPECT_FALSE(ws.unsavedChanges()) << "no cell qualified: nothing to save or undo";
   EXPECT_FALSE(ws.history.canUndo());
 
   controls.value = "2";
   modifyClicked(ws, w, controls, ModifyButton::Test);
-  EXPECT_EQ(w.changed, 2);
+  EXPECT_EQ(w.changedCount, 2);
   EXPECT_TRUE(ws.unsavedChanges());
   const Snapshot afterRun = snapshot(ws.sheet);
 
@@ -340,16 +305,16 @@ TEST(ModifyActions, ARunIsOneStepAndOneRefresh) {
   EXPECT_TRUE(redoLast(ws, w));
   EXPECT_FALSE(ws.unsavedChanges()) << "back at the state that was saved";
   EXPECT_TRUE(undoLast(ws, w));
-  EXPECT_EQ(w.changed, 5);
+  EXPECT_EQ(w.changedCount, 5);
   EXPECT_TRUE(undoLast(ws, w));
   EXPECT_EQ(snapshot(ws.sheet), loaded);
   EXPECT_FALSE(undoLast(ws, w));
-  EXPECT_EQ(w.changed, 6);
+  EXPECT_EQ(w.changedCount, 6);
   EXPECT_TRUE(redoLast(ws, w));
   EXPECT_TRUE(redoLast(ws, w));
   EXPECT_EQ(ws.sheet.cell(1, 3), "new");
   EXPECT_FALSE(redoLast(ws, w));
-  EXPECT_EQ(w.changed, 8);
+  EXPECT_EQ(w.changedCount, 8);
 }
 
 }  // namespace

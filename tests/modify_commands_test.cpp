@@ -4,12 +4,11 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <sstream>
 
 #include "platform/gbk.h"
 #include "tests/platform_test_support.h"
 #include "tests/support/modify_fixture.h"
-#include "tests/support/run_program.h"
+#include "tests/support/tool_run.h"
 
 namespace dnt {
 namespace {
@@ -233,6 +232,96 @@ TEST(ModifyCommand, ReturnsTheRunAndItsUndoStep) {
   EXPECT_EQ(t.controls.reads, 4) << "the controls are read once";
 }
 
+// A run whose results the field cannot hold is refused before anything
+// changes, with the count and the first row; the question never comes.
+TEST(ModifyCommand, ResultsTheFieldCannotHoldAreRefusedWholly) {
+  for (ModifyButton button : {ModifyButton::Modify, ModifyButton::Test}) {
+    LoadedFixture t({{"_Int2", 3, {"7", "30000", "-30000", "0"}}});
+    t.selectField(1);
+    t.controls.condition = kGt;
+    t.controls.value = "10";
+    t.controls.operation = "*";
+    t.controls.coef = "100000";
+    t.controls.listEnabled = false;
+    CommandResult r = runModifyCommand(button, t.sheet, t.state, t.display, t.controls, true);
+    EXPECT_EQ(r.outcome, Outcome::Warned);
+    ASSERT_EQ(t.controls.warnings.size(), 1u);
+    EXPECT_EQ(t.controls.warnings[0], r.warning);
+    EXPECT_EQ(t.controls.titles, std::vector<std::string>{kWarningTitle});
+    const std::string w = gbkToUtf8(r.warning);
+    EXPECT_EQ(w,
+              "共有 1 个单元格的运算结果无法保存到表格文件，第一个在第 2 行（_RowID “2”）："
+              "它的值“3000000000”超出了 32 位整数的范围（-2147483648 至 2147483647）。\r\n\r\n"
+              "本次没有修改任何数据。");
+    EXPECT_TRUE(untouched(t));
+    EXPECT_TRUE(t.controls.questions.empty());
+    EXPECT_TRUE(t.controls.listChanges.empty()) << "列表框1 stays as it was";
+    EXPECT_TRUE(r.run.undo.empty());
+  }
+  // Every row counts, and the first is the lowest row.
+  LoadedFixture t({{"Rate", 5, {"1", "3e38", "-3e38", "3e38"}}});
+  t.selectField(1);
+  t.controls.operation = "*";
+  t.controls.coef = "2";
+  CommandResult r = runModifyCommand(ModifyButton::Modify, t.sheet, t.state, t.display, t.controls, false);
+  EXPECT_EQ(r.outcome, Outcome::Warned);
+  EXPECT_EQ(gbkToUtf8(r.warning).rfind("共有 3 个单元格的运算结果无法保存到表格文件，第一个在第 2 行", 0), 0u)
+      << gbkToUtf8(r.warning);
+  EXPECT_NE(gbkToUtf8(r.warning).find("单精度"), std::string::npos);
+  EXPECT_TRUE(untouched(t));
+}
+
+// "+", "-", "*", "/" on cells whose texts are not numbers turn them into
+// numbers: the command asks first, and No changes nothing.
+TEST(ModifyCommand, AsksBeforeTextsBecomeNumbers) {
+  const std::vector<std::string> names = {"\xB5\xB6", "bow", "", "12", "7kg"};  // 刀
+  for (bool yes : {false, true}) {
+    LoadedFixture t({{"_Name", 1, names}});
+    t.selectField(1);
+    t.controls.coef = "1";
+    t.controls.answer = yes;
+    t.controls.listEnabled = false;
+    CommandResult r = runModifyCommand(ModifyButton::Modify, t.sheet, t.state, t.display, t.controls, true);
+    // 3 个单元格不是数字，运算后将变成数字。继续吗？
+    EXPECT_EQ(t.controls.questions,
+              std::vector<std::string>{"3 \xB8\xF6\xB5\xA5\xD4\xAA\xB8\xF1\xB2\xBB\xCA\xC7\xCA\xFD\xD7\xD6"
+                                       "\xA3\xAC\xD4\xCB\xCB\xE3\xBA\xF3\xBD\xAB\xB1\xE4\xB3\xC9\xCA\xFD"
+                                       "\xD7\xD6\xA1\xA3\xBC\xCC\xD0\xF8\xC2\xF0\xA3\xBF"});
+    EXPECT_EQ(t.controls.questions[0], notNumbersQuestion(3));
+    EXPECT_TRUE(t.controls.warnings.empty());
+    if (!yes) {
+      EXPECT_EQ(r.outcome, Outcome::Declined);
+      EXPECT_TRUE(untouched(t));
+      EXPECT_TRUE(t.controls.listChanges.empty()) << "列表框1 stays as it was";
+    } else {
+      EXPECT_EQ(r.outcome, Outcome::Ran);
+      EXPECT_EQ(t.column(2), (std::vector<std::string>{"1", "1", "1", "13", "8"}));
+      EXPECT_EQ(r.run.undo.cells(), 5u);
+      EXPECT_TRUE(t.controls.listEnabled);
+    }
+  }
+  // No question when every qualifying cell is a number or empty, or for 定值.
+  struct Case {
+    std::vector<std::string> cells;
+    std::string cond, value, op;
+  } quiet[] = {
+      {{"1", " 2 ", "", "\xA3\xB3"}, kNone, "", "+"},  // ３ is a number
+      {{"abc", "5"}, kGt, "1", "*"},                   // "abc" reads 0 and does not qualify
+      {{"abc", "5"}, kNone, "", kFixed},
+  };
+  for (const Case& c : quiet) {
+    LoadedFixture t({{"_Name", 1, c.cells}});
+    t.selectField(1);
+    t.controls.condition = c.cond;
+    t.controls.value = c.value;
+    t.controls.operation = c.op;
+    t.controls.coef = "1";
+    CommandResult r = runModifyCommand(ModifyButton::Modify, t.sheet, t.state, t.display, t.controls, false);
+    EXPECT_EQ(r.outcome, Outcome::Ran) << c.op;
+    EXPECT_TRUE(t.controls.questions.empty()) << c.op;
+  }
+}
+
 }  // namespace
 }  // namespace dnt
 
@@ -240,17 +329,9 @@ TEST(ModifyCommand, ReturnsTheRunAndItsUndoStep) {
 namespace dnt {
 namespace {
 
-using ToolRun = dnt_test::ProgramRun;
+using dnt::testing::runTool;
+using dnt::testing::ToolRun;
 using dnt_test::readFile;
-
-// args: words separated by spaces, a word in '...' taken as it is.
-ToolRun runTool(const std::string& args) {
-  std::vector<std::string> words;
-  std::istringstream in(args);
-  for (std::string w; in >> w;)
-    words.push_back(w.size() >= 2 && w.front() == '\'' && w.back() == '\'' ? w.substr(1, w.size() - 2) : w);
-  return dnt_test::runProgram(DNT_TOOL_PATH, words);
-}
 
 // HP (integer), Item_ID (single), 名称 (text) and HP again.
 std::string toolTable() {
@@ -292,6 +373,8 @@ TEST(DntModify, RunsAndSavesInAnyOptionOrder) {
       {"--column 5 --condition 等于 --value 8 --op / --coef 3", 5, {"7", "2", "9"},
        "修改中：1/3  66%\n恭喜！修改完成！  3/3  66%\n"},
       {"--field 名称 --condition 无条件 --op 定值", 4, {"", "", ""}, ""},
+      // Texts read as 0 without a question: a script is never asked.
+      {"--field 名称 --condition 无条件 --op + --coef 1", 4, {"1", "1", "1"}, ""},
       {"--field HP --condition 小于 --value 0 --op + --coef 1", 2, {"10", "20", "30"},
        "恭喜！修改完成！  3/3  0%\n"},
   };
@@ -349,6 +432,11 @@ TEST(DntModify, WarningsAndUsageErrorsWriteNothing) {
        "dnt: 警告！\n请检查以下项目：\n\n1、无条件状态下 【条件数据框】 是否有数据\n\n"
        "2、欲修改的【字段组合框】中是否选择了对应列\n"},
       {"--condition 无条件 --op + --coef 1", 3, "dnt: 警告！\n请检查以下项目："},
+      {"--field HP --condition 大于 --value 15 --op '*' --coef 200000000", 3,
+       "dnt: 警告！\n共有 2 个单元格的运算结果无法保存到表格文件，第一个在第 2 行（_RowID “2”）："
+       "它的值“4000000000”"},
+      {"--field Item_ID --condition 无条件 --op 定值 --coef 1e39", 3,
+       "dnt: 警告！\n共有 3 个单元格的运算结果无法保存到表格文件，第一个在第 1 行"},
       {"--field Nope --condition 无条件 --op + --coef 1", 2, "dnt: modify: no field named Nope\n"},
       {"--field hp --condition 无条件 --op + --coef 1", 2, "dnt: modify: no field named hp\n"},
       {"--field HP --condition 大約 --op + --coef 1", 2, "dnt: modify: unknown condition"},

@@ -231,6 +231,58 @@ TEST(Opening, UnsavedChangesAreNotDroppedWithoutAsking) {
   EXPECT_EQ(w.log, kOpenedInOrder);
 }
 
+// The note saying where the last table was saved goes when another table
+// loads, and stays when the open fails or is declined.
+TEST(Opening, TheSavedNoteOfThePreviousTableGoes) {
+  TempDir dir;
+  writeFile(dir / "a.dnt", smallTable("a"));
+  writeFile(dir / "b.dnt", smallTable("b"));
+  Workspace ws;
+  AskingWindow w;
+  ASSERT_EQ(openDropped(ws, w, {dir / "a.dnt"}), OpenOutcome::Opened);
+  w.showStatusMessage("saved a");
+  EXPECT_EQ(openDropped(ws, w, {dir / "gone.dnt"}), OpenOutcome::Failed);
+  EXPECT_EQ(w.statusNote, "saved a");
+  ASSERT_TRUE(editCell(ws, 1, 2, "mine"));
+  w.answers = {false};
+  EXPECT_EQ(openDropped(ws, w, {dir / "b.dnt"}), OpenOutcome::Cancelled);
+  EXPECT_EQ(w.statusNote, "saved a");
+  w.answers = {true};
+  EXPECT_EQ(openDropped(ws, w, {dir / "b.dnt"}), OpenOutcome::Opened);
+  EXPECT_EQ(w.statusNote, "");
+}
+
+// The highlight of 列表框1 is on the table that is open: after a double-click
+// on another entry that is then declined, after a failed open, after a drop.
+TEST(Opening, TheListHighlightFollowsTheOpenTable) {
+  TempDir dir, elsewhere;
+  writeFile(dir / "a.dnt", smallTable("a"));
+  writeFile(dir / "b.dnt", smallTable("b"));
+  writeFile(dir / "c.dnt", "not a table");
+  writeFile(elsewhere / "x.dnt", smallTable("x"));
+  Workspace ws;
+  ws.state.tableFolder = dir.path() + kPathSeparator;
+  AskingWindow w;
+  w.lists[0] = {"a.dnt", "b.dnt", "c.dnt"};
+
+  w.selection[0] = 1;  // the user's double-click selects the entry first
+  ASSERT_EQ(openFromList(ws, w, 1), OpenOutcome::Opened);
+  EXPECT_EQ(w.selection[0], 1);
+  ASSERT_TRUE(editCell(ws, 1, 2, "mine"));
+  w.selection[0] = 0;
+  w.answers = {false};
+  EXPECT_EQ(openFromList(ws, w, 0), OpenOutcome::Cancelled);
+  EXPECT_EQ(w.selection[0], 1) << "b is still open";
+  w.answers = {true, true};  // the failed open keeps the edit: asked again
+  w.selection[0] = 2;
+  EXPECT_EQ(openFromList(ws, w, 2), OpenOutcome::Failed);
+  EXPECT_EQ(w.selection[0], 1) << "b is still open";
+  EXPECT_EQ(openDropped(ws, w, {dir / "a.dnt"}), OpenOutcome::Opened);
+  EXPECT_EQ(w.selection[0], 0);
+  EXPECT_EQ(openDropped(ws, w, {elsewhere / "x.dnt"}), OpenOutcome::Opened);
+  EXPECT_EQ(w.selection[0], -1) << "x is not in the listed folder";
+}
+
 TEST(Opening, ATruncatedFileLoadsAndTheUserIsToldWhereItEnds) {
   const std::string full = threeRecords();
   struct Case {

@@ -403,7 +403,7 @@ TEST(Saver, RefusesWhatTheFileCannotHoldAndWritesNothing) {
     ASSERT_TRUE(t.sheet.setCell(c.row, c.col, c.text));
     SaveResult s = saveTable(t.state, t.sheet, dir / "out.dnt");
     EXPECT_EQ(s.status, SaveResult::Status::Refused);
-    EXPECT_FALSE(s.folderNotWritable);
+    EXPECT_EQ(s.error, FileError::None);
     EXPECT_EQ(s.reason, checkTableForSave(t.state, t.sheet));
     EXPECT_NE(s.reason.find(c.inReason), std::string::npos) << s.reason;
     if (c.row > 0) {
@@ -419,6 +419,46 @@ TEST(Saver, RefusesWhatTheFileCannotHoldAndWritesNothing) {
     EXPECT_EQ(readFile(dir / "out.dnt"), "an earlier save");
     EXPECT_EQ(entriesOf(dir.path()), (std::vector<std::string>{"in.dnt", "out.dnt"}));
   }
+}
+
+// Every bad cell is counted, and the first in reading order (row, then
+// column) is the one named, however the sheet stores them.
+TEST(Saver, ARefusalCountsTheBadCellsAndNamesTheFirst) {
+  TempDir dir;
+  writeFile(dir / "in.dnt", editFixture(0, ""));
+  for (bool loaded : {true, false}) {
+    SCOPED_TRACE(loaded ? "loaded table" : "texts only");
+    Table t;
+    t.load(dir / "in.dnt");
+    if (!loaded) t.state.loaded.reset();  // the saver encodes every cell from its text
+    t.sheet.setCell(3, 3, "5e9");
+    t.sheet.setCell(2, 5, "1e39");
+    t.sheet.setCell(2, 4, "nan");
+    t.sheet.setCell(3, 2, std::string(32768, 't'));
+    SaveResult s = saveTable(t.state, t.sheet, dir / "out.dnt");
+    EXPECT_EQ(s.status, SaveResult::Status::Refused);
+    EXPECT_EQ(s.badCells, 4);
+    EXPECT_EQ(s.badRow, 2);
+    EXPECT_EQ(s.badColumn, 4);
+    EXPECT_NE(s.reason.find("nan"), std::string::npos) << s.reason;
+    EXPECT_EQ(s.reason, checkTableForSave(t.state, t.sheet));
+    EXPECT_FALSE(dnt_test::exists(dir / "out.dnt"));
+  }
+  // A field name too long comes first: it is row 0.
+  Table t;
+  t.load(dir / "in.dnt");
+  t.sheet.setCell(1, 3, "5e9");
+  t.sheet.setCell(0, 6, std::string(65536, 'n'));
+  SaveResult s = saveTable(t.state, t.sheet, dir / "out.dnt");
+  EXPECT_EQ(s.badCells, 2);
+  EXPECT_EQ(s.badRow, 0);
+  EXPECT_EQ(s.badColumn, 6);
+  // Not about cells: nothing to point at.
+  t.sheet.setRowCount(2);
+  s = saveTable(t.state, t.sheet, dir / "out.dnt");
+  EXPECT_EQ(s.status, SaveResult::Status::Refused);
+  EXPECT_EQ(s.badCells, 0);
+  EXPECT_EQ(s.badRow, -1);
 }
 
 TEST(Saver, WithoutALoadedTableEverythingComesFromTheTexts) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ using dnt_test::readFile;
 using dnt_test::TempDir;
 using dnt_test::writeFile;
 using testing::AskingWindow;
+using testing::FakeWindow;
 using testing::kSavedName;
 using testing::FixedClock;
 using testing::skillTable;
@@ -48,7 +50,7 @@ TEST(SaveButton, WritesANewFileInTheProgramFolderAndSaysWhereWithoutABox) {
   EXPECT_EQ(entriesOf(program.path()), std::vector<std::string>{kSavedName});
 }
 
-TEST(SaveButton, ARefusedCellIsNamedAndNothingIsWritten) {
+TEST(SaveButton, ARefusedCellIsNamedSelectedAndNothingIsWritten) {
   Session s("5e9");
   TempDir program;
   EXPECT_FALSE(saveClicked(s.ws, s.w, program.path(), s.clock));
@@ -58,16 +60,64 @@ TEST(SaveButton, ARefusedCellIsNamedAndNothingIsWritten) {
   EXPECT_NE(m.find("第 2 行"), std::string::npos) << m;
   EXPECT_NE(m.find("“hp”"), std::string::npos) << m;
   EXPECT_NE(m.find("5e9"), std::string::npos) << m;
+  EXPECT_EQ(m.find("共有"), std::string::npos) << "one bad cell is not counted: " << m;
+  EXPECT_EQ(s.w.shownCells, (std::vector<FakeWindow::Cell>{{2, 3}}));
   EXPECT_TRUE(entriesOf(program.path()).empty());
   EXPECT_TRUE(s.ws.unsavedChanges());
+
+  // Several: counted, and the first in reading order is named and selected,
+  // wherever the edits were made.
+  ASSERT_TRUE(editCell(s.ws, 1, 1, "x"));    // the saver takes it: no number saves as 0
+  ASSERT_TRUE(editCell(s.ws, 1, 3, "inf"));  // row 1 comes before row 2
+  s.w.shownCells.clear();
+  EXPECT_FALSE(saveClicked(s.ws, s.w, program.path(), s.clock));
+  const std::string several = s.w.lastMessageUtf8();
+  EXPECT_NE(several.find("共有 2 个单元格"), std::string::npos) << several;
+  EXPECT_NE(several.find("第 1 行"), std::string::npos) << several;
+  EXPECT_NE(several.find("inf"), std::string::npos) << several;
+  EXPECT_EQ(s.w.shownCells, (std::vector<FakeWindow::Cell>{{1, 3}}));
+  EXPECT_TRUE(entriesOf(program.path()).empty());
+}
+
+// A failure the same folder would give again (it is gone, or the name is too
+// long) offers another folder, never "try again"; the cause is said in
+// Chinese with the system's text after it.
+TEST(SaveButton, FailuresOfTheFolderOfferAnotherOne) {
+  TempDir program;
+  struct Case {
+    std::string folder, cause;
+  } cases[] = {
+      {program / "no such folder", "文件夹不存在"},
+      {program / std::string(300, 'n'), "文件名或路径太长"},
+  };
+  for (const Case& c : cases) {
+    Session s;
+    s.w.answers = {true};
+    s.w.folderAnswers = {program.path()};
+    EXPECT_TRUE(saveClicked(s.ws, s.w, c.folder, s.clock));
+    ASSERT_EQ(s.w.questions.size(), 1u);
+    const std::string q = gbkToUtf8(s.w.questions[0].text);
+    EXPECT_NE(q.find(c.cause), std::string::npos) << q;
+    EXPECT_NE(q.find("系统信息："), std::string::npos) << q;
+    EXPECT_NE(q.find("要选择另一个文件夹来保存吗"), std::string::npos) << q;
+    EXPECT_EQ(q.find("再试一次"), std::string::npos) << q;
+    EXPECT_TRUE(s.w.messages.empty());
+    EXPECT_EQ(entriesOf(program.path()), std::vector<std::string>{kSavedName});
+    std::filesystem::remove(dnt_test::fsPath(program / kSavedName));
+  }
 }
 
 TEST(SaveButton, AFailureThatIsNotTheFoldersSaysWhyAndOffersNothing) {
   Session s;
   TempDir program;
-  EXPECT_FALSE(saveClicked(s.ws, s.w, program / "no such folder", s.clock));
+  // A folder where the saved file should go: the rename onto it fails.
+  ASSERT_TRUE(std::filesystem::create_directory(dnt_test::fsPath(program / kSavedName)));
+  EXPECT_FALSE(saveClicked(s.ws, s.w, program.path(), s.clock));
   EXPECT_EQ(s.w.log, std::vector<std::string>{"message"});
-  EXPECT_NE(s.w.lastMessageUtf8().find("no such folder"), std::string::npos);
+  const std::string m = s.w.lastMessageUtf8();
+  EXPECT_NE(m.find(kSavedName), std::string::npos) << m;
+  EXPECT_NE(m.find("系统信息："), std::string::npos) << m;
+  EXPECT_NE(m.find("可以再试一次"), std::string::npos) << m;
   EXPECT_TRUE(s.ws.unsavedChanges());
 }
 

@@ -99,6 +99,45 @@ TEST(WindowLayout, FormulasAtTheDesignedSizeAndWhenTooSmall) {
   }
 }
 
+// The smallest outer size keeps 保  存 whole in 分组框2, room for one
+// character of 标签4 and the status panes whole; 分组框2 stays below the grid's
+// top.
+TEST(WindowLayout, TheMinimumSizeFollowsTheFormulas) {
+  struct Case {
+    MinimumSizeInput in;
+    OuterSize want;
+  } cases[] = {
+      // The form: 保  存 ends at 773 in 分组框2 (1-pixel frame), 标签4 needs
+      // 12 pixels, the panes 700: 标签4 decides (973 + 12).
+      {{{0, 0, 87, 22, 72, 96}, 2, 773, 1, 12, 700}, {985, 231}},
+      // A wider first character, a wider frame.
+      {{{0, 0, 87, 22, 72, 96}, 8, 773, 1, 20, 700}, {993, 231}},
+      // No room needed for 标签4: the button decides (193 + 773 + 1).
+      {{{0, 0, 87, 22, 72, 96}, 2, 773, 1, 0, 700}, {967, 231}},
+      // Panes wider than everything else.
+      {{{0, 0, 87, 22, 72, 96}, 6, 773, 1, 12, 1000}, {1006, 231}},
+      // The grid lower down: 分组框2 needs a taller window to stay below it.
+      {{{0, 0, 87, 22, 72, 150}, 2, 773, 1, 12, 700}, {985, 339}},
+  };
+  for (const Case& c : cases) {
+    const OuterSize got = minimumOuterSize(c.in);
+    EXPECT_EQ(got.width, c.want.width) << c.in.label4MinWidth << " " << c.in.statusPanesWidth;
+    EXPECT_EQ(got.height, c.want.height) << c.in.layout.gridTop;
+    // At that size the formulas give what the minimum promises.
+    LayoutInput at = c.in.layout;
+    at.windowWidth = got.width;
+    at.windowHeight = got.height;
+    for (const LayoutValue& v : layoutValues(at)) {
+      if (v.target == LayoutTarget::GroupBox2Width) {
+        EXPECT_GE(v.value, c.in.saveButtonRight + c.in.groupBoxBorder);
+      }
+      if (v.target == LayoutTarget::GroupBox2Top) {
+        EXPECT_EQ(v.value, c.in.layout.gridTop);
+      }
+    }
+  }
+}
+
 TEST(WindowCreation, FirstStartShowsNoticeOnceAndRecordsIt) {
   Program p;
   p.window.onMessage = [&](const FakeWindow::Message&) {
@@ -267,6 +306,9 @@ TEST(WindowToolbar, SearchDisablesToolbarAndListAndCannotBeReentered) {
     EXPECT_TRUE(p.logic.searchRunning());
     EXPECT_FALSE(p.window.toolbarEnabled());
     EXPECT_FALSE(p.window.listEnabled(ListBox::Files));
+    // 修  改, 保  存 and every other command that changes the table or
+    // writes a file: a run would enable 列表框1 over a half-filled list.
+    EXPECT_FALSE(p.window.tableCommandsEnabled());
     // A click that slipped through does nothing: no second chooser, no list.
     p.logic.onToolbarItem(kToolFolder);
     p.logic.onToolbarItem(kToolExit);
@@ -280,7 +322,26 @@ TEST(WindowToolbar, SearchDisablesToolbarAndListAndCannotBeReentered) {
   EXPECT_EQ(p.window.files().size(), 3u);
   EXPECT_TRUE(p.window.toolbarEnabled());
   EXPECT_TRUE(p.window.listEnabled(ListBox::Files));
+  EXPECT_TRUE(p.window.tableCommandsEnabled());
   EXPECT_FALSE(p.logic.searchRunning());
+}
+
+// After a listing the highlight is on the open table's entry, when the open
+// table lies in the listed folder.
+TEST(WindowToolbar, ListingHighlightsTheOpenTable) {
+  Program p;
+  p.tables.write("b.dnt", std::string(TableBuilder().header(0, 0).endMarker().take()));
+  p.configureFolder();
+  p.ws.openedPath = p.tables.file("b.dnt");
+  p.logic.onCreated();
+  ASSERT_EQ(p.window.files().size(), 3u);
+  ASSERT_GE(p.window.listSelection(ListBox::Files), 0);
+  EXPECT_EQ(p.window.listItem(ListBox::Files, p.window.listSelection(ListBox::Files)), "b.dnt");
+
+  p.ws.openedPath = "/elsewhere/b.dnt";
+  p.window.folderAnswers = {p.tables.path()};
+  p.logic.onToolbarItem(kToolFolder);
+  EXPECT_EQ(p.window.listSelection(ListBox::Files), -1);
 }
 
 TEST(WindowToolbar, CloseDuringSearchWaitsForItThenEndsWithoutNotice) {
@@ -385,8 +446,7 @@ TEST(WindowTexts, FormTextsAreTheFixedOnes) {
   EXPECT_EQ(items, "无条件|等于|大于|小于|不等于|+|-|*|/|定值|");
   // The texts written here must survive a round trip into GBK unchanged.
   for (std::string_view t : {std::string_view(text::kNotice), std::string_view(text::kNotes),
-                             std::string_view(text::kFolderRefused),
-                             std::string_view(text::kEditRefused)}) {
+                             std::string_view(text::kFolderRefused)}) {
     std::string back;
     ASSERT_TRUE(utf8ToGbk(gbkToUtf8(t), back));
     EXPECT_EQ(back, t);

@@ -26,7 +26,9 @@ std::string usage() {
       "Texts are printed as UTF-8; bytes that are not GBK as \\xHH, and tab, line\n"
       "feed, carriage return and backslash as \\t \\n \\r \\\\.\n"
       "Exit status: 0 success (a truncated file loads; stderr says where it ends),\n"
-      "1 the file was refused, cannot be read or cannot be written, 2 usage error.\n";
+      "1 the file was refused, cannot be read or cannot be written, 2 usage error.\n"
+      "dnt diff alone answers with its status: 0 same, 1 different, 2 trouble (a\n"
+      "table refused or unreadable, or a usage error).\n";
   return u;
 }
 }  // namespace

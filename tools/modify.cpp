@@ -26,6 +26,9 @@ class ArgumentControls : public ModifyControls {
     warning.assign(gbkText);
     title.assign(gbkTitle);
   }
+  // The engine's rule, as in the window's worked examples: a text that is
+  // not a number reads as 0. A script gets no question.
+  bool confirm(std::string_view, std::string_view) override { return true; }
   void setFileListEnabled(bool enabled) override { listEnabled = enabled; }
   bool fileListEnabled() const override { return listEnabled; }
 };
@@ -140,7 +143,8 @@ struct Register {
          "       one modification run, as the window's button makes it, then a save to OUT\n"
          "       as dnt resave makes it. C: 无条件 等于 大于 小于 不等于; O: + - * / 定值.\n"
          "       --progress prints every text drawn on the modification strip. A warning\n"
-         "       goes to stderr with exit status 3, and OUT is not written.\n",
+         "       (inputs that make no sense, results the field cannot hold) goes to\n"
+         "       stderr with exit status 3, and OUT is not written.\n",
          modify});
   }
 } registerIt;

@@ -2,19 +2,23 @@
 // its creation handler, the event loop, and the clean-up however it ends.
 #include <QApplication>
 
+#include "app/qt/geometry_dump.h"
 #include "app/qt/main_window.h"
+#include "app/qt/translations.h"
 #include "app/window_logic.h"
 #include "app/workspace.h"
 #include "platform/system.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);  // the command line is not read otherwise
+  dnt::qt::installQtChinese(app);
 
   // The table state starts empty: no column types, no name, no folder.
   dnt::Workspace workspace;
   int code = 0;
   {
     dnt::qt::MainWindow window(workspace, dnt::programDirectory());
+    dnt::qt::GeometryDump::installIfAsked(&window);  // for the test under a window manager
     window.show();
     window.runCreationHandler();
     // The exit item, or a close during the first listing, may already have

@@ -16,18 +16,18 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 
 #include "app/qt/artwork.h"
-#include "app/saving.h"
+#include "app/qt/elided_label.h"
 #include "app/qt/file_list_model.h"
 #include "app/qt/progress_canvas.h"
 #include "app/qt/qt_text.h"
 #include "app/qt/sheet_model.h"
 #include "app/qt/sheet_view.h"
+#include "app/saving.h"
 #include "app/window_texts.h"
 
 namespace dnt::qt {
@@ -119,12 +119,19 @@ MainWindow::MainWindow(Workspace& ws, std::string programDir, QWidget* parent)
   buildForm();
   buildStatusBar();
   buildUndoShortcuts();
+  buildKeys();
   // Without a frame known yet, outer and inner size are the same; the frame is
-  // taken off once the window system reports it.
+  // taken off once the window system reports it (main_window_geometry.cpp).
   setGeometry(kDesignedLeft, kDesignedTop, kDesignedWidth, kDesignedHeight);
+  applyMinimumSize();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // An editor still open commits when the grid goes, which is after this
+  // window has stopped being a MainWindow: what the grid says then is for
+  // no one.
+  disconnect(grid_, nullptr, this, nullptr);
+}
 
 void MainWindow::buildToolbar() {
   toolbar_ = new QToolBar(this);
@@ -206,17 +213,15 @@ void MainWindow::buildForm() {
 
   sheetModel_ = new SheetModel(ws_, this);
   grid_ = place(new SheetView(ws_, sheetModel_, this), "高级表格1", 176, 96, 785, 232);
-  connect(sheetModel_, &SheetModel::editRefused, this, [this] {
-    // After the editor has closed: a modal box inside the commit would take
-    // the focus from the editor and commit it a second time.
-    QTimer::singleShot(0, this, [this] { messageBox(text::kEditRefused, text::kEditRefusedTitle); });
-  });
+  // Beside the editor, never in a box: a box would take the focus from the
+  // editor and commit it again.
+  connect(grid_, &SheetView::editRefused, this, &MainWindow::showNote);
 
   buildGroupBox2();
 
-  auto* test = button(this, "测试用按钮", text::kTestButton, 344, 416, 80, 32);
-  test->hide();
-  connect(test, &QPushButton::clicked, this, &MainWindow::onTestButtonClicked);
+  testButton_ = button(this, "测试用按钮", text::kTestButton, 344, 416, 80, 32);
+  testButton_->hide();
+  connect(testButton_, &QPushButton::clicked, this, &MainWindow::onTestButtonClicked);
   button(this, "按钮1", text::kButton1, 432, 416, 80, 32)->hide();
   button(this, "按钮3", text::kButton3, 528, 416, 80, 32)->hide();
   copyModel_ = new FileListModel(false, this);
@@ -247,10 +252,10 @@ void MainWindow::buildGroupBox2() {
   place(new QLineEdit(g), "K_运算系数", 459, 16, 138, 20);
   label(g, "标签2", text::kLabel2, 16, 48, 56, 13);
   canvases_[1] = place(new ProgressCanvas(kModificationCanvas, g), "画板2", 72, 48, 525, 15);
-  connect(button(g, "K_修改", text::kModifyButton, 605, 11, 80, 56), &QPushButton::clicked, this,
-          &MainWindow::onModifyClicked);
-  connect(button(g, "K_保存到文件", text::kSaveButton, 693, 11, 80, 56), &QPushButton::clicked,
-          this, &MainWindow::onSaveClicked);
+  modifyButton_ = button(g, "K_修改", text::kModifyButton, 605, 11, 80, 56);
+  connect(modifyButton_, &QPushButton::clicked, this, &MainWindow::onModifyClicked);
+  saveButton_ = button(g, "K_保存到文件", text::kSaveButton, 693, 11, 80, 56);
+  connect(saveButton_, &QPushButton::clicked, this, &MainWindow::onSaveClicked);
   label4_ = label(g, "标签4", text::kNotes, 776, 12, 144, 56);
   label4_->setWordWrap(true);
 }
@@ -268,6 +273,12 @@ void MainWindow::buildStatusBar() {
     paneLabels_[i] = pane;
     setStatusPane(static_cast<int32_t>(i), text::kPanes[i]);
   }
+  // Notes that need no answer (where a table was saved, why an edit was
+  // refused), right of the five panes: QStatusBar's own message would hide
+  // the panes while it shows.
+  statusNote_ = new ElidedLabel(bar);
+  statusNote_->setObjectName(QStringLiteral("statusNote"));
+  bar->addPermanentWidget(statusNote_, 1);
 }
 
 void MainWindow::runCreationHandler() { logic_.onCreated(); }
@@ -355,8 +366,16 @@ int32_t MainWindow::listSelection(ListBox list) const {
 }
 
 void MainWindow::setListEnabled(ListBox list, bool enabled) {
+  QListView* view = list == ListBox::Files ? fileList_ : copyList_;
   if (enabled) listModel(list)->flush();  // show the whole list at once
-  (list == ListBox::Files ? fileList_ : copyList_)->setEnabled(enabled);
+  // A disabled list loses the focus: give it back, so Enter on the next
+  // entry opens that one too.
+  if (!enabled && view->hasFocus()) listHadFocus_ = true;
+  view->setEnabled(enabled);
+  if (enabled && listHadFocus_) {
+    listHadFocus_ = false;
+    view->setFocus();
+  }
 }
 
 bool MainWindow::listEnabled(ListBox list) const {
@@ -365,6 +384,17 @@ bool MainWindow::listEnabled(ListBox list) const {
 
 void MainWindow::setToolbarEnabled(bool enabled) { toolbar_->setEnabled(enabled); }
 bool MainWindow::toolbarEnabled() const { return toolbar_->isEnabled(); }
+
+void MainWindow::setTableCommandsEnabled(bool enabled) {
+  tableCommandsOn_ = enabled;
+  for (QWidget* w : {static_cast<QWidget*>(modifyButton_), static_cast<QWidget*>(testButton_),
+                     static_cast<QWidget*>(saveButton_)})
+    w->setEnabled(enabled);
+  for (QAction* a : tableActions_) a->setEnabled(enabled);
+  grid_->setEditingAllowed(enabled);
+}
+
+void MainWindow::showCell(int32_t row, int32_t col) { grid_->showSheetCell(row, col); }
 
 void MainWindow::registerDropArea() {
   if (dropRegistered_) return;
@@ -391,56 +421,7 @@ void MainWindow::requestExit(int code) {
 void MainWindow::sheetReplaced() { sheetModel_->replace(); }
 void MainWindow::sheetChanged() { sheetModel_->refresh(); }
 
-LayoutInput MainWindow::layoutInput() const {
-  LayoutInput in;
-  const QSize outer = frameGeometry().size();
-  in.windowWidth = outer.width();
-  in.windowHeight = outer.height();
-  in.toolbarHeight = toolbar_->height();
-  in.statusBarHeight = statusBar()->height();
-  in.groupBox2Height = groupBox2_->height();
-  in.gridTop = grid_->y();
-  return in;
-}
-
-void MainWindow::setLayoutValue(LayoutTarget target, int32_t v) {
-  switch (target) {
-    case LayoutTarget::FileListHeight: fileList_->resize(fileList_->width(), v); break;
-    case LayoutTarget::GridHeight: grid_->resize(grid_->width(), v); break;
-    case LayoutTarget::GroupBox2Top: groupBox2_->move(groupBox2_->x(), v); break;
-    case LayoutTarget::GridWidth: grid_->resize(v, grid_->height()); break;
-    case LayoutTarget::GroupBox1Width: groupBox1_->resize(v, groupBox1_->height()); break;
-    case LayoutTarget::GroupBox2Width: groupBox2_->resize(v, groupBox2_->height()); break;
-    case LayoutTarget::Label4Width: label4_->resize(v, label4_->height()); break;
-    case LayoutTarget::PictureWidth: picture_->resize(v, picture_->height()); break;
-  }
-}
-
 // --- Events ---------------------------------------------------------------
-
-void MainWindow::matchDesignedOuterSize() {
-  if (frameMatched_ || !isVisible()) return;
-  const QSize frame = frameGeometry().size() - size();
-  if (frame.isNull()) return;  // no frame (yet): nothing to take off
-  frameMatched_ = true;
-  resize(kDesignedWidth - frame.width(), kDesignedHeight - frame.height());
-}
-
-void MainWindow::resizeEvent(QResizeEvent* event) {
-  QMainWindow::resizeEvent(event);
-  matchDesignedOuterSize();
-  logic_.onResize();
-}
-
-void MainWindow::moveEvent(QMoveEvent* event) {
-  QMainWindow::moveEvent(event);
-  matchDesignedOuterSize();
-}
-
-void MainWindow::showEvent(QShowEvent* event) {
-  QMainWindow::showEvent(event);
-  matchDesignedOuterSize();
-}
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (!mayExit(ws_, *this)) {
@@ -461,16 +442,12 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
 
 void MainWindow::dropEvent(QDropEvent* event) {
   if (!dropRegistered_ || logic_.searchRunning()) return;
-  const QList<QUrl> urls = event->mimeData()->urls();
-  std::string text;
-  for (const QUrl& url : urls) {
-    if (!url.isLocalFile()) continue;
-    text += toFs(url.toLocalFile());
-    if (urls.size() > 1) text += "\r\n";
-  }
-  if (text.empty()) return;
+  std::vector<std::string> paths;
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) paths.push_back(toFs(url.toLocalFile()));
+  if (paths.empty()) return;
   event->acceptProposedAction();
-  onFilesDropped(text);
+  onFilesDropped(paths);
 }
 
 }  // namespace dnt::qt

@@ -3,6 +3,11 @@
 // it turns Qt events into calls of WindowLogic and carries out what the logic
 // asks of the window.
 //
+// It opens at the designed outer size and place (frame included) where the
+// window manager allows, then follows every resize, maximise and restore,
+// applying the layout formulas to each size, down to a minimum size at which
+// the batch modification buttons, 标签4 and the status panes stay whole.
+//
 // Controls sit at their form positions in the window's client area, as direct
 // children of the window; 工具条1 is docked at the top and 状态条1 at the
 // bottom by QMainWindow, and the top band of controls lies over the toolbar's
@@ -27,10 +32,13 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QListView;
+class QPushButton;
+class QTimer;
 class QToolBar;
 
 namespace dnt::qt {
 
+class ElidedLabel;
 class FileListModel;
 class ProgressCanvas;
 class SheetModel;
@@ -74,10 +82,14 @@ class MainWindow : public QMainWindow, public Window, public ModifyControls {
   int32_t listCount(ListBox list) const override;
   std::string listItem(ListBox list, int32_t index) const override;
   int32_t listSelection(ListBox list) const override;
+  void selectListItem(ListBox list, int32_t index) override;
   void setListEnabled(ListBox list, bool enabled) override;
   bool listEnabled(ListBox list) const override;
   void setToolbarEnabled(bool enabled) override;
   bool toolbarEnabled() const override;
+  void setTableCommandsEnabled(bool enabled) override;
+  bool tableCommandsEnabled() const override { return tableCommandsOn_; }
+  void showCell(int32_t row, int32_t col) override;
   void registerDropArea() override;
   void pumpEvents() override;
   void requestExit(int code) override;
@@ -88,6 +100,7 @@ class MainWindow : public QMainWindow, public Window, public ModifyControls {
   // Opening and saving (main_window_files.cpp).
   bool askYesNo(std::string_view gbkText, std::string_view gbkTitle) override;
   void showStatusMessage(std::string_view gbkText) override;
+  void clearStatusMessage() override;
 
   // ModifyControls: the widgets' texts converted to GBK (main_window_modify.cpp).
   std::string conditionText() const override;
@@ -95,6 +108,7 @@ class MainWindow : public QMainWindow, public Window, public ModifyControls {
   std::string operationText() const override;
   std::string coefficient() const override;
   void warn(std::string_view gbkText, std::string_view gbkTitle) override;
+  bool confirm(std::string_view gbkText, std::string_view gbkTitle) override;
   void setFileListEnabled(bool enabled) override;
   bool fileListEnabled() const override;
 
@@ -112,9 +126,10 @@ class MainWindow : public QMainWindow, public Window, public ModifyControls {
   void onSaveClicked();            // K_保存到文件: save the table
 
  protected:
-  // The got-file hook of 拖放对象1: the dropped path as the file system names
-  // it (several files: each path followed by "\r\n"). Opens the first file.
-  virtual void onFilesDropped(const std::string& fsText);
+  // The got-file hook of 拖放对象1: the dropped files' paths as the file
+  // system names them, taken one by one from the drop's URLs (a name may
+  // hold any byte but "/" and NUL, line breaks included). Opens the first.
+  virtual void onFilesDropped(const std::vector<std::string>& fsPaths);
 
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
@@ -128,11 +143,18 @@ class MainWindow : public QMainWindow, public Window, public ModifyControls {
   void buildToolbar();
   void buildStatusBar();
   void buildGroupBox2();
-  // Makes the outer size the designed one once the frame size is known.
-  void matchDesignedOuterSize();
+  // Geometry (main_window_geometry.cpp). Once the window manager's frame is
+  // known: the designed outer size and place, if the window still has the
+  // size it opened with, and a minimum size that counts the frame.
+  void fitFrame();
+  void applyMinimumSize();
   // The modify buttons' common path, and Ctrl+Z / Ctrl+Shift+Z / Ctrl+Y.
   void runModify(ModifyButton button);
   void buildUndoShortcuts();
+  // Enter on 列表框1 and in K_运算系数, Ctrl+S, F1, Ctrl+O (main_window_keys.cpp).
+  void buildKeys();
+  // The status bar's note, as shown (UTF-8 already turned into a QString).
+  void showNote(const QString& text);
 
   Workspace& ws_;
   WindowLogic logic_;
@@ -151,13 +173,22 @@ class MainWindow : public QMainWindow, public Window, public ModifyControls {
   QGroupBox* groupBox2_ = nullptr;
   QComboBox* fieldList_ = nullptr;
   QLabel* label4_ = nullptr;
+  QPushButton* modifyButton_ = nullptr;  // K_修改
+  QPushButton* testButton_ = nullptr;    // 测试用按钮
+  QPushButton* saveButton_ = nullptr;    // K_保存到文件
+  ElidedLabel* statusNote_ = nullptr;
+  // Shortcuts that change the table or write a file: off with the buttons.
+  std::vector<QAction*> tableActions_;
   std::array<ProgressCanvas*, 2> canvases_{};
   std::array<QLabel*, 5> paneLabels_{};
   std::array<std::string, 5> panes_;     // GBK, exactly as written
   std::vector<std::string> fieldItems_;  // GBK, exactly as appended
 
   bool dropRegistered_ = false;
-  bool frameMatched_ = false;
+  bool tableCommandsOn_ = true;
+  bool listHadFocus_ = false;  // 列表框1 had the focus when it was disabled
+  bool frameFitted_ = false;
+  QTimer* frameWatch_ = nullptr;  // asks for the frame until it is known
   bool exitRequested_ = false;
   int exitCode_ = 0;
   std::chrono::steady_clock::time_point lastPump_{};

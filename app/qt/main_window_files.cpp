@@ -1,17 +1,19 @@
 // The main window's side of opening and saving tables: the double-click on
-// 列表框1, dropped files, the K_保存到文件 button, the yes/no question and the
-// note in the status bar that tells where a table was saved.
-#include <QLabel>
+// 列表框1 and its highlight, dropped files, the K_保存到文件 button, the yes/no
+// question and the note in the status bar (where a table was saved, why an
+// edit was refused).
 #include <QListView>
 #include <QMessageBox>
-#include <QStatusBar>
 #include <QTimer>
 
 #include <vector>
 
 #include "app/opening.h"
+#include "app/qt/elided_label.h"
+#include "app/qt/file_list_model.h"
 #include "app/qt/main_window.h"
 #include "app/qt/qt_text.h"
+#include "app/qt/sheet_view.h"
 #include "app/saving.h"
 
 namespace dnt::qt {
@@ -21,16 +23,6 @@ namespace {
 // How long the status note stays.
 constexpr int kStatusNoteMs = 15000;
 
-// The drop hook's text: one path, or several each followed by "\r\n".
-std::vector<std::string> droppedPaths(const std::string& fsText) {
-  std::vector<std::string> paths;
-  size_t from = 0;
-  for (size_t end; (end = fsText.find("\r\n", from)) != std::string::npos; from = end + 2)
-    if (end > from) paths.push_back(fsText.substr(from, end - from));
-  if (from < fsText.size()) paths.push_back(fsText.substr(from));
-  return paths;
-}
-
 }  // namespace
 
 void MainWindow::onFileListDoubleClicked() {
@@ -39,11 +31,28 @@ void MainWindow::onFileListDoubleClicked() {
   openFromList(ws_, *this, index.isValid() ? index.row() : -1);
 }
 
-void MainWindow::onFilesDropped(const std::string& fsText) {
-  openDropped(ws_, *this, droppedPaths(fsText));
+void MainWindow::onFilesDropped(const std::vector<std::string>& fsPaths) {
+  openDropped(ws_, *this, fsPaths);
 }
 
-void MainWindow::onSaveClicked() { saveClicked(ws_, *this, logic_.programDir()); }
+void MainWindow::onSaveClicked() {
+  // An edit still open is part of the table the user means to save; a
+  // refused one keeps the save from happening.
+  if (!tableCommandsOn_ || !grid_->commitOpenEdit()) return;
+  saveClicked(ws_, *this, logic_.programDir());
+}
+
+void MainWindow::selectListItem(ListBox list, int32_t index) {
+  listModel(list)->flush();
+  QListView* view = list == ListBox::Files ? fileList_ : copyList_;
+  const QModelIndex entry = view->model()->index(index, 0);
+  if (entry.isValid()) {
+    view->selectionModel()->setCurrentIndex(entry, QItemSelectionModel::ClearAndSelect);
+    view->scrollTo(entry);
+  } else {
+    view->selectionModel()->clear();
+  }
+}
 
 bool MainWindow::askYesNo(std::string_view gbkText, std::string_view gbkTitle) {
   QMessageBox box(QMessageBox::Question, fromGbk(gbkTitle),
@@ -54,27 +63,18 @@ bool MainWindow::askYesNo(std::string_view gbkText, std::string_view gbkTitle) {
   return box.exec() == QMessageBox::Yes;
 }
 
-void MainWindow::showStatusMessage(std::string_view gbkText) {
-  // A label of its own to the right of the five panes: QStatusBar's own
-  // message would hide the panes while it shows.
-  auto* note = statusBar()->findChild<QLabel*>(QStringLiteral("statusNote"));
-  if (!note) {
-    note = new QLabel(statusBar());
-    note->setObjectName(QStringLiteral("statusNote"));
-    note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // never widens the window
-    statusBar()->addPermanentWidget(note, 1);
-  }
-  const QString text = fromGbk(gbkText);
-  note->setText(text);
-  note->setToolTip(text);
+void MainWindow::showStatusMessage(std::string_view gbkText) { showNote(fromGbk(gbkText)); }
+
+void MainWindow::clearStatusMessage() { showNote(QString()); }
+
+void MainWindow::showNote(const QString& text) {
+  statusNote_->setFullText(text);
   // Only the newest note's timer clears it.
-  const int generation = note->property("generation").toInt() + 1;
-  note->setProperty("generation", generation);
-  QTimer::singleShot(kStatusNoteMs, note, [note, generation] {
-    if (note->property("generation").toInt() == generation) {
-      note->clear();
-      note->setToolTip(QString());
-    }
+  const int generation = statusNote_->property("generation").toInt() + 1;
+  statusNote_->setProperty("generation", generation);
+  if (text.isEmpty()) return;
+  QTimer::singleShot(kStatusNoteMs, statusNote_, [note = statusNote_, generation] {
+    if (note->property("generation").toInt() == generation) note->setFullText(QString());
   });
 }
 

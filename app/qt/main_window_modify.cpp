@@ -35,6 +35,7 @@ void MainWindow::onModifyClicked() { runModify(ModifyButton::Modify); }
 void MainWindow::onTestButtonClicked() { runModify(ModifyButton::Test); }
 
 void MainWindow::runModify(ModifyButton button) {
+  if (!tableCommandsOn_) return;  // the file search is running
   // A character with no GBK form can be neither compared nor stored: refuse
   // the click before anything is read.
   std::string scratch;
@@ -73,6 +74,10 @@ void MainWindow::warn(std::string_view gbkText, std::string_view gbkTitle) {
   messageBox(gbkText, gbkTitle);
 }
 
+bool MainWindow::confirm(std::string_view gbkText, std::string_view gbkTitle) {
+  return askYesNo(gbkText, gbkTitle);
+}
+
 void MainWindow::setFileListEnabled(bool enabled) { setListEnabled(ListBox::Files, enabled); }
 bool MainWindow::fileListEnabled() const { return listEnabled(ListBox::Files); }
 
@@ -90,6 +95,7 @@ void MainWindow::buildUndoShortcuts() {
     if (!editingCell()) undoLast(ws_, *this);
   });
   addAction(undo);
+  tableActions_.push_back(undo);
   auto* redo = new QAction(this);
   redo->setObjectName(QStringLiteral("redo"));
   redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
@@ -97,6 +103,7 @@ void MainWindow::buildUndoShortcuts() {
     if (!editingCell()) redoLast(ws_, *this);
   });
   addAction(redo);
+  tableActions_.push_back(redo);
 }
 
 }  // namespace dnt::qt

@@ -1,6 +1,10 @@
 #include "app/qt/progress_canvas.h"
 
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QPainter>
+
+#include <algorithm>
 
 #include "app/qt/qt_text.h"
 #include "platform/system.h"
@@ -21,6 +25,24 @@ void clearUpperVectorState() {
 #endif
 }
 
+// The 11-pixel font of the strips: the window's own family when the widest
+// text of seven-digit counts fits the reading strip (186 pixels, from x = 1)
+// in it, else the first family that writes Chinese in which it does. Some
+// Latin faces have wide digits; the Chinese ones tend to be narrow.
+QFont stripFont(const QFont& base) {
+  static const QString kWidest = QString::fromUtf8("读取完成：9999999/9999999  100%");
+  constexpr int kRoom = 185;
+  QFont f = base;
+  f.setPixelSize(ProgressCanvas::kTextPixels);
+  if (QFontMetrics(f).horizontalAdvance(kWidest) <= kRoom) return f;
+  for (const QString& family : QFontDatabase::families(QFontDatabase::SimplifiedChinese)) {
+    QFont candidate = f;
+    candidate.setFamilies({family});
+    if (QFontMetrics(candidate).horizontalAdvance(kWidest) <= kRoom) return candidate;
+  }
+  return f;  // then the counts lose their end; the percentage still shows
+}
+
 }  // namespace
 
 ProgressCanvas::ProgressCanvas(const CanvasGeometry& geometry, QWidget* parent)
@@ -28,6 +50,19 @@ ProgressCanvas::ProgressCanvas(const CanvasGeometry& geometry, QWidget* parent)
   setFrameStyle(QFrame::Panel | QFrame::Sunken);
   setLineWidth(geometry.border);
   setFixedSize(geometry.outerWidth, geometry.outerHeight);
+  setFont(stripFont(font()));
+}
+
+QString ProgressCanvas::fittedText() const {
+  const QString text = fromGbk(text_);
+  const QFontMetrics fm(font());
+  const int room = contentsRect().width() - textX_;
+  if (fm.horizontalAdvance(text) <= room) return text;
+  // "<what>：<done>/<total>  <percent>%": the percentage stays whole.
+  const qsizetype split = text.lastIndexOf(QStringLiteral("  "));
+  const QString tail = split < 0 ? QString() : text.mid(split);
+  const QString head = split < 0 ? text : text.left(split);
+  return fm.elidedText(head, Qt::ElideRight, std::max(room - fm.horizontalAdvance(tail), 0)) + tail;
 }
 
 void ProgressCanvas::drawStrip(int32_t total, int32_t current, std::optional<uint32_t> colour,
@@ -70,7 +105,7 @@ void ProgressCanvas::paintEvent(QPaintEvent* event) {
   p.setPen(Qt::black);
   p.setFont(font());
   p.drawText(QRect(area.topLeft() + QPoint(textX_, textY_), QSize(4096, 4096)),
-             Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, fromGbk(text_));
+             Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, fittedText());
 }
 
 }  // namespace dnt::qt

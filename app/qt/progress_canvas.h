@@ -1,6 +1,10 @@
 // ProgressCanvas: 画板1 / 画板2. Keeps the last strip drawn on it and paints
 // it; during long work it is painted at once, at most about every 16 ms, and
 // the final state is always painted.
+//
+// The text is written in an 11-pixel font, in which counts of up to seven
+// digits fit both canvases. A text still too wide loses the end of its counts
+// (shown as "…"), never the percentage after them.
 #pragma once
 
 #include <QFrame>
@@ -25,6 +29,9 @@ class ProgressCanvas : public QFrame {
                  int32_t y, std::string_view text);
 
   bool hasStrip() const { return hasStrip_; }
+  // The strip's text as it is painted: cut to fit the drawing area.
+  QString fittedText() const;
+  static constexpr int kTextPixels = 11;
   BarRect bar() const { return progressBar(geometry_, total_, current_); }
   // Immediate paints so far (for tests of the coalescing).
   int immediatePaints() const { return immediatePaints_; }

@@ -66,9 +66,8 @@ bool SheetModel::setData(const QModelIndex& index, const QVariant& value, int ro
       return true;
     case EditOutcome::Unchanged:
       return true;
-    case EditOutcome::NotGbk:
-      emit editRefused();
-      return false;
+    case EditOutcome::NotGbk:  // the view refuses these before they get here
+    case EditOutcome::NotFitting:
     case EditOutcome::NotEditable:
       return false;
   }
@@ -94,5 +93,13 @@ void SheetModel::refresh() {
 }
 
 QString SheetModel::cornerText() const { return cellText(0, 0); }
+
+QString SheetModel::editRefusal(const QModelIndex& index, const QString& text) const {
+  if (!index.isValid()) return {};
+  const QByteArray utf8 = text.toUtf8();
+  return QString::fromStdString(cellEditRefusal(
+      ws_, index.row() + 1, index.column() + 1,
+      std::string_view(utf8.constData(), static_cast<size_t>(utf8.size()))));
+}
 
 }  // namespace dnt::qt

@@ -33,10 +33,11 @@ class SheetModel : public QAbstractTableModel {
   void refresh();
   // The text of sheet cell (0, 0), shown in the grid's corner.
   QString cornerText() const;
+  // Why the cell at index cannot take text (the sentence to show beside its
+  // editor); empty when it can.
+  QString editRefusal(const QModelIndex& index, const QString& text) const;
 
  signals:
-  // A typed text could not be stored (a character with no GBK form).
-  void editRefused();
   // The shape changed or the whole sheet was replaced: widths need reading.
   void reshaped();
 

@@ -7,6 +7,8 @@
 #include <QProxyStyle>
 #include <QStyleOptionHeader>
 
+#include "app/qt/sheet_delegate.h"
+
 namespace dnt::qt {
 namespace {
 
@@ -32,8 +34,9 @@ SheetView::SheetView(Workspace& ws, SheetModel* model, QWidget* parent)
   setPalette(pal);
 
   setModel(model_);
-  setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                  QAbstractItemView::AnyKeyPressed);
+  delegate_ = new SheetDelegate(this);
+  setItemDelegate(delegate_);
+  setEditingAllowed(true);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setWordWrap(false);
   // Every row has the same height, so scrolling never measures rows.

@@ -27,17 +27,23 @@ std::string describeErrno(int err) {
   return d ? std::string(d) : "error " + std::to_string(err);
 }
 
-bool meansNotWritable(int err) {
+FileError kindOf(int err) {
   switch (err) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return true;
+      return FileError::NoSpace;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return FileError::NoPermission;
+    case ENAMETOOLONG:
+      return FileError::NameTooLong;
+    case ENOENT:
+    case ENOTDIR:
+      return FileError::FolderGone;
     default:
-      return false;
+      return FileError::Other;
   }
 }
 
@@ -68,6 +74,7 @@ AtomicFile::AtomicFile(std::string finalPath, size_t bufferBytes)
   ignoreFileSizeSignal();
   if (final_.empty() || final_.back() == '/') {
     error_ = "no file name in '" + final_ + "'";
+    kind_ = FileError::Other;
     return;
   }
   std::string temp = temporaryPathFor(final_);
@@ -88,7 +95,7 @@ void AtomicFile::fail(const char* what, unsigned long systemError) {
   if (!error_.empty()) return;  // keep the first reason
   const int err = static_cast<int>(systemError);
   error_ = std::string(what) + " for '" + final_ + "': " + describeErrno(err);
-  notWritable_ = meansNotWritable(err);
+  kind_ = kindOf(err);
   if (file_ >= 0) {
     close(static_cast<int>(file_));
     file_ = -1;

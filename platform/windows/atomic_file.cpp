@@ -9,33 +9,24 @@
 namespace dnt {
 namespace {
 
-bool meansNotWritable(DWORD err) {
+FileError kindOf(DWORD err) {
   switch (err) {
-    case ERROR_ACCESS_DENIED:
-    case ERROR_WRITE_PROTECT:
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
     case ERROR_NOT_ENOUGH_QUOTA:
     case ERROR_FILE_TOO_LARGE:
-      return true;
+      return FileError::NoSpace;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+      return FileError::NoPermission;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return FileError::NameTooLong;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_FILE_NOT_FOUND:
+      return FileError::FolderGone;
     default:
-      return false;
+      return FileError::Other;
   }
-}
-
-// The first n UTF-16 units' worth of whole characters of a UTF-8 name (a
-// name may take 255 of them).
-std::string_view cutToUnits(std::string_view utf8, size_t units) {
-  size_t i = 0, used = 0;
-  while (i < utf8.size()) {
-    const unsigned char b = static_cast<unsigned char>(utf8[i]);
-    const size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    const size_t take = len == 4 ? 2 : 1;
-    if (used + take > units || i + len > utf8.size()) break;
-    used += take;
-    i += len;
-  }
-  return utf8.substr(0, i);
 }
 
 std::string temporaryPathFor(const std::string& finalPath) {
@@ -43,7 +34,7 @@ std::string temporaryPathFor(const std::string& finalPath) {
   size_t sep = finalPath.size();
   while (sep > 0 && !endsFolderPart(finalPath[sep - 1])) --sep;
   const std::string_view folder = std::string_view(finalPath).substr(0, sep);
-  const std::string_view base = cutToUnits(std::string_view(finalPath).substr(sep), 200);
+  const std::string_view base = win::headWithinUnits(std::string_view(finalPath).substr(sep), 200);
   return std::string(folder) + "." + std::string(base) + ".tmp-" + std::to_string(GetCurrentProcessId()) +
          "-" + std::to_string(counter.fetch_add(1));
 }
@@ -56,6 +47,7 @@ AtomicFile::AtomicFile(std::string finalPath, size_t bufferBytes)
     : final_(std::move(finalPath)), capacity_(std::max<size_t>(bufferBytes, 1)) {
   if (final_.empty() || endsFolderPart(final_.back())) {
     error_ = "no file name in '" + final_ + "'";
+    kind_ = FileError::Other;
     return;
   }
   std::string temp = temporaryPathFor(final_);
@@ -77,7 +69,7 @@ AtomicFile::~AtomicFile() {
 void AtomicFile::fail(const char* what, unsigned long err) {
   if (!error_.empty()) return;  // keep the first reason
   error_ = std::string(what) + " for '" + final_ + "': " + win::errorText(err);
-  notWritable_ = meansNotWritable(err);
+  kind_ = kindOf(err);
   if (file_ != -1) {
     CloseHandle(handleOf(file_));
     file_ = -1;
@@ -122,9 +114,15 @@ bool AtomicFile::commit() {
     fail("cannot close", GetLastError());
     return false;
   }
-  if (!MoveFileExW(win::filePath(temp_).c_str(), win::filePath(final_).c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    fail("cannot rename the temporary file", GetLastError());
+  const std::wstring finalName = win::filePath(final_);
+  if (!MoveFileExW(win::filePath(temp_).c_str(), finalName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const DWORD err = GetLastError();
+    fail("cannot rename the temporary file", err);
+    // Windows denies access when a folder stands under the final name: the
+    // folder the file goes to is writable, as on POSIX systems (EISDIR).
+    const DWORD attributes = GetFileAttributesW(finalName.c_str());
+    if (err == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+      kind_ = FileError::Other;
     return false;
   }
   committed_ = true;

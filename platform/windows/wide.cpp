@@ -27,6 +27,20 @@ bool isValidUtf8(std::string_view s) {
                                           nullptr, 0) > 0;
 }
 
+std::string_view headWithinUnits(std::string_view utf8, size_t units, size_t* used) {
+  size_t i = 0, taken = 0;
+  while (i < utf8.size()) {
+    const unsigned char b = static_cast<unsigned char>(utf8[i]);
+    const size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    const size_t take = len == 4 ? 2 : 1;
+    if (taken + take > units || i + len > utf8.size()) break;
+    taken += take;
+    i += len;
+  }
+  if (used) *used = taken;
+  return utf8.substr(0, i);
+}
+
 std::wstring fullPath(const std::wstring& path) {
   const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
   if (n == 0) return path;

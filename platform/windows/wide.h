@@ -14,6 +14,11 @@ std::wstring widen(std::string_view utf8);
 std::string narrow(std::wstring_view utf16);
 bool isValidUtf8(std::string_view s);
 
+// The longest head of a UTF-8 text, in whole characters, that takes at most
+// `units` UTF-16 units (two for a character beyond U+FFFF), as names are
+// measured; *used, when given, receives the units it takes.
+std::string_view headWithinUnits(std::string_view utf8, size_t units, size_t* used = nullptr);
+
 // The absolute, normalised form of a path ("/" becomes "\", "." and ".."
 // resolved); the path itself when the system cannot say.
 std::wstring fullPath(const std::wstring& path);

@@ -56,11 +56,11 @@ class TestWindow : public MainWindow {
     answers.erase(answers.begin());
     return a;
   }
-  void onFilesDropped(const std::string& text) override { dropped.push_back(text); }
+  void onFilesDropped(const std::vector<std::string>& paths) override { dropped.push_back(paths); }
 
   std::vector<Message> messages;
   std::vector<std::optional<std::string>> answers;
-  std::vector<std::string> dropped;
+  std::vector<std::vector<std::string>> dropped;
 };
 
 struct Fixture {
@@ -304,7 +304,7 @@ TEST(MainWindowCreation, ListsConfiguredFolderAndRegistersDrops) {
   EXPECT_EQ(f.ws.state.tableFolder, f.tables.path() + "/");
   EXPECT_TRUE(f.window.messages.empty());  // the notice was seen before
 
-  // A drop hands the hook the path; several files: each followed by CR LF.
+  // A drop hands the hook each file's path as its URL names it.
   auto drop = [&](const QList<QUrl>& urls) {
     QMimeData mime;
     mime.setUrls(urls);
@@ -316,8 +316,9 @@ TEST(MainWindowCreation, ListsConfiguredFolderAndRegistersDrops) {
   };
   drop({QUrl::fromLocalFile("/x/skilltable.dnt")});
   drop({QUrl::fromLocalFile("/x/a.dnt"), QUrl::fromLocalFile("/y/b.dnt")});
-  EXPECT_EQ(f.window.dropped,
-            (std::vector<std::string>{"/x/skilltable.dnt", "/x/a.dnt\r\n/y/b.dnt\r\n"}));
+  drop({QUrl::fromLocalFile("/x/two\r\nlines.dnt")});
+  EXPECT_EQ(f.window.dropped, (std::vector<std::vector<std::string>>{
+                                  {"/x/skilltable.dnt"}, {"/x/a.dnt", "/y/b.dnt"}, {"/x/two\r\nlines.dnt"}}));
 }
 
 TEST(MainWindowCreation, NoticeShownOnceWithItsTitle) {
@@ -366,8 +367,29 @@ TEST(MainWindowLayout, DesignedOuterSizeAndRealResize) {
   EXPECT_EQ(f.control("图片框1")->width(), 742);
   EXPECT_EQ(f.control("分组框2")->y(), 437);
   check(1400, 800);
-  check(900, 450);
-  EXPECT_EQ(f.control("标签4")->width(), 0);
+  // The minimum: 保  存 whole in 分组框2, room for the first character of
+  // 标签4's note (973 + its width), 分组框2 no higher than the grid's top.
+  QLabel* label4 = f.control<QLabel>("标签4");
+  const int minWidth = 973 + label4->fontMetrics().horizontalAdvance(label4->text().left(1));
+  EXPECT_GE(minWidth, 980);
+  const QSize frame = outer() - f.window.size();
+  EXPECT_EQ(f.window.minimumSize() + frame, QSize(minWidth, 2 * 96 + 39));
+  check(minWidth, 450);
+  f.window.resize(800 - frame.width(), 200 - frame.height());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(outer(), QSize(minWidth, 231));
+  auto* group = f.control<QGroupBox>("分组框2");
+  for (const char* name : {"K_修改", "K_保存到文件"}) {
+    SCOPED_TRACE(name);
+    const QRect button = f.control(name)->geometry();
+    EXPECT_TRUE(group->contentsRect().contains(button)) << group->width();
+    EXPECT_EQ(button.size(), QSize(80, 56));
+  }
+  EXPECT_GE(label4->width(), 1);
+  for (int i = 0; i < 5; ++i) {
+    QWidget* pane = f.window.statusBar()->findChild<QLabel*>(QStringLiteral("pane%1").arg(i));
+    EXPECT_LE(pane->mapTo(&f.window, QPoint(pane->width(), 0)).x(), f.window.width()) << i;
+  }
   // The toolbar's five buttons end before the banner's group box begins.
   QToolBar* bar = f.window.toolbar();
   EXPECT_LE(bar->widgetForAction(bar->actions()[6])->geometry().right(), 384);
@@ -546,16 +568,20 @@ TEST(MainWindowGrid, EditingInPlace) {
   ASSERT_NE(editor(), nullptr);
   press(editor(), Qt::Key_Escape);
 
-  // A character with no GBK form is refused, said so, and the cell keeps its text.
+  // A character with no GBK form is refused beside the editor, which stays
+  // open with the typed text; Esc then keeps the cell's text.
   f.window.messages.clear();
   startF2(0, 1);
   editor()->setText(QString::fromUtf8("刀😀"));
   press(editor(), Qt::Key_Return);
-  QCoreApplication::processEvents();
+  ASSERT_NE(editor(), nullptr);
+  EXPECT_EQ(editor()->text(), QString::fromUtf8("刀😀"));
+  EXPECT_TRUE(editor()->toolTip().contains("GBK")) << editor()->toolTip().toStdString();
+  EXPECT_TRUE(f.window.messages.empty());
+  press(editor(), Qt::Key_Escape);
+  EXPECT_EQ(editor(), nullptr);
   EXPECT_EQ(f.ws.sheet.cell(1, 2), "\xB5\xB6");
   EXPECT_TRUE(f.ws.sheet.isOriginal(1, 2));
-  ASSERT_EQ(f.window.messages.size(), 1u);
-  EXPECT_EQ(f.window.messages[0].title, QString::fromUtf8("无法修改"));
 
   // The field of type code 7 opens no editor.
   startF2(0, 4);

@@ -157,14 +157,17 @@ TEST(MainWindowModify, WarningsChangeNothing) {
 TEST(MainWindowModify, AnInPlaceEditIsOneUndoStep) {
   Fixture f;
   SheetModel* m = f.window.sheetModel();
-  ASSERT_TRUE(m->setData(m->index(0, 1), QString::fromUtf8("新值"), Qt::EditRole));
-  EXPECT_EQ(f.ws.sheet.cell(1, 2), "\xD0\xC2\xD6\xB5");  // 新值
+  ASSERT_TRUE(m->setData(m->index(0, 1), QString::fromUtf8("７７"), Qt::EditRole));
+  EXPECT_EQ(f.ws.sheet.cell(1, 2), "\xA3\xB7\xA3\xB7");  // ７７
   EXPECT_TRUE(f.ws.unsavedChanges());
   f.key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_TRUE(f.ws.sheet.isOriginal(1, 2));
   EXPECT_EQ(f.shown(1, 2).toString(), "10");
   f.key(Qt::Key_Y, Qt::ControlModifier);
-  EXPECT_EQ(f.shown(1, 2).toString(), QString::fromUtf8("新值"));
+  EXPECT_EQ(f.shown(1, 2).toString(), QString::fromUtf8("７７"));
+  // An integer field does not take words, whichever way they come.
+  EXPECT_FALSE(m->setData(m->index(1, 1), QString::fromUtf8("新值"), Qt::EditRole));
+  EXPECT_TRUE(f.ws.sheet.isOriginal(2, 2));
 }
 
 }  // namespace

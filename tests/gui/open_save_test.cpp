@@ -16,6 +16,7 @@
 #include <deque>
 
 #include "app/modify_actions.h"
+#include "app/qt/elided_label.h"
 #include "app/qt/main_window.h"
 #include "app/qt/sheet_model.h"
 #include "platform/gbk.h"
@@ -133,6 +134,17 @@ TEST(OpenSaveWindow, DroppingSeveralFilesOpensTheFirst) {
   EXPECT_NE(f.window.messages[1].find("gone.dnt"), std::string::npos) << f.window.messages[1];
 }
 
+// A file name may hold a line break on Linux: the drop's URL names the one
+// file, whole.
+TEST(OpenSaveWindow, ADroppedFileWhoseNameHoldsALineBreakOpens) {
+  Fixture f;
+  writeFile(f.tables / "two\r\nlines.dnt", table("broken"));
+  f.drop({QUrl::fromLocalFile(QString::fromStdString(f.tables / "two\r\nlines.dnt"))});
+  EXPECT_TRUE(f.window.messages.empty()) << f.window.messages[0];
+  EXPECT_EQ(f.ws.state.tableName, "two\r\nlines");
+  EXPECT_EQ(f.gridCell(0, 1), QStringLiteral("broken"));
+}
+
 TEST(OpenSaveWindow, TheSaveButtonWritesANewFileAndSaysWhereInTheStatusBar) {
   Fixture f;
   f.drop({QUrl::fromLocalFile(QString::fromStdString(f.tables / "skilltable.dnt"))});
@@ -151,10 +163,12 @@ TEST(OpenSaveWindow, TheSaveButtonWritesANewFileAndSaysWhereInTheStatusBar) {
             TableBuilder().header(2, 1).field("Name", 1).field("HP", 3).i32(7).text("skill").i32(250).endMarker().take());
   EXPECT_EQ(readFile(f.tables / "skilltable.dnt"), table("skill"));
   EXPECT_TRUE(f.window.messages.empty());  // no modal box on success
-  auto* note = f.window.statusBar()->findChild<QLabel*>(QStringLiteral("statusNote"));
+  auto* note = f.window.statusBar()->findChild<ElidedLabel*>(QStringLiteral("statusNote"));
   ASSERT_NE(note, nullptr);
   EXPECT_TRUE(note->isVisible());
-  EXPECT_TRUE(note->text().endsWith(QString::fromStdString(f.programDir / saved))) << note->text().toStdString();
+  const QString whole = QString::fromUtf8("已保存到：") + QString::fromStdString(f.programDir / saved);
+  EXPECT_EQ(note->fullText(), whole);
+  EXPECT_EQ(note->toolTip(), whole);
   for (int pane = 0; pane < 5; ++pane)
     EXPECT_TRUE(f.window.statusBar()->findChild<QLabel*>(QStringLiteral("pane%1").arg(pane))->isVisible());
   EXPECT_FALSE(f.ws.unsavedChanges());

@@ -148,7 +148,7 @@ TEST(FaultSave, FailedSavesLeaveNothingBehindAndKeepTheEdits) {
         SaveResult first = saveTable(t.state, t.sheet, target);
         if (first.status != SaveResult::Status::WriteFailed) r += "status " + std::to_string(static_cast<int>(first.status)) + "; ";
         if (first.reason.empty()) r += "no reason; ";
-        if (!first.folderNotWritable) r += "not told the folder cannot take the file; ";
+        if (!first.folderNotWritable()) r += "not told the folder cannot take the file; ";
         r += t.editsKept();
         ::setrlimit(RLIMIT_FSIZE, &lim);
         SaveResult again = saveTable(t.state, t.sheet, elsewhere + "/" + kName);
@@ -188,7 +188,7 @@ TEST(FaultSave, AFullDiskLeavesNothingBehind) {
     SaveResult first = saveTable(t.state, t.sheet, small + "/" + kName);
     if (first.status != SaveResult::Status::WriteFailed) r += "status " + std::to_string(static_cast<int>(first.status)) + "; ";
     if (first.reason.empty()) r += "no reason; ";
-    if (!first.folderNotWritable) r += "not told the folder cannot take the file; ";
+    if (!first.folderNotWritable()) r += "not told the folder cannot take the file; ";
     if (!entriesOf(small).empty()) r += "a file was left on the full disk; ";
     r += t.editsKept();
     SaveResult again = saveTable(t.state, t.sheet, elsewhere + "/" + kName);

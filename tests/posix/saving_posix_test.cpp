@@ -1,5 +1,6 @@
-// The save button when the program's folder cannot be written: as a user
-// without root's privileges, or under a file size limit (forked children).
+// The save button where POSIX systems differ: a name's limit counted in
+// bytes, and a program folder that cannot be written, as a user without
+// root's privileges or under a file size limit (forked children).
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -22,9 +23,36 @@ namespace {
 using dnt_test::entriesOf;
 using dnt_test::readFile;
 using dnt_test::TempDir;
+using dnt_test::writeFile;
+using testing::AskingWindow;
+using testing::FixedClock;
 using testing::kSavedName;
 using testing::Session;
+using testing::skillTable;
 using testing::skillTableWithHp2;
+
+// A table name so long that "<name>_temp_<time>.dnt" would pass the 255
+// bytes a file name may take is cut at a character boundary.
+TEST(SaveButton, ALongTableNameIsShortenedSoTheSaveSucceeds) {
+  std::string name = "ab";
+  for (int i = 0; i < 75; ++i) name += "\xE9\xBE\x99";  // 龙, 3 bytes: 227 bytes in all
+  TempDir tables, program;
+  writeFile(tables / (name + ".dnt"), skillTable());
+  Workspace ws;
+  AskingWindow w;
+  FixedClock clock;
+  ASSERT_EQ(openDropped(ws, w, {tables / (name + ".dnt")}), OpenOutcome::Opened);
+  ASSERT_EQ(ws.state.tableName, name);
+  ASSERT_TRUE(editCell(ws, 2, 3, "77"));
+  ASSERT_TRUE(saveClicked(ws, w, program.path(), clock));
+  const std::string suffix = kSavedName.substr(std::string("skilltable").size());  // _temp_….dnt
+  std::string stem = "ab";
+  for (int i = 0; i < 71; ++i) stem += "\xE9\xBE\x99";  // 2 + 213 bytes: 217 would split a character
+  EXPECT_EQ(entriesOf(program.path()), std::vector<std::string>{stem + suffix});
+  EXPECT_EQ(readFile(program / (stem + suffix)), skillTableWithHp2(77));
+  EXPECT_TRUE(w.messages.empty());
+  EXPECT_FALSE(ws.unsavedChanges());
+}
 
 // Runs one save in a child process that cannot write programDir, answering
 // the questions from the script; reports what did not hold.

@@ -24,8 +24,10 @@ class AskingWindow : public FakeWindow {
   }
   void showStatusMessage(std::string_view text) override {
     statusMessages.emplace_back(text);
+    statusNote.assign(text);
     log.push_back("status");
   }
+  void clearStatusMessage() override { statusNote.clear(); }
   void messageBox(std::string_view text, std::string_view title) override {
     FakeWindow::messageBox(text, title);
     log.push_back("message");
@@ -51,6 +53,7 @@ class AskingWindow : public FakeWindow {
   std::vector<Message> questions;
   std::deque<bool> answers;
   std::vector<std::string> statusMessages;
+  std::string statusNote;  // what the status bar's note shows now
   std::vector<std::string> log;
 };
 

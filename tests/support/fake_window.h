@@ -53,10 +53,14 @@ class FakeWindow : public Window {
     return i >= 0 && i < static_cast<int32_t>(v.size()) ? v[static_cast<size_t>(i)] : std::string();
   }
   int32_t listSelection(ListBox l) const override { return selection[index(l)]; }
+  void selectListItem(ListBox l, int32_t i) override { selection[index(l)] = i; }
   void setListEnabled(ListBox l, bool e) override { listOn[index(l)] = e; }
   bool listEnabled(ListBox l) const override { return listOn[index(l)]; }
   void setToolbarEnabled(bool e) override { toolbarOn = e; }
   bool toolbarEnabled() const override { return toolbarOn; }
+  void setTableCommandsEnabled(bool e) override { tableCommandsOn = e; }
+  bool tableCommandsEnabled() const override { return tableCommandsOn; }
+  void showCell(int32_t row, int32_t col) override { shownCells.push_back({row, col}); }
 
   void registerDropArea() override { ++dropRegistrations; }
   void pumpEvents() override {
@@ -83,6 +87,12 @@ class FakeWindow : public Window {
   int32_t selection[2] = {-1, -1};
   bool listOn[2] = {true, true};
   bool toolbarOn = true;
+  bool tableCommandsOn = true;
+  struct Cell {
+    int32_t row, col;
+    bool operator==(const Cell&) const = default;
+  };
+  std::vector<Cell> shownCells;
   int dropRegistrations = 0;
   int pumps = 0;
   std::function<void()> onPump;

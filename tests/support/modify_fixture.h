@@ -31,6 +31,8 @@ class FakeControls : public ModifyControls {
   std::string condition{kUnconditional}, value, operation = "+", coef;
   bool listEnabled = true;
   std::vector<std::string> warnings, titles;
+  std::vector<std::string> questions;  // confirm()'s texts
+  bool answer = true;                  // what confirm() says
   std::vector<bool> listChanges;
   mutable int reads = 0;
 
@@ -41,6 +43,10 @@ class FakeControls : public ModifyControls {
   void warn(std::string_view text, std::string_view title) override {
     warnings.emplace_back(text);
     titles.emplace_back(title);
+  }
+  bool confirm(std::string_view text, std::string_view) override {
+    questions.emplace_back(text);
+    return answer;
   }
   void setFileListEnabled(bool enabled) override {
     listEnabled = enabled;

@@ -1,0 +1,112 @@
+// The main window's geometry: the designed outer size once the window
+// manager's frame is known, the minimum size, and the layout formulas on
+// every change of size.
+#include <QGroupBox>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include "app/qt/main_window.h"
+#include "app/qt/sheet_view.h"
+
+namespace dnt::qt {
+
+namespace {
+
+// A window manager sets the frame soon after the window is mapped; without
+// one there is never a frame, so stop asking after a while.
+constexpr int kFrameWatchMs = 25;
+constexpr int kFrameWatchTries = 200;
+
+}  // namespace
+
+LayoutInput MainWindow::layoutInput() const {
+  LayoutInput in;
+  const QSize outer = frameGeometry().size();
+  in.windowWidth = outer.width();
+  in.windowHeight = outer.height();
+  in.toolbarHeight = toolbar_->height();
+  in.statusBarHeight = statusBar()->height();
+  in.groupBox2Height = groupBox2_->height();
+  in.gridTop = grid_->y();
+  return in;
+}
+
+void MainWindow::setLayoutValue(LayoutTarget target, int32_t v) {
+  switch (target) {
+    case LayoutTarget::FileListHeight: fileList_->resize(fileList_->width(), v); break;
+    case LayoutTarget::GridHeight: grid_->resize(grid_->width(), v); break;
+    case LayoutTarget::GroupBox2Top: groupBox2_->move(groupBox2_->x(), v); break;
+    case LayoutTarget::GridWidth: grid_->resize(v, grid_->height()); break;
+    case LayoutTarget::GroupBox1Width: groupBox1_->resize(v, groupBox1_->height()); break;
+    case LayoutTarget::GroupBox2Width: groupBox2_->resize(v, groupBox2_->height()); break;
+    case LayoutTarget::Label4Width: label4_->resize(v, label4_->height()); break;
+    case LayoutTarget::PictureWidth: picture_->resize(v, picture_->height()); break;
+  }
+}
+
+void MainWindow::applyMinimumSize() {
+  MinimumSizeInput in;
+  in.layout = layoutInput();
+  // Docked bars take their heights once shown; before that, what they ask for.
+  in.layout.toolbarHeight = std::max(toolbar_->height(), toolbar_->sizeHint().height());
+  in.layout.statusBarHeight = std::max(statusBar()->height(), statusBar()->sizeHint().height());
+  const QSize frame = frameGeometry().size() - size();
+  in.frameWidth = frame.width();
+  in.saveButtonRight = saveButton_->geometry().right() + 1;
+  in.groupBoxBorder = groupBox2_->width() - groupBox2_->contentsRect().right() - 1;
+  in.label4MinWidth = label4_->fontMetrics().horizontalAdvance(label4_->text().left(1));
+  in.statusPanesWidth = statusBar()->minimumSizeHint().width();
+  const OuterSize outer = minimumOuterSize(in);
+  setMinimumSize(outer.width - frame.width(), outer.height - frame.height());
+}
+
+void MainWindow::fitFrame() {
+  if (frameFitted_ || !isVisible()) return;
+  const QSize frame = frameGeometry().size() - size();
+  if (frame.isNull()) {  // not yet known, or no window manager: ask again soon
+    if (!frameWatch_) {
+      frameWatch_ = new QTimer(this);
+      frameWatch_->setInterval(kFrameWatchMs);
+      connect(frameWatch_, &QTimer::timeout, this, [this, tries = 0]() mutable {
+        if (frameFitted_ || ++tries > kFrameWatchTries) {
+          frameWatch_->stop();
+          return;
+        }
+        fitFrame();
+      });
+      frameWatch_->start();
+    }
+    return;
+  }
+  frameFitted_ = true;
+  if (frameWatch_) frameWatch_->stop();
+  applyMinimumSize();
+  // A size the user (or the window manager) gave the window meanwhile stays:
+  // only the window as it opened takes the designed outer geometry.
+  if (size() == QSize(kDesignedWidth, kDesignedHeight) && !isMaximized() && !isFullScreen()) {
+    move(kDesignedLeft, kDesignedTop);  // the frame's place
+    resize(kDesignedWidth - frame.width(), kDesignedHeight - frame.height());
+  }
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  fitFrame();
+  logic_.onResize();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  fitFrame();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  fitFrame();
+}
+
+}  // namespace dnt::qt

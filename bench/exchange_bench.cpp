@@ -1,0 +1,287 @@
+// CSV export, import and comparison on the 1,000,000 x 50 benchmark table,
+// each against its yardstick, and the hostile CSVs. The commands run as the
+// built dnt tool in a child process, as a user runs them; outputs go to a
+// tmpfs folder (/dev/shm unless DNT_BENCH_OUT says otherwise).
+//
+//   export        <= 1.5 x  dnt show of the same table to /dev/null
+//   import (1 %)  <= 3 x    the export
+//   diff (1 %)    <= 3 x    loadTable of both tables, in-process as load_bench
+//
+// Each command's wall time and CPU time (user + system) are reported; the
+// machine may be shared, and CPU time is the steadier figure.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/bench_table.h"
+#include "exchange/export.h"
+#include "platform/gbk.h"
+#include "sheet/value_check.h"
+#include "tablefile/loader.h"
+#include "tablefile/saver.h"
+
+namespace dnt {
+namespace {
+
+using bench::DiscardingDisplay;
+
+std::string outFolder() {
+  const char* env = std::getenv("DNT_BENCH_OUT");
+  std::string dir = env ? env : (std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp");
+  dir += "/dnt-exchange-bench";
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+std::string out(const std::string& name) { return outFolder() + "/" + name; }
+
+struct Run {
+  int status = -1;
+  double wall = 0, cpu = 0;
+  double peakMiB = 0;
+};
+
+// Runs dnt with args, stdout and stderr to the given files. A fork, not a
+// spawn that shares this process's memory until the exec: the child's peak
+// then starts from this process's present size (small: the benchmarks free
+// what they load), not from its lifetime peak.
+Run dnt(const std::vector<std::string>& args, const std::string& stdoutPath = "/dev/null",
+        const std::string& stderrPath = "/dev/null") {
+  std::vector<std::string> all{DNT_TOOL_PATH};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  Run r;
+  const auto t0 = std::chrono::steady_clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int o = ::open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int e = ::open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) _exit(127);
+    ::execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage ru;
+  ::wait4(pid, &status, 0, &ru);
+  r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  r.cpu = ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6;
+  r.peakMiB = ru.ru_maxrss / 1024.0;
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::string firstLine(const std::string& path) {
+  std::string s;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    int c;
+    while ((c = std::fgetc(f)) != EOF && c != '\n' && s.size() < 400) s.push_back(static_cast<char>(c));
+    std::fclose(f);
+  }
+  return s;
+}
+
+double mib(const std::string& path) { return std::filesystem::file_size(path) / 1048576.0; }
+
+struct Loaded {
+  TableState state;
+  Sheet sheet;
+};
+
+// The benchmark table with 1 % of its cells (spread over every field and
+// record) given another text: the CSV a spreadsheet would give back, and the
+// table a later version of the game would bring.
+const std::string& changedCsv() {
+  static const std::string path = [] {
+    const std::string csv = out("changed.csv");
+    Loaded t;
+    DiscardingDisplay d;
+    if (!loadTable(bench::benchmarkTablePath(), t.state, t.sheet, d).ok()) std::abort();
+    std::mt19937 rng(11);
+    const int32_t R = t.state.rowCount, F = t.state.fieldCount;
+    const int64_t n = int64_t(R) * F / 100;
+    for (int64_t k = 0; k < n; ++k) {
+      const int32_t r = 1 + static_cast<int32_t>(rng() % R), c = 2 + static_cast<int32_t>(rng() % F);
+      switch (fieldKindOfColumn(t.state.columnTypes, c)) {
+        case FieldKind::Text: t.sheet.setCell(r, c, "changed " + std::to_string(k)); break;
+        case FieldKind::Integer: t.sheet.setCell(r, c, std::to_string(k)); break;
+        default: t.sheet.setCell(r, c, std::to_string(k) + ".5"); break;
+      }
+    }
+    if (!exportCsv(t.state, t.sheet, csv, CsvEncoding::Utf8).ok()) std::abort();
+    return csv;
+  }();
+  return path;
+}
+
+void BM_ExportAgainstShow(benchmark::State& state) {
+  const std::string table = bench::benchmarkTablePath();
+  for (auto _ : state) {
+    const Run show = dnt({"show", table});
+    const Run ex = dnt({"export", table, out("export.csv")});
+    const Run gbk = dnt({"export", table, out("export-gbk.csv"), "--encoding", "gbk"});
+    if (show.status || ex.status || gbk.status) state.SkipWithError("a command failed");
+    state.counters["show_s"] = show.wall;
+    state.counters["export_s"] = ex.wall;
+    state.counters["export_gbk_s"] = gbk.wall;
+    state.counters["ratio_wall"] = ex.wall / show.wall;
+    state.counters["ratio_cpu"] = ex.cpu / show.cpu;
+    state.counters["ratio_gbk_cpu"] = gbk.cpu / show.cpu;
+    state.counters["csv_MiB"] = mib(out("export.csv"));
+  }
+}
+BENCHMARK(BM_ExportAgainstShow)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3)->UseRealTime();
+
+void BM_ImportAgainstExport(benchmark::State& state) {
+  const std::string table = bench::benchmarkTablePath();
+  const std::string csv = changedCsv();
+  for (auto _ : state) {
+    const Run ex = dnt({"export", table, out("export.csv")});
+    const Run im = dnt({"import", table, csv, out("changed.dnt")}, out("import.out"));
+    if (ex.status || im.status) state.SkipWithError("a command failed");
+    state.counters["export_s"] = ex.wall;
+    state.counters["import_s"] = im.wall;
+    state.counters["ratio_wall"] = im.wall / ex.wall;
+    state.counters["ratio_cpu"] = im.cpu / ex.cpu;
+    state.counters["import_peak_MiB"] = im.peakMiB;
+    state.SetLabel(firstLine(out("import.out")));
+  }
+}
+BENCHMARK(BM_ImportAgainstExport)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3)->UseRealTime();
+
+void BM_DiffAgainstLoads(benchmark::State& state) {
+  const std::string table = bench::benchmarkTablePath();
+  const std::string copy = out("changed.dnt");
+  if (!std::filesystem::exists(copy) && dnt({"import", table, changedCsv(), copy}).status != 0)
+    state.SkipWithError("cannot make the changed copy");
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    {
+      Loaded a, b;
+      DiscardingDisplay d;
+      if (!loadTable(table, a.state, a.sheet, d).ok() || !loadTable(copy, b.state, b.sheet, d).ok())
+        state.SkipWithError("load failed");
+    }
+    const double loads = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const Run diff = dnt({"diff", table, copy}, out("diff.out"));
+    if (diff.status != 1) state.SkipWithError("diff did not answer 'different'");
+    state.counters["loads_s"] = loads;
+    state.counters["diff_s"] = diff.wall;
+    state.counters["ratio_wall"] = diff.wall / loads;
+    state.counters["diff_peak_MiB"] = diff.peakMiB;
+  }
+  // The summary line, last in the output.
+  std::string last, line;
+  if (FILE* f = std::fopen(out("diff.out").c_str(), "rb")) {
+    char buf[4096];
+    while (std::fgets(buf, sizeof buf, f)) last = buf;
+    std::fclose(f);
+  }
+  state.SetLabel(last.substr(0, last.find('\n')));
+}
+BENCHMARK(BM_DiffAgainstLoads)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3)->UseRealTime();
+
+// Hostile CSVs against the benchmark table: each must end in a clear result
+// or refusal, with a peak within twice the CSV plus what the table itself
+// takes (the peak of importing a CSV of the header alone: the table loaded,
+// its ids indexed, saved again). -1 writes that header-only CSV.
+void writeHostile(int which, const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) std::abort();
+  std::string buf;
+  auto flush = [&] {
+    std::fwrite(buf.data(), 1, buf.size(), f);
+    buf.clear();
+  };
+  Loaded t;
+  DiscardingDisplay d;
+  if (!loadTable(bench::benchmarkTablePath(), t.state, t.sheet, d).ok()) std::abort();
+  const int32_t F = t.state.fieldCount, R = t.state.rowCount;
+  std::string text;
+  buf = "_RowID";
+  for (int32_t c = 2; c <= F + 1; ++c) {
+    t.sheet.getCell(0, c, text);
+    buf += "," + text;
+  }
+  if (which == 2) {  // a header of a million columns
+    for (int i = F; i < 1000000; ++i) buf += ",c" + std::to_string(i);
+    buf += "\r\n";
+  } else {
+    buf += "\r\n";
+  }
+  if (which == 0) {
+    // 2 GB: every number padded with zeros after its sign, which reads as
+    // the same value, so the import changes nothing.
+    const std::string zeros(40, '0');
+    for (int32_t r = 1; r <= R; ++r) {
+      for (int32_t c = 1; c <= F + 1; ++c) {
+        if (c > 1) buf += ',';
+        t.sheet.getCell(r, c, text);
+        const FieldKind k = fieldKindOfColumn(t.state.columnTypes, c);
+        if (k == FieldKind::Text) {
+          buf += '"' + gbkToUtf8(text) + '"';  // the benchmark's texts hold no quote
+        } else {
+          const size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
+          buf += text.substr(0, sign) + zeros + text.substr(sign);
+        }
+      }
+      buf += "\r\n";
+      if (buf.size() > (1 << 20)) flush();
+    }
+  } else if (which == 1) {
+    // One record of 100 MB: a text field far past what a text may hold.
+    buf += "1000,\"" + std::string(100 << 20, 'x') + "\"";
+    for (int32_t c = 3; c <= F + 1; ++c) buf += ",0";
+    buf += "\r\n";
+  } else if (which == 3) {
+    // A record of a million columns after a good header.
+    buf += "1000";
+    for (int i = 1; i < 1000000; ++i) buf += ",1";
+    buf += "\r\n";
+  }
+  flush();
+  std::fclose(f);
+}
+
+void BM_HostileCsv(benchmark::State& state) {
+  static const char* const kWhat[] = {"2 GB of padded numbers", "a line of 100 MB", "a header of a million columns",
+                                      "a record of a million columns"};
+  const int which = static_cast<int>(state.range(0));
+  const std::string table = bench::benchmarkTablePath();
+  const std::string csv = out("hostile.csv");
+  writeHostile(which, csv);
+  const double csvMiB = mib(csv);
+  // The table as an import holds it: loaded, its ids indexed, saved again.
+  writeHostile(-1, out("header.csv"));
+  const Run base = dnt({"import", table, out("header.csv"), out("hostile.dnt")});
+  for (auto _ : state) {
+    const Run im = dnt({"import", table, csv, out("hostile.dnt")}, out("hostile.out"), out("hostile.err"));
+    state.counters["csv_MiB"] = csvMiB;
+    state.counters["table_MiB"] = base.peakMiB;
+    state.counters["peak_MiB"] = im.peakMiB;
+    state.counters["budget_MiB"] = 2 * csvMiB + base.peakMiB;
+    state.counters["status"] = im.status;
+    state.counters["seconds"] = im.wall;
+    const std::string said = firstLine(out(im.status == 0 ? "hostile.out" : "hostile.err"));
+    size_t cut = std::min<size_t>(said.size(), 240);
+    while (cut < said.size() && (static_cast<unsigned char>(said[cut]) & 0xC0) == 0x80) --cut;  // whole characters
+    state.SetLabel(std::string(kWhat[which]) + ": " + said.substr(0, cut));
+  }
+  std::filesystem::remove(csv);
+}
+BENCHMARK(BM_HostileCsv)->DenseRange(0, 3)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
+}  // namespace dnt
+
+BENCHMARK_MAIN();

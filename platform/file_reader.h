@@ -1,0 +1,62 @@
+// FileReader: reads a file from its start to its end in pieces of the
+// caller's size, for inputs too large to hold whole (a CSV of gigabytes), and
+// under the whole-file reads of platform/files.h. Only regular files are
+// read: a folder, pipe or device (NUL or CON on Windows, also as NUL.dnt) is
+// refused when it is opened, so a read never blocks on one. Paths are UTF-8
+// on Windows (wide calls, long paths allowed) and bytes on POSIX systems.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace dnt {
+
+// Why a read failed. systemText is the system's own description in the
+// user's language, empty where the kind says it all.
+struct ReadFailure {
+  enum class Kind {
+    Missing,      // no such file (or folder on the way to it)
+    CannotOpen,
+    Folder,       // the path names a folder
+    NotDiskFile,  // a pipe, a device (NUL, CON on Windows), a socket...
+    TooLarge,
+    CannotQuery,  // the size or kind of the open file cannot be read
+    CannotRead,
+  };
+  Kind kind = Kind::CannotOpen;
+  std::string systemText;
+};
+
+class FileReader {
+ public:
+  explicit FileReader(const std::string& fsPath);
+  ~FileReader();
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  bool ok() const { return error_.empty(); }
+  // The first failure in English, as the atomic file's reasons are.
+  const std::string& error() const { return error_; }
+  // The same failure as a kind, with the system's text in the user's language.
+  const ReadFailure& failure() const { return failure_; }
+  // The file's size when it was opened (0 when it could not be opened).
+  uint64_t size() const { return size_; }
+  // Reads up to n bytes into buf and returns how many; 0 at the end of the
+  // file, and 0 with ok() false when the read failed.
+  size_t read(char* buf, size_t n);
+
+ private:
+  // Keeps the first failure and closes the file. err: errno, or on Windows
+  // GetLastError(); 0 where the kind says it all.
+  void fail(ReadFailure::Kind kind, unsigned long err);
+  void keepFailure(ReadFailure::Kind kind, std::string english, std::string user);
+  void close();
+
+  intptr_t file_ = -1;  // a descriptor, or a HANDLE on Windows
+  uint64_t size_ = 0;
+  ReadFailure failure_;
+  std::string error_;
+};
+
+}  // namespace dnt

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Retakes docs/screenshot.png: the real program under Xvfb with a window
+# manager (openbox), a table of 60 items opened from the list, its _Price
+# column multiplied by 1.5 (the changed cells red), the window's frame and
+# all. Needs a built program (scripts/run.sh or scripts/test.sh builds one).
+#
+# Usage: scripts/screenshot.sh [build-dir] [out.png]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+out=${2:-docs/screenshot.png}
+exe="$build/bin/dnt-editor"
+[ -x "$exe" ] || { echo "no program at $exe" >&2; exit 1; }
+for tool in xvfb-run openbox xdotool import perl; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/deps.sh installs it)" >&2; exit 1; }
+done
+
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+cp "$exe" "$dir/dnt-editor"
+mkdir "$dir/tables" "$dir/home"
+mkdir -m 700 "$dir/runtime"
+printf '[DNT文件路径]\n路径=%s\n[友情提示]\n是否提示=是\n' "$dir/tables" >"$dir/Config.ini"
+
+# itemtable.dnt: _NameID, _Name, _Level, _Price, _Weight, _Desc; GBK texts.
+perl -e '
+  my @names = ("\xCC\xFA\xBD\xA3", "\xBE\xAB\xB8\xD6\xB3\xA4\xBD\xA3", "\xC1\xFA\xD6\xAE\xD1\xC0",
+               "\xD6\xCE\xC1\xC6\xD2\xA9\xCB\xAE", "\xC4\xA7\xC1\xA6\xD2\xA9\xCB\xAE", "\xC6\xA4\xBC\xD7",
+               "\xCB\xF8\xD7\xD3\xBC\xD7", "\xC6\xEF\xCA\xBF\xB6\xDC", "\xBB\xF0\xD1\xE6\xB7\xA8\xD5\xC8",
+               "\xB1\xF9\xCB\xAA\xB7\xA8\xD5\xC8");  # 铁剑 精钢长剑 龙之牙 治疗药水 魔力药水 皮甲 锁子甲 骑士盾 火焰法杖 冰霜法杖
+  my @descs = ("\xC6\xD5\xCD\xA8\xCE\xE4\xC6\xF7", "\xCF\xA1\xD3\xD0\xCE\xE4\xC6\xF7", "\xB4\xAB\xCB\xB5\xCE\xE4\xC6\xF7",
+               "\xBB\xD6\xB8\xB4\xC9\xFA\xC3\xFC", "\xBB\xD6\xB8\xB4\xC4\xA7\xC1\xA6", "\xC7\xE1\xD0\xCD\xBB\xA4\xBC\xD7",
+               "\xD6\xD8\xD0\xCD\xBB\xA4\xBC\xD7", "\xB7\xC0\xD3\xF9\xD7\xB0\xB1\xB8", "\xBB\xF0\xCF\xB5\xB7\xA8\xC6\xF7",
+               "\xB1\xF9\xCF\xB5\xB7\xA8\xC6\xF7");  # 普通武器 稀有武器 传说武器 恢复生命 恢复魔力 轻型护甲 重型护甲 防御装备 火系法器 冰系法器
+  my @fields = (["_NameID", 3], ["_Name", 1], ["_Level", 3], ["_Price", 5], ["_Weight", 4], ["_Desc", 1]);
+  my $rows = 60;
+  my $b = pack("L< S< l<", 0, scalar @fields, $rows);
+  $b .= pack("S<", length $_->[0]) . $_->[0] . pack("C", $_->[1]) for @fields;
+  srand(20160401);
+  for my $r (0 .. $rows - 1) {
+    my $name = $names[$r % 10] . ($r >= 10 ? "+" . int($r / 10) : "");
+    my $price = int(100 + rand(5000)) + int(rand(100)) / 100;
+    $b .= pack("l< l<", 1000 + $r, 20000 + $r);
+    $b .= pack("S<", length $name) . $name . pack("l<", $r + 1);
+    $b .= pack("f< f<", $price, int(10 + rand(300)) / 10);
+    $b .= pack("S<", length $descs[$r % 10]) . $descs[$r % 10];
+  }
+  print $b . "\x05THEND";
+' >"$dir/tables/itemtable.dnt"
+: >"$dir/tables/skilltable.dnt"
+
+HOME="$dir/home" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$dir/runtime" \
+  xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+  set -euo pipefail
+  dir=$1 out=$2
+  dump="$dir/geometry"
+  openbox --sm-disable >/dev/null 2>&1 &
+  until wmctrl -m >/dev/null 2>&1; do sleep 0.1; done
+  DNT_GEOMETRY_DUMP=$dump "$dir/dnt-editor" &
+  pid=$!
+  xdotool search --sync --onlyvisible --name "Tarnel DNT" >/dev/null
+  until [ -f "$dump" ] && grep -q "^outer 50 50 1149 572$" "$dump"; do sleep 0.1; done
+  sleep 0.5
+  at() { awk -v n="$1" "\$1 == n { print \$2, \$3 }" "$dump"; }
+  read -r cx cy < <(at client)
+  read -r gx gy < <(at 分组框2)
+  # Double-click the first table in the list, then pick _Price, "*" and 1.5;
+  # Enter in the coefficient runs the modification.
+  xdotool mousemove $((cx + 40)) $((cy + 104)) click --repeat 2 --delay 80 1
+  sleep 1
+  xdotool mousemove $((cx + gx + 150)) $((cy + gy + 26)) click 1
+  sleep 0.3
+  xdotool key Down Down Down Return
+  xdotool mousemove $((cx + gx + 430)) $((cy + gy + 26)) click 1
+  sleep 0.3
+  xdotool key Down Down Return
+  xdotool mousemove $((cx + gx + 520)) $((cy + gy + 26)) click 1
+  xdotool type 1.5
+  xdotool key Return
+  xdotool mousemove 1270 790
+  sleep 1
+  read -r ox oy ow oh < <(awk "\$1 == \"outer\" { print \$2, \$3, \$4, \$5 }" "$dump")
+  import -window root -crop "${ow}x${oh}+${ox}+${oy}" +repage "$out"
+  kill $pid
+' bash "$dir" "$(realpath "$out")"
+echo "wrote $out"

@@ -1,0 +1,103 @@
+// Clipboard text both ways, and copying a view's selection.
+#include <gtest/gtest.h>
+
+#include "tests/support/view_table.h"
+#include "view/clipboard_text.h"
+#include "view/copy_job.h"
+
+namespace dnt {
+namespace {
+
+using testing::ViewTable;
+
+std::vector<std::vector<std::string>> cellsOf(const ClipboardBlock& b) {
+  std::vector<std::vector<std::string>> out(static_cast<size_t>(b.rows()));
+  for (int32_t r = 0; r < b.rows(); ++r)
+    for (int32_t c = 0; c < b.rowLength(r); ++c) out[static_cast<size_t>(r)].emplace_back(*b.cell(r, c));
+  return out;
+}
+
+using Rows = std::vector<std::vector<std::string>>;
+
+TEST(ClipboardText, FieldsAreQuotedOnlyWhenTheyMustBe) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"plain", "plain"},
+      {"", ""},
+      {"龙之谷", "龙之谷"},
+      {"a\tb", "\"a\tb\""},
+      {"two\nlines", "\"two\nlines\""},
+      {"cr\r", "\"cr\r\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"\"", "\"\"\"\""},
+  };
+  for (const auto& [text, want] : cases) {
+    std::string out;
+    appendClipboardField(out, text);
+    EXPECT_EQ(out, want);
+    EXPECT_EQ(cellsOf(parseClipboardText(out + "\n")), (Rows{{text}})) << "round trip of " << want;
+  }
+}
+
+TEST(ClipboardText, ParsesWhatSpreadsheetsPutThere) {
+  const std::vector<std::pair<std::string, Rows>> cases = {
+      {"", {}},
+      {"a", {{"a"}}},
+      {"a\n", {{"a"}}},
+      {"\n", {{""}}},
+      {"a\tb\r\nc\td\r\n", {{"a", "b"}, {"c", "d"}}},
+      {"a\tb\nc\td", {{"a", "b"}, {"c", "d"}}},
+      {"a\rb\r", {{"a"}, {"b"}}},
+      {"\t\n\t\n", {{"", ""}, {"", ""}}},
+      {"a\n\nb\n", {{"a"}, {""}, {"b"}}},
+      {"\"x\ty\"\t\"1\n2\"\r\nz\t\"\"\"\"\n", {{"x\ty", "1\n2"}, {"z", "\""}}},
+      {"a\tb\tc\nd\n", {{"a", "b", "c"}, {"d"}}},
+      {"\"open\tquote\n", {{"\"open", "quote"}}},
+      {"\"q\"tail\tx\n", {{"qtail", "x"}}},
+      {"\xE9\xBE\x99\t\"\xE8\xB0\xB7\"\n", {{"\xE9\xBE\x99", "\xE8\xB0\xB7"}}},
+  };
+  for (const auto& [text, want] : cases) {
+    const ClipboardBlock b = parseClipboardText(text);
+    EXPECT_EQ(cellsOf(b), want) << "[" << text << "]";
+  }
+  const ClipboardBlock ragged = parseClipboardText("a\tb\tc\nd\n");
+  EXPECT_EQ(ragged.columns(), 3);
+  EXPECT_EQ(ragged.cell(1, 1), std::nullopt) << "a short row has no cell there";
+  EXPECT_TRUE(parseClipboardText("x\r\n").isSingleValue());
+}
+
+TEST(CopyJob, CopiesVisibleRowsInViewOrderAsUtf8) {
+  // 龙 is C1 FA in GBK, E9 BE 99 in UTF-8.
+  ViewTable t({{"name", 1}, {"level", 3}, {"rate", 5}},
+              {{7, {"\xC1\xFA", "3", "0.5"}}, {8, {"a\tb", "1", "1234567"}}, {9, {"", "2", "nan"}}});
+  FilterSet f;
+  f.set(3, FieldKind::Integer, {FilterOp::NotEqual, "2"});
+  const auto map = t.view(f, {3, SortDirection::Ascending});  // records 2, 1
+  CopyJob job(t.sheet, t.loaded(), map, {1, 1, 2, 4});
+  testing::runJob(job, true);
+  EXPECT_FALSE(job.tooLarge());
+  EXPECT_EQ(job.takeText(), "8\t\"a\tb\"\t1\t1234570\n7\t\xE9\xBE\x99\t3\t0.5\n");
+
+  CopyJob crlf(t.sheet, t.loaded(), t.view(), {3, 2, 3, 3}, "\r\n");
+  testing::runJob(crlf);
+  EXPECT_EQ(crlf.takeText(), "\t2\r\n") << "an empty cell stays an empty field";
+}
+
+TEST(CopyJob, RefusesATextOverTheLimitWithItsSize) {
+  std::vector<testing::RecordSpec> records;
+  for (int32_t r = 1; r <= 500; ++r) records.push_back({r, {"0123456789"}});
+  ViewTable t({{"name", 1}}, records);
+  CopyJob job(t.sheet, t.loaded(), t.view(), {1, 2, 500, 2}, "\n", 1000);
+  testing::runJob(job, true);
+  EXPECT_TRUE(job.tooLarge());
+  EXPECT_EQ(job.bytes(), 500u * 11) << "the whole size, counted on";
+  EXPECT_EQ(job.takeText(), "");
+  EXPECT_NE(job.refusalText().find("5500 字节"), std::string::npos) << job.refusalText();
+
+  CopyJob fits(t.sheet, t.loaded(), t.view(), {1, 2, 500, 2}, "\n", 5500);
+  testing::runJob(fits);
+  EXPECT_FALSE(fits.tooLarge());
+  EXPECT_EQ(fits.takeText().size(), 5500u);
+}
+
+}  // namespace
+}  // namespace dnt

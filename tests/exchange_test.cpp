@@ -1,0 +1,388 @@
+// Export, import and comparison on tables loaded from hand-made bytes: the
+// CSV bytes written, the changes an import plans (or why it refuses), the
+// undo step and highlight it leaves, and the differences a comparison finds.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "exchange/diff.h"
+#include "exchange/export.h"
+#include "exchange/import.h"
+#include "modify/engine.h"
+#include "tablefile/table_builder.h"
+#include "tests/support/table_on_sheet.h"
+
+namespace dnt {
+namespace {
+
+using dnt::testing::TableOnSheet;
+using dnt_test::entriesOf;
+using dnt_test::readFile;
+
+const std::string kName = "\xC3\xFB\xB3\xC6";  // 名称
+const std::string kDragon = "\xC1\xFA";        // 龙
+
+// 名称 (text), HP (integer), Speed (single), Skip (a code with no values).
+std::string smallTable() {
+  return TableBuilder()
+      .header(4, 3)
+      .field(kName, 1).field("HP", 3).field("Speed", 5).field("Skip", 9)
+      .i32(1001).text("a,\"b\"\r\nc").i32(5).f32(0.1f)
+      .i32(1002).text(kDragon).i32(-7).f32(0.000012345678f)  // shows 1.235e-005
+      .i32(1003).text(" pad ").i32(2147483647).f32Bits(0x7FC00001u)
+      .endMarker()
+      .take();
+}
+
+const std::string kHeaderUtf8 = "_RowID,名称,HP,Speed,Skip\r\n";
+const std::string kHeaderGbk = "_RowID," + kName + ",HP,Speed,Skip\r\n";
+
+TEST(Export, WritesEveryCellAsShownInEitherEncoding) {
+  TableOnSheet t(smallTable());
+  ASSERT_TRUE(t.loaded.ok());
+  const std::string rows =
+      "1001,\"a,\"\"b\"\"\r\nc\",5,0.1,\r\n"
+      "1002,龙,-7,1.235e-005,\r\n"
+      "1003,\" pad \",2147483647,nan,\r\n";
+  ExportResult r = exportCsv(t.state, t.sheet, t.dir / "u.csv", CsvEncoding::Utf8);
+  ASSERT_TRUE(r.ok()) << r.reason;
+  EXPECT_EQ(r.records, 3);
+  EXPECT_EQ(readFile(t.dir / "u.csv"), "\xEF\xBB\xBF" + kHeaderUtf8 + rows);
+
+  r = exportCsv(t.state, t.sheet, t.dir / "g.csv", CsvEncoding::Gbk);
+  ASSERT_TRUE(r.ok()) << r.reason;
+  std::string gbkRows = rows;
+  gbkRows.replace(gbkRows.find("龙"), std::string("龙").size(), kDragon);
+  EXPECT_EQ(readFile(t.dir / "g.csv"), kHeaderGbk + gbkRows);
+
+  // What the grid shows, edits included, not what the file holds.
+  t.sheet.setCell(2, 3, "12.5");
+  ASSERT_TRUE(exportCsv(t.state, t.sheet, t.dir / "e.csv", CsvEncoding::Gbk).ok());
+  EXPECT_NE(readFile(t.dir / "e.csv").find("1002," + kDragon + ",12.5,"), std::string::npos);
+}
+
+TEST(Export, Utf8RefusesTextsThatWouldNotComeBackNamingTheFirstAndTheCount) {
+  // 0xFF starts no GBK character; a lone lead byte at the end is cut short;
+  // both would be lost. The field name holds one too.
+  TableOnSheet t(TableBuilder()
+                     .header(2, 3)
+                     .field("t", 1).field("n\xFF", 3)
+                     .i32(1).text("fine " + kDragon).i32(1)
+                     .i32(2).text("x\xFFy").i32(2)
+                     .i32(3).text("\xC1").i32(3)
+                     .take());
+  const auto before = entriesOf(t.dir.path());
+  const ExportResult r = exportCsv(t.state, t.sheet, t.dir / "out.csv", CsvEncoding::Utf8);
+  EXPECT_EQ(r.status, ExportResult::Status::Refused);
+  EXPECT_EQ(r.lossyCells, 3);
+  EXPECT_EQ(std::tie(r.firstLossyRow, r.firstLossyColumn), std::make_tuple(0, 3));
+  EXPECT_NE(r.reason.find("第 3 列的字段名"), std::string::npos) << r.reason;
+  EXPECT_NE(r.reason.find("共有 3 个"), std::string::npos) << r.reason;
+  EXPECT_NE(r.reason.find("--encoding gbk"), std::string::npos) << r.reason;
+  EXPECT_EQ(entriesOf(t.dir.path()), before) << "nothing written, no temporary file left";
+
+  ASSERT_TRUE(exportCsv(t.state, t.sheet, t.dir / "out.csv", CsvEncoding::Gbk).ok());
+  EXPECT_EQ(readFile(t.dir / "out.csv"), "_RowID,t,n\xFF\r\n1,fine " + kDragon + ",1\r\n2,x\xFFy,2\r\n3,\xC1,3\r\n");
+}
+
+class CancelAt : public Progress {
+ public:
+  explicit CancelAt(uint64_t at) : at_(at) {}
+  bool step(uint64_t done, uint64_t total) override {
+    EXPECT_LE(done, total);
+    EXPECT_GE(done, last_);
+    last_ = done;
+    ++calls;
+    return done < at_;
+  }
+  int calls = 0;
+
+ private:
+  uint64_t at_, last_ = 0;
+};
+
+TEST(Export, CancelLeavesNoFile) {
+  TableOnSheet t(makeBenchmarkTable(10000));
+  const auto before = entriesOf(t.dir.path());
+  CancelAt cancel(5000);
+  const ExportResult r = exportCsv(t.state, t.sheet, t.dir / "out.csv", CsvEncoding::Utf8, &cancel);
+  EXPECT_EQ(r.status, ExportResult::Status::Cancelled);
+  EXPECT_EQ(entriesOf(t.dir.path()), before);
+
+  CancelAt never(UINT64_MAX);
+  ASSERT_TRUE(exportCsv(t.state, t.sheet, t.dir / "out.csv", CsvEncoding::Utf8, &never).ok());
+  EXPECT_GE(never.calls, 2);
+}
+
+struct Change {
+  int32_t row, col;
+  std::string text;
+  bool operator==(const Change&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Change& c) { return o << "(" << c.row << "," << c.col << ",\"" << c.text << "\")"; }
+
+std::vector<Change> changesOf(const ImportPlan& plan) {
+  std::vector<Change> out;
+  plan.forEachChange([&](int32_t r, int32_t c, std::string_view t) { out.push_back({r, c, std::string(t)}); });
+  return out;
+}
+
+ImportResult plan(const TableOnSheet& t, std::string_view csv, ImportPlan& p, CsvEncoding e = CsvEncoding::Utf8) {
+  MemoryCsvSource src(csv);
+  return planImport(t.state, t.sheet, src, e, p);
+}
+
+TEST(Import, PlansOnlyTheCellsWhoseTextOrValueChanged) {
+  TableOnSheet t(smallTable());
+  const std::string r1 = "1001,\"a,\"\"b\"\"\r\nc\",5,0.1,\r\n";
+  struct Case {
+    const char* what;
+    std::string csv;
+    std::vector<Change> want;
+    CsvEncoding encoding = CsvEncoding::Utf8;
+  } cases[] = {
+      {"the export itself, with its mark", "\xEF\xBB\xBF" + kHeaderUtf8 + r1 + "1002,龙,-7,1.235e-005,\r\n", {}},
+      {"numbers rewritten by a spreadsheet", kHeaderUtf8 + "1002,龙,-7.0,1.235E-05,\r\n1003, pad ,2147483647,NaN,\r\n" +
+                                                 "1001,\"a,\"\"b\"\"\r\nc\",+5,.1,\r\n", {}},
+      {"full-width digits read as the same number", kHeaderUtf8 + "1002,龙,－７,1.235e-005,\r\n", {}},
+      {"records in any order, some left out",
+       kHeaderUtf8 + "1003, pad ,7,nan,\r\n1002,凤,-7,2.5,\r\n",
+       {{3, 3, "7"}, {2, 2, "\xB7\xEF"}, {2, 4, "2.5"}}},
+      {"a text given back with other line breaks", kHeaderUtf8 + "1001,\"a,\"\"b\"\"\nc\",5,0.1,\r\n", {{1, 2, "a,\"b\"\nc"}}},
+      {"the _RowID of a record matched by it never changes", kHeaderUtf8 + "1002.0,龙,-7,1.235e-005,\r\n", {}},
+      {"GBK", kHeaderGbk + "1002," + kDragon + ",8,1.235e-005,\r\n", {{2, 3, "8"}}, CsvEncoding::Gbk},
+      {"a header only", kHeaderUtf8, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ImportPlan p;
+    const ImportResult r = plan(t, c.csv, p, c.encoding);
+    ASSERT_TRUE(r.ok()) << r.reason;
+    EXPECT_FALSE(p.byPosition);
+    EXPECT_EQ(changesOf(p), c.want);
+    EXPECT_EQ(p.cells(), static_cast<int64_t>(c.want.size()));
+  }
+}
+
+TEST(Import, RefusesNamingWhatIsWrong) {
+  TableOnSheet t(smallTable());
+  const std::string ok2 = "1002,龙,-7,1.235e-005,\r\n";
+  struct Case {
+    const char* what;
+    std::string csv;
+    std::vector<std::string> named;
+    CsvEncoding encoding = CsvEncoding::Utf8;
+  } cases[] = {
+      {"an empty file", "", {"空的"}},
+      {"a byte order mark alone", "\xEF\xBB\xBF", {"字节顺序标记"}},
+      {"UTF-16 with its mark", "\xFF\xFE_\0R\0o\0w\0", {"UTF-16"}},
+      {"UTF-16 without a mark", std::string("_\0R\0o\0w\0I\0D\0", 12), {"UTF-16"}},
+      {"not UTF-8", kHeaderUtf8 + ok2 + "1003,\xB7\xEF,1,1,\r\n", {"第 3 行", "UTF-8", "--encoding gbk"}},
+      {"a UTF-8 file read as GBK", "\xEF\xBB\xBF" + kHeaderUtf8, {"UTF-8"}, CsvEncoding::Gbk},
+      {"a misnamed field", "_RowID,名称,Hp,Speed,Skip\r\n", {"第 3 列", "“Hp”", "“HP”"}},
+      {"a GBK header read as UTF-8 names the line", kHeaderGbk, {"第 1 行", "UTF-8"}},
+      {"fields in another order", "_RowID,HP,名称,Speed,Skip\r\n", {"第 2 列", "“HP”", "“名称”"}},
+      {"a missing field", "_RowID,名称,HP,Speed\r\n", {"只有 4 列", "“Skip”"}},
+      {"an extra column", kHeaderUtf8.substr(0, kHeaderUtf8.size() - 2) + ",More\r\n", {"6 列", "“More”"}},
+      {"a record with a field too few", kHeaderUtf8 + ok2 + "1003, pad ,1,1\r\n", {"第 3 行", "4 个字段"}},
+      {"an unknown id", kHeaderUtf8 + ok2 + "1009,x,1,1,\r\n", {"第 3 行", "“1009”"}},
+      {"a repeated id", kHeaderUtf8 + ok2 + "1003,x,1,1,\r\n1002,x,1,1,\r\n", {"第 4 行", "“1002”", "第 2 行"}},
+      {"an id that is no integer", kHeaderUtf8 + "1002.5,龙,-7,1,\r\n", {"第 2 行", "“1002.5”"}},
+      {"an open quote", kHeaderUtf8 + "1002,\"龙,-7,1,\r\n", {"第 2 行", "引号"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ImportPlan p;
+    const ImportResult r = plan(t, c.csv, p, c.encoding);
+    EXPECT_EQ(r.status, ImportResult::Status::Refused);
+    for (const std::string& n : c.named) EXPECT_NE(r.reason.find(n), std::string::npos) << n << " in " << r.reason;
+    EXPECT_TRUE(p.empty());
+  }
+}
+
+TEST(Import, ABadCellRefusesAllNamingTheFirstAndTheCount) {
+  TableOnSheet t(smallTable());
+  struct Case {
+    const char* what;
+    std::string rows;
+    std::string named;  // besides the line, the field and the count
+    CsvEncoding encoding = CsvEncoding::Utf8;
+  } cases[] = {
+      {"not a number", "1002,龙,12abc,1,\r\n", "不是一个数字"},
+      {"past the integer range", "1002,龙,2147483648,1,\r\n", "32 位整数"},
+      {"past the single range", "1002,龙,-7,4e38,\r\n", "单精度"},
+      {"a text too long", "1002," + std::string(32768, 'x') + ",-7,1,\r\n", "32767"},
+      {"a character with no GBK form", "1002,😀,-7,1,\r\n", "GBK"},
+      {"a zero byte", std::string("1002,a\0b,-7,1,\r\n", 16), "零字节"},
+      {"bytes that are not GBK", "1002,\xFF,-7,1,\r\n", "GBK", CsvEncoding::Gbk},
+      {"a field whose values the file does not keep", "1002,龙,-7,1,x\r\n", "类型码为 9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string header = c.encoding == CsvEncoding::Gbk ? kHeaderGbk : kHeaderUtf8;
+    // The bad cell on line 3, another bad one on line 4.
+    const std::string csv = header + "1001,\"a,\"\"b\"\"\r\nc\",6,0.1,\r\n" + c.rows + "1003, pad ,x,nan,\r\n";
+    ImportPlan p;
+    const ImportResult r = plan(t, csv, p, c.encoding);
+    ASSERT_EQ(r.status, ImportResult::Status::Refused) << r.reason;
+    EXPECT_EQ(r.badCells, 2);
+    EXPECT_EQ(r.firstBadLine, 4u);  // the first record spans lines 2 and 3
+    EXPECT_NE(r.reason.find("第 4 行"), std::string::npos) << r.reason;
+    EXPECT_NE(r.reason.find(c.named), std::string::npos) << r.reason;
+    EXPECT_NE(r.reason.find("共有 2 个"), std::string::npos) << r.reason;
+    EXPECT_TRUE(p.empty());
+  }
+}
+
+TEST(Import, MatchesByPositionWhenTheTableIdsRepeat) {
+  TableOnSheet t(TableBuilder().header(1, 3).field("n", 3).i32(7).i32(1).i32(7).i32(2).i32(8).i32(3).take());
+  ImportPlan p;
+  ImportResult r = plan(t, "_RowID,n\r\n7,1\r\n70,2\r\n8,30\r\n", p);
+  ASSERT_TRUE(r.ok()) << r.reason;
+  EXPECT_TRUE(p.byPosition);
+  EXPECT_EQ(p.repeatedId, 7);
+  EXPECT_EQ(changesOf(p), (std::vector<Change>{{2, 1, "70"}, {3, 2, "30"}}));
+  EXPECT_EQ(p.records(), 2);
+
+  r = plan(t, "_RowID,n\r\n7,1\r\n7,2\r\n", p);
+  EXPECT_FALSE(r.ok());
+  EXPECT_NE(r.reason.find("只有 2 条"), std::string::npos) << r.reason;
+  r = plan(t, "_RowID,n\r\n7,1\r\n7,2\r\n8,3\r\n9,4\r\n", p);
+  EXPECT_FALSE(r.ok());
+  EXPECT_NE(r.reason.find("第 5 行"), std::string::npos) << r.reason;
+  r = plan(t, "_RowID,n\r\n7,1\r\nx,2\r\n8,3\r\n", p);
+  EXPECT_FALSE(r.ok()) << "an id cell changed by position is checked as an id";
+  EXPECT_NE(r.reason.find("第 3 行第 1 个字段"), std::string::npos) << r.reason;
+}
+
+TEST(Import, ApplyIsOneUndoStepWithTheHighlight) {
+  TableOnSheet t(smallTable());
+  t.sheet.setCell(1, 3, "50");  // an earlier edit: undo must give it back
+  ImportPlan p;
+  ASSERT_TRUE(plan(t, kHeaderUtf8 + "1002,凤,-7,1.235e-005,\r\n1001,\"a,\"\"b\"\"\r\nc\",6,0.1,\r\n", p).ok());
+  ASSERT_EQ(p.cells(), 2);
+  HistoryStep step;
+  const ImportCounts n = applyImport(p, t.sheet, &step, true);
+  EXPECT_EQ(n.cells, 2);
+  EXPECT_EQ(n.records, 2);
+  EXPECT_TRUE(p.empty());
+  EXPECT_EQ(step.cells(), 2u);
+  EXPECT_EQ(t.text(2, 2), "\xB7\xEF");
+  EXPECT_EQ(t.text(1, 3), "6");
+  EXPECT_EQ(t.sheet.cellColour(2, 2), kHighlight);
+  EXPECT_EQ(t.sheet.cellColour(1, 3), kHighlight);
+  EXPECT_EQ(t.sheet.cellColour(2, 3), 0u);
+  EXPECT_TRUE(t.sheet.isOriginal(2, 3));
+
+  step.swap(t.sheet);
+  EXPECT_EQ(t.text(2, 2), kDragon);
+  EXPECT_TRUE(t.sheet.isOriginal(2, 2));
+  EXPECT_EQ(t.text(1, 3), "50");
+  EXPECT_EQ(t.sheet.cellColour(2, 2), 0u);
+  EXPECT_EQ(t.sheet.cellColour(1, 3), 0u);
+}
+
+TEST(Import, CancelPlansNothing) {
+  TableOnSheet t(makeBenchmarkTable(3000));
+  ASSERT_TRUE(exportCsv(t.state, t.sheet, t.dir / "b.csv", CsvEncoding::Utf8).ok());
+  CancelAt cancel(1);
+  ImportPlan p;
+  const ImportResult r = planImportFile(t.state, t.sheet, t.dir / "b.csv", CsvEncoding::Utf8, p, &cancel);
+  EXPECT_EQ(r.status, ImportResult::Status::Cancelled);
+  EXPECT_TRUE(p.empty());
+  EXPECT_EQ(planImportFile(t.state, t.sheet, t.dir / "missing.csv", CsvEncoding::Utf8, p).status,
+            ImportResult::Status::Refused);
+}
+
+// Every difference as a line, in the order the sink got them.
+class Lines : public DiffSink {
+ public:
+  std::vector<std::string> lines;
+  void matching(const DiffMatching& m) override {
+    if (m.byPosition) lines.push_back(std::string("by position, ") + m.table + " repeats " + std::to_string(m.repeatedId.value_or(0)));
+  }
+  void field(const FieldChange& f) override {
+    const char* k = f.kind == FieldChange::Kind::Added ? "added" : f.kind == FieldChange::Kind::Removed ? "removed" : "retyped";
+    lines.push_back(std::string("field ") + k + " " + std::to_string(f.columnA) + "/" + std::to_string(f.columnB));
+  }
+  void recordAdded(int32_t r) override { lines.push_back("record added " + std::to_string(r)); }
+  void recordRemoved(int32_t r) override { lines.push_back("record removed " + std::to_string(r)); }
+  void cell(const CellDifference& d) override {
+    lines.push_back("cell " + std::to_string(d.rowA) + "," + std::to_string(d.columnA) + " " + std::to_string(d.rowB) +
+                    "," + std::to_string(d.columnB) + (d.bitsOnly ? " bits" : ""));
+  }
+};
+
+TEST(Diff, FindsFieldsRecordsAndCellsInOrder) {
+  // B: "HP" retyped 3 -> 2, "Old" removed, "New" added, record 11 removed, 14
+  // added, the single of 12 differs in its bits only (both show "0.1"), a
+  // text of 13 differs, a text differing after its zero byte is no change.
+  TableOnSheet a(TableBuilder()
+                     .header(4, 4)
+                     .field("t", 1).field("HP", 3).field("Old", 3).field("s", 5)
+                     .i32(10).text("x").i32(1).i32(0).f32Bits(0x3DCCCCCD)
+                     .i32(11).text("y").i32(2).i32(0).f32(1)
+                     .i32(12).text(std::string("z\0a", 3)).i32(3).i32(0).f32Bits(0x3DCCCCCD)
+                     .i32(13).text("w").i32(4).i32(0).f32Bits(0x7FC00001)
+                     .take());
+  TableOnSheet b(TableBuilder()
+                     .header(4, 4)
+                     .field("New", 1).field("t", 1).field("HP", 2).field("s", 5)
+                     .i32(14).text("n").text("q").i32(9).f32(2)
+                     .i32(10).text("n").text("x").i32(1).f32Bits(0x3DCCCCCD)
+                     .i32(12).text("n").text(std::string("z\0b", 3)).i32(3).f32Bits(0x3DCCCCCE)
+                     .i32(13).text("n").text("W").i32(4).f32Bits(0x7FC00002)
+                     .take());
+  Lines sink;
+  const DiffResult r = compareTables({a.state, a.sheet}, {b.state, b.sheet}, sink);
+  EXPECT_EQ(sink.lines, (std::vector<std::string>{
+                            "field added 0/2", "field removed 4/0", "field retyped 3/4",
+                            "record added 1", "record removed 2",
+                            "cell 3,5 3,5 bits", "cell 4,2 4,3", "cell 4,5 4,5 bits"}));
+  EXPECT_EQ(r.counts.cells, 3);
+  EXPECT_EQ(r.counts.bitsOnlyCells, 2);
+  EXPECT_FALSE(r.counts.same());
+
+  Lines none;
+  EXPECT_TRUE(compareTables({a.state, a.sheet}, {a.state, a.sheet}, none).counts.same());
+  EXPECT_TRUE(none.lines.empty());
+}
+
+TEST(Diff, ComparesTheSheetsEditsAndTheSummaryKeepsTheCells) {
+  const std::string bytes = TableBuilder()
+                                .header(2, 3)
+                                .field("n", 3).field("s", 5)
+                                .i32(1).i32(10).f32(0.5f)
+                                .i32(2).i32(20).f32(1.5f)
+                                .i32(3).i32(30).f32(2.5f)
+                                .take();
+  TableOnSheet a(bytes), b(bytes);
+  a.sheet.setCell(2, 2, "21");   // an edit in the open table
+  a.sheet.setCell(3, 2, "30");   // written, but the same text
+  a.sheet.setCell(1, 3, "0.50");  // another text, the same single
+  b.sheet.setCell(3, 3, "2.5000001");  // another text, another single
+  DiffSummary s;
+  const DiffResult r = compareTables({a.state, a.sheet}, {b.state, b.sheet}, s);
+  EXPECT_EQ(r.counts.cells, 3);
+  EXPECT_EQ(s.differingCells, 3);
+  for (int32_t row = 0; row <= 3; ++row)
+    for (int32_t col = 0; col <= 3; ++col) {
+      const bool want = (row == 2 && col == 2) || (row == 1 && col == 3) || (row == 3 && col == 3);
+      EXPECT_EQ(s.differs(row, col), want) << row << "," << col;
+    }
+  EXPECT_FALSE(s.differs(1000, 2));
+}
+
+TEST(Diff, MatchesByPositionWhenIdsRepeat) {
+  TableOnSheet a(TableBuilder().header(1, 3).field("n", 3).i32(5).i32(1).i32(6).i32(2).i32(7).i32(3).take());
+  TableOnSheet b(TableBuilder().header(1, 2).field("n", 3).i32(5).i32(1).i32(5).i32(2).take());
+  Lines sink;
+  const DiffResult r = compareTables({a.state, a.sheet}, {b.state, b.sheet}, sink);
+  EXPECT_TRUE(r.matching.byPosition);
+  EXPECT_EQ(sink.lines, (std::vector<std::string>{"by position, B repeats 5", "record removed 3", "cell 2,1 2,1"}));
+}
+
+}  // namespace
+}  // namespace dnt

@@ -1,0 +1,245 @@
+// dnt export / import / diff run as a script runs them: the round trip
+// through a CSV gives back what dnt resave writes, to the byte; a
+// spreadsheet's edits land where they should; refusals, usage and exit
+// codes; diff's two output forms.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tablefile/table_builder.h"
+#include "tests/platform_test_support.h"
+#include "tests/support/tool_run.h"
+
+namespace dnt {
+namespace {
+
+using dnt::testing::runTool;
+using dnt::testing::ToolRun;
+using dnt_test::entriesOf;
+using dnt_test::readFile;
+using dnt_test::TempDir;
+
+const std::string kDragonValley = "\xC1\xFA\xD6\xAE\xB9\xC8";  // 龙之谷
+
+// Everything a decimal round trip could lose: singles that show fewer digits
+// than they hold, -0, a tiny negative shown as "-0", a NaN with a payload,
+// infinities, a text cut at a zero byte, texts that need quoting, field names
+// that need it, two fields of one name, a field of an unknown code, ids out
+// of order, a leading word and trailing bytes the saver drops. Every text is
+// GBK, so UTF-8 carries it too.
+std::string oddTable() {
+  return TableBuilder()
+      .header(7, 4, 0xCAFEBABE)
+      .field("\xC3\xFB,\xB3\xC6", 1).field("say \"hi\"", 5).field("d", 3).field("d", 3).field("u", 200)
+      .field("t2", 1).field("r", 4)
+      .i32(30).text(std::string("a\0b", 3)).f32(1234567.0f).i32(INT32_MIN).i32(0).text("x,\"y\"\r\nz").f32Bits(0x80000000)
+      .i32(10).text(kDragonValley).f32(-1e-9f).i32(INT32_MAX).i32(-1).text(" lead").f32Bits(0x7FC00001)
+      .i32(20).text("").f32Bits(0xFF800000).i32(7).i32(8).text("tab\t").f32(3.4028235e38f)
+      .i32(-5).text("\xA3\xB1\xA3\xB2").f32(0.000012345678f).i32(1).i32(2).text("=1+1").f32(0.1f)
+      .raw("trailing bytes, no end marker")
+      .take();
+}
+
+// Texts that are not GBK (a byte that starts nothing, a lead byte cut
+// short): only the GBK encoding carries them.
+std::string notGbkTable() {
+  return TableBuilder().header(2, 2).field("t", 1).field("n", 3)
+      .i32(1).text("\xFF\x80z").i32(1)
+      .i32(2).text("end\xC1").i32(2)
+      .endMarker().take();
+}
+
+std::string truncatedTable() {
+  std::string b = TableBuilder().header(2, 3).field("t", 1).field("n", 3)
+                      .i32(1).text("one").i32(10).i32(2).text("two").i32(20).i32(3).text("three").i32(30).take();
+  return b.substr(0, b.find("three") + 2);
+}
+
+std::string repeatedIdsTable() {
+  return TableBuilder().header(1, 3).field("n", 5).i32(4).f32(1.5f).i32(4).f32Bits(0x7FC00003).i32(4).f32(-0.0f).endMarker().take();
+}
+
+TEST(ExchangeTool, ExportThenImportGivesWhatResaveWrites) {
+  struct Case {
+    const char* what;
+    std::string table;
+    bool utf8;  // whether the UTF-8 encoding carries it
+    const char* matching = "";
+  } cases[] = {
+      {"odd values", oddTable(), true},
+      {"texts that are not GBK", notGbkTable(), false},
+      {"a truncated file", truncatedTable(), true},
+      {"repeated ids", repeatedIdsTable(), true, "records matched by position: the table's _RowID values are not unique (4 is held by more than one record)\n"},
+      {"no fields, no records", TableBuilder().header(0, 0).take(), true},
+  };
+  for (const Case& c : cases) {
+    for (const char* enc : {"utf-8", "gbk"}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + enc);
+      TempDir dir;
+      const std::string in = dir.write("in.dnt", c.table);
+      ASSERT_EQ(runTool("resave in.dnt resaved.dnt", dir.path()).status, 0);
+      ToolRun ex = runTool(std::string("export in.dnt t.csv --encoding ") + enc, dir.path());
+      if (!c.utf8 && std::string(enc) == "utf-8") {
+        EXPECT_EQ(ex.status, 1);
+        EXPECT_NE(ex.err.find("--encoding gbk"), std::string::npos) << ex.err;
+        EXPECT_FALSE(dnt_test::exists(dir / "t.csv"));
+        continue;
+      }
+      ASSERT_EQ(ex.status, 0) << ex.err;
+      EXPECT_EQ(ex.out, "");
+      ToolRun im = runTool(std::string("import --encoding ") + enc + " in.dnt t.csv out.dnt", dir.path());
+      ASSERT_EQ(im.status, 0) << im.err;
+      EXPECT_EQ(im.out, std::string(c.matching) + "changed 0 cells in 0 records\n");
+      EXPECT_EQ(readFile(dir / "out.dnt"), readFile(dir / "resaved.dnt"));
+      EXPECT_EQ(readFile(in), c.table);
+    }
+  }
+}
+
+TEST(ExchangeTool, ASpreadsheetsEditsLandInTheirCells) {
+  TempDir dir;
+  dir.write("in.dnt", TableBuilder().header(3, 3).field("name", 1).field("hp", 3).field("rate", 5)
+                          .i32(1).text("a").i32(10).f32(0.5f)
+                          .i32(2).text("b").i32(20).f32(0.000012345678f)
+                          .i32(3).text("c").i32(30).f32(2.5f)
+                          .endMarker().take());
+  // As a spreadsheet saves it: no mark, LF, numbers rewritten, record 2
+  // left out, record 3 before 1, one value and one text changed.
+  dir.write("edit.csv", "_RowID,name,hp,rate\n3,c,30,2.50\n1,\"a, renamed\",10.0,5E-01\n");
+  ToolRun r = runTool("import in.dnt edit.csv out.dnt", dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "changed 1 cell in 1 record\n");
+  EXPECT_EQ(readFile(dir / "out.dnt"), TableBuilder().header(3, 3).field("name", 1).field("hp", 3).field("rate", 5)
+                                           .i32(1).text("a, renamed").i32(10).f32(0.5f)
+                                           .i32(2).text("b").i32(20).f32(0.000012345678f)
+                                           .i32(3).text("c").i32(30).f32(2.5f)
+                                           .endMarker().take());
+
+  dir.write("gbk.csv", "_RowID,name,hp,rate\r\n2,\xC1\xFA,-20,1\r\n");
+  r = runTool("import in.dnt gbk.csv out.dnt --encoding GBK", dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "changed 3 cells in 1 record\n");
+  ToolRun show = runTool("show out.dnt", dir.path());
+  EXPECT_EQ(show.out, "_RowID\tname\thp\trate\n1\ta\t10\t0.5\n2\t龙\t-20\t1\n3\tc\t30\t2.5\n");
+}
+
+TEST(ExchangeTool, RefusalsWriteNothingAndUsageErrorsSayHow) {
+  TempDir dir;
+  const std::string table = TableBuilder().header(1, 1).field("n", 3).i32(1).i32(5).endMarker().take();
+  dir.write("in.dnt", table);
+  dir.write("ok.csv", "_RowID,n\r\n1,6\r\n");
+  dir.write("bad.csv", "_RowID,n\r\n1,six\r\n");
+  // Another name of the same file (a hard link: Windows as run here has no
+  // symbolic links).
+  std::filesystem::create_hard_link(dnt_test::fsPath(dir / "ok.csv"), dnt_test::fsPath(dir / "link.csv"));
+  struct Case {
+    std::string args;
+    int status;
+  } cases[] = {
+      {"export in.dnt in.dnt", 1},
+      {"export missing.dnt out.csv", 1},
+      {"export in.dnt nowhere/out.csv", 1},
+      {"import in.dnt ok.csv in.dnt", 1},
+      {"import in.dnt ok.csv ok.csv", 1},
+      {"import in.dnt link.csv ok.csv", 1},
+      {"import in.dnt bad.csv out.dnt", 1},
+      {"import in.dnt missing.csv out.dnt", 1},
+      {"import in.dnt in.dnt out.dnt", 1},
+      {"export in.dnt", 2},
+      {"export in.dnt out.csv --encoding latin1", 2},
+      {"export in.dnt out.csv --encoding", 2},
+      {"export in.dnt out.csv --encoding gbk --encoding gbk", 2},
+      {"import in.dnt ok.csv", 2},
+      {"import in.dnt ok.csv out.dnt --fast", 2},
+  };
+  const auto before = entriesOf(dir.path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    ToolRun r = runTool(c.args, dir.path());
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("dnt: ", 0), 0u) << r.err;
+    EXPECT_EQ(entriesOf(dir.path()), before);
+    EXPECT_EQ(readFile(dir / "in.dnt"), table);
+    EXPECT_EQ(readFile(dir / "ok.csv"), "_RowID,n\r\n1,6\r\n");
+  }
+}
+
+TEST(ExchangeTool, DiffPrintsLinesOrCsvAndAnswersWithItsStatus) {
+  TempDir dir;
+  // a and c differ in the bits of one single only.
+  auto abc = [](uint32_t rateBits) {
+    return TableBuilder().header(3, 3).field("name", 1).field("hp", 3).field("rate", 5)
+        .i32(1).text("a").i32(10).f32Bits(rateBits)
+        .i32(2).text("b").i32(20).f32(1)
+        .i32(3).text("x\ty").i32(30).f32(2)
+        .endMarker().take();
+  };
+  dir.write("a.dnt", abc(0x3DCCCCCD));
+  dir.write("c.dnt", abc(0x3DCCCCCE));
+  dir.write("b.dnt", TableBuilder().header(3, 3).field("name", 1).field("hp", 2).field("new", 3)
+                         .i32(1).text("a").i32(10).i32(0)
+                         .i32(3).text("x,\"y\"").i32(31).i32(0)
+                         .i32(4).text("d").i32(40).i32(0)
+                         .endMarker().take());
+  ToolRun r = runTool("diff a.dnt b.dnt", dir.path());
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out,
+            "field added: \"new\" (type 3)\n"
+            "field removed: \"rate\" (type 5)\n"
+            "field retyped: \"hp\" (type 3 -> 2)\n"
+            "record added: 4\n"
+            "record removed: 2\n"
+            "cell 3 \"name\": \"x\\ty\" -> \"x,\"y\"\"\n"
+            "cell 3 \"hp\": \"30\" -> \"31\"\n"
+            "different: 1 field added, 1 field removed, 1 field retyped, 1 record added, 1 record removed, 2 cells differ\n");
+  r = runTool("diff --csv a.dnt b.dnt", dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out,
+            "change,row,_RowID,field,a,b\n"
+            "field added,,,new,,3\n"
+            "field removed,,,rate,5,\n"
+            "field retyped,,,hp,3,2\n"
+            "record added,3,4,,,\n"
+            "record removed,2,2,,,\n"
+            "cell,3,3,name,x\\ty,\"x,\"\"y\"\"\"\n"
+            "cell,3,3,hp,30,31\n");
+
+  r = runTool("diff a.dnt c.dnt", dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out,
+            "cell 1 \"rate\": 0.100000001 -> 0.100000009 (the bits differ; both show \"0.1\")\n"
+            "different: 1 cell differs (1 in the bits of a single only)\n");
+  r = runTool("diff --csv a.dnt c.dnt", dir.path());
+  EXPECT_EQ(r.out, "change,row,_RowID,field,a,b\nsingle bits,1,1,rate,0.100000001,0.100000009\n");
+
+  dir.write("p.dnt", repeatedIdsTable());
+  dir.write("q.dnt", TableBuilder().header(1, 2).field("n", 5).i32(4).f32(1.5f).i32(5).f32(2.5f).endMarker().take());
+  r = runTool("diff p.dnt q.dnt", dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out,
+            "records matched by position: the _RowID values of A are not unique (4 is held by more than one record)\n"
+            "record removed: #3 (4)\n"
+            "cell #2 (4) \"_RowID\": \"4\" -> \"5\"\n"
+            "cell #2 (4) \"n\": \"nan\" -> \"2.5\"\n"
+            "different: 1 record removed, 2 cells differ\n");
+
+  r = runTool("diff a.dnt a.dnt", dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "same\n");
+  for (const char* trouble : {"diff a.dnt missing.dnt", "diff a.dnt", "diff a.dnt b.dnt --tsv", "diff a.dnt b.dnt c.dnt"}) {
+    r = runTool(trouble, dir.path());
+    EXPECT_EQ(r.status, 2) << trouble;
+    EXPECT_EQ(r.out, "") << trouble;
+    EXPECT_EQ(r.err.rfind("dnt: ", 0), 0u) << r.err;
+  }
+  r = runTool("--help");
+  EXPECT_NE(r.out.find("dnt export FILE OUT.csv"), std::string::npos);
+  EXPECT_NE(r.out.find("dnt import FILE IN.csv OUT"), std::string::npos);
+  EXPECT_NE(r.out.find("0 same, 1 different, 2 trouble"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace dnt

@@ -1,0 +1,192 @@
+// Pasting clipboard text into a view: checks, all or nothing, fill, fit,
+// hidden rows, unchanged cells, the undo step and the highlight.
+#include "view/paste_job.h"
+
+#include <gtest/gtest.h>
+
+#include "modify/engine.h"
+#include "tests/support/view_table.h"
+
+namespace dnt {
+namespace {
+
+using testing::ViewTable;
+using Reason = PasteRefusal::Reason;
+
+// ids 11..15; name (text), level (integer), rate (real).
+ViewTable table() {
+  return ViewTable({{"name", 1}, {"level", 3}, {"rate", 5}},
+                   {{11, {"a", "1", "0.5"}},
+                    {12, {"b", "2", "1.5"}},
+                    {13, {"c", "3", "2.5"}},
+                    {14, {"d", "4", "3.5"}},
+                    {15, {"e", "5", "4.5"}}});
+}
+
+struct Pasted {
+  PasteJob::State state;
+  PasteRefusal refusal;
+  int64_t written;
+  CellRange target;
+};
+
+Pasted paste(ViewTable& t, std::shared_ptr<const RowMap> map, std::string text, GridPos at,
+             CellRange selection = {}, bool tiny = false) {
+  PasteJob job(t.sheet, t.history, t.loaded(), std::move(map), {std::move(text), at, selection});
+  testing::runJob(job, tiny);
+  return {job.state(), job.refusal(), job.written(), job.target()};
+}
+
+std::vector<std::string> column(const ViewTable& t, int32_t col) {
+  std::vector<std::string> out;
+  for (int32_t r = 1; r <= t.records(); ++r) out.push_back(t.text(r, col));
+  return out;
+}
+
+TEST(Paste, BlockGoesToVisibleRowsInViewOrderAsOneUndoStep) {
+  ViewTable t = table();
+  FilterSet f;
+  f.set(3, FieldKind::Integer, {FilterOp::NotEqual, "3"});
+  const auto map = t.view(f, {3, SortDirection::Descending});  // records 5 4 2 1; 3 hidden
+  const Pasted p = paste(t, map, "x\t40\r\ny\t20\r\nz\t10\r\n", {1, 2}, {}, true);
+  ASSERT_EQ(p.state, PasteJob::State::Done);
+  EXPECT_EQ(p.written, 6);
+  EXPECT_EQ(p.target, (CellRange{1, 2, 3, 3}));
+  EXPECT_EQ(column(t, 2), (std::vector<std::string>{"a", "z", "c", "y", "x"}));
+  EXPECT_EQ(column(t, 3), (std::vector<std::string>{"1", "10", "3", "20", "40"}));
+  EXPECT_EQ(t.sheet.cellColour(5, 2), kHighlight);
+  EXPECT_EQ(t.sheet.cellColour(2, 3), kHighlight);
+  EXPECT_EQ(t.sheet.cellColour(3, 2), 0u) << "the hidden record is untouched";
+  EXPECT_EQ(t.sheet.cellColour(5, 4), 0u);
+  EXPECT_EQ(t.history.undoDepth(), 1u);
+
+  // Undo in another view (file order) restores every record it touched.
+  ASSERT_TRUE(t.history.undo(t.sheet));
+  EXPECT_EQ(column(t, 2), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+  EXPECT_EQ(column(t, 3), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+  EXPECT_TRUE(t.sheet.isOriginal(5, 2));
+  EXPECT_EQ(t.sheet.cellColour(5, 2), 0u);
+  ASSERT_TRUE(t.history.redo(t.sheet));
+  EXPECT_EQ(t.text(5, 3), "40");
+}
+
+TEST(Paste, AllOrNothingNamingTheFirstBadCellAndCountingThem) {
+  ViewTable t = table();
+  const auto map = t.view();
+  // Reading order: row 2's level "x" comes before row 3's rate and id.
+  const Pasted p = paste(t, map, "9\tb2\t7\t1\n12\tc2\tx\t3e39\n1e10\t\xF0\x9F\x98\x80\t8\t2\n", {2, 1});
+  ASSERT_EQ(p.state, PasteJob::State::Refused);
+  EXPECT_EQ(p.refusal.reason, Reason::BadValues);
+  EXPECT_EQ(p.refusal.badCells, 4u) << "x, 3e39, 1e10 out of range and the emoji; a duplicate id is fine";
+  EXPECT_EQ(p.refusal.viewRow, 3);
+  EXPECT_EQ(p.refusal.record, 3);
+  EXPECT_EQ(p.refusal.col, 3);
+  EXPECT_EQ(p.refusal.fieldGbk, "level");
+  EXPECT_EQ(p.refusal.idGbk, "13");
+  EXPECT_EQ(p.refusal.valueUtf8, "x");
+  EXPECT_EQ(p.refusal.valueProblem, ValueProblem::NotANumber);
+  const std::string message = describePasteRefusal(p.refusal);
+  EXPECT_NE(message.find("第 3 行（_RowID 13）的“level”的值“x”不是一个数字"), std::string::npos) << message;
+  EXPECT_NE(message.find("共有 4 个单元格"), std::string::npos) << message;
+  for (int32_t c = 1; c <= 4; ++c)
+    for (int32_t r = 1; r <= 5; ++r) EXPECT_TRUE(t.sheet.isOriginal(r, c)) << r << "," << c;
+  EXPECT_EQ(t.history.undoDepth(), 0u);
+
+  const Pasted emoji = paste(t, map, "\xF0\x9F\x98\x80", {1, 2});
+  EXPECT_EQ(emoji.refusal.problem, PasteRefusal::Problem::NotGbk);
+  EXPECT_EQ(emoji.refusal.badCells, 1u);
+  const Pasted tooLong = paste(t, map, std::string(32768, 'a'), {1, 2});
+  EXPECT_EQ(tooLong.refusal.valueProblem, ValueProblem::TextTooLong);
+  EXPECT_EQ(paste(t, map, std::string(32767, 'a'), {1, 2}).state, PasteJob::State::Done);
+}
+
+TEST(Paste, SingleValueFillsTheSelectionsVisibleCells) {
+  ViewTable t = table();
+  FilterSet f;
+  f.set(2, FieldKind::Text, {FilterOp::NotEqual, "b"});
+  const auto map = t.view(f);  // records 1 3 4 5
+  const Pasted p = paste(t, map, "7\n", {1, 3}, {1, 3, 3, 4});
+  ASSERT_EQ(p.state, PasteJob::State::Done);
+  EXPECT_EQ(p.written, 6);
+  EXPECT_EQ(column(t, 3), (std::vector<std::string>{"7", "2", "7", "7", "5"}));
+  EXPECT_EQ(column(t, 4), (std::vector<std::string>{"7", "1.5", "7", "7", "4.5"}));
+  // A fill that a column refuses counts every cell of it.
+  const Pasted bad = paste(t, map, "x", {1, 2}, {1, 2, 4, 3});
+  EXPECT_EQ(bad.refusal.reason, Reason::BadValues);
+  EXPECT_EQ(bad.refusal.badCells, 4u);
+  EXPECT_EQ(bad.refusal.col, 3);
+  EXPECT_EQ(t.text(1, 2), "a");
+}
+
+TEST(Paste, UnchangedCellsAreNoWrites) {
+  ViewTable t = table();
+  const auto map = t.view();
+  // "1" and "0.5" are what records 1 shows: they stay loaded bytes.
+  const Pasted p = paste(t, map, "1\t0.5\n20\t1.5\n", {1, 3});
+  EXPECT_EQ(p.written, 1);
+  EXPECT_TRUE(t.sheet.isOriginal(1, 3));
+  EXPECT_TRUE(t.sheet.isOriginal(1, 4));
+  EXPECT_TRUE(t.sheet.isOriginal(2, 4));
+  EXPECT_EQ(t.sheet.cellColour(1, 3), 0u);
+  EXPECT_EQ(t.text(2, 3), "20");
+  // Nothing at all to change: no undo step.
+  const size_t depth = t.history.undoDepth();
+  const Pasted same = paste(t, map, "1\t0.5\n", {1, 3});
+  EXPECT_EQ(same.state, PasteJob::State::Done);
+  EXPECT_EQ(same.written, 0);
+  EXPECT_EQ(t.history.undoDepth(), depth);
+}
+
+TEST(Paste, NeverGrowsTheTableNorWritesHeadings) {
+  ViewTable t = table();
+  FilterSet f;
+  f.set(3, FieldKind::Integer, {FilterOp::Greater, "2"});
+  const auto map = t.view(f);  // 3 visible rows
+  const Pasted tall = paste(t, map, "1\n2\n3\n", {2, 3});
+  EXPECT_EQ(tall.refusal.reason, Reason::DoesNotFit);
+  EXPECT_EQ(tall.refusal.roomRows, 2) << "hidden rows do not count";
+  EXPECT_EQ(tall.refusal.blockRows, 3);
+  EXPECT_EQ(paste(t, map, "1\t2\n", {1, 4}).refusal.reason, Reason::DoesNotFit) << "past the last column";
+  EXPECT_EQ(paste(t, map, "1\n", {0, 2}).refusal.reason, Reason::NotInBody) << "the field names";
+  EXPECT_EQ(paste(t, map, "1\n", {1, 0}).refusal.reason, Reason::NotInBody) << "the row header";
+  EXPECT_EQ(paste(t, map, "", {1, 2}).written, 0);
+  for (int32_t r = 0; r <= 5; ++r) EXPECT_EQ(t.sheet.cellColour(r, 3), 0u);
+  EXPECT_EQ(t.text(0, 3), "level");
+}
+
+TEST(Paste, RefusesWhatIsTooLargeGivingTheSize) {
+  ViewTable t = table();
+  const auto map = t.view();
+  PasteJob big(t.sheet, t.history, t.loaded(), map, {"1\t2\t3\n", {1, 2}, {}}, 5);
+  EXPECT_TRUE(big.step(Deadline::never()));
+  EXPECT_EQ(big.refusal().reason, Reason::TextTooLarge);
+  EXPECT_EQ(big.refusal().bytes, 6u);
+
+  // An undo history of 64 bytes cannot hold the step of a 10-cell paste.
+  History small(64);
+  PasteJob job(t.sheet, small, t.loaded(), map, {"1\t2\n3\t4\n5\t6\n7\t8\n9\t10\n", {1, 3}, {}});
+  testing::runJob(job);
+  EXPECT_EQ(job.refusal().reason, Reason::UndoTooLarge);
+  EXPECT_GT(job.refusal().bytes, 64u);
+  EXPECT_NE(describePasteRefusal(job.refusal()).find("撤销"), std::string::npos);
+  EXPECT_TRUE(t.sheet.isOriginal(1, 3));
+}
+
+TEST(Paste, AnEditWhileCheckingStartsTheCheckOver) {
+  std::vector<testing::RecordSpec> records;
+  for (int32_t r = 1; r <= 600; ++r) records.push_back({r, {"a"}});
+  ViewTable t({{"name", 1}}, records);
+  std::string text;
+  for (int32_t r = 1; r <= 600; ++r) text += "b\n";
+  PasteJob job(t.sheet, t.history, t.loaded(), t.view(), {text, {1, 2}, {}});
+  while (job.state() != PasteJob::State::Checking) job.step(Deadline::after(std::chrono::milliseconds(0)));
+  t.sheet.setCell(1, 2, "b");  // now already what the paste brings
+  testing::runJob(job, true);
+  EXPECT_EQ(job.written(), 599);
+  ASSERT_TRUE(t.history.undo(t.sheet));
+  EXPECT_EQ(t.text(1, 2), "b") << "the undo step holds the cell as the check saw it";
+  EXPECT_EQ(t.text(2, 2), "a");
+}
+
+}  // namespace
+}  // namespace dnt

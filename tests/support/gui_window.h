@@ -1,0 +1,94 @@
+// ScriptedWindow: the real main window with its modal parts answered from a
+// script (message boxes recorded, yes/no questions and the folder chooser
+// answered), and GuiSession: that window shown and active, with a program
+// folder whose Config.ini points at a folder of tables. For the offscreen
+// window tests.
+#pragma once
+
+#include <QApplication>
+#include <QTest>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/qt/main_window.h"
+#include "platform/gbk.h"
+#include "tablefile/table_builder.h"
+#include "tests/platform_test_support.h"
+
+namespace dnt::testing {
+
+class ScriptedWindow : public qt::MainWindow {
+ public:
+  using MainWindow::MainWindow;
+  // "title|text" in UTF-8, for each box and question.
+  std::vector<std::string> messages, questions;
+  std::deque<bool> answers;                        // for askYesNo; No when empty
+  std::deque<std::optional<std::string>> folders;  // for chooseFolder; cancel when empty
+  std::vector<std::string> prompts;
+  bool realQuestions = false;             // askYesNo shows the real box
+  std::function<void()> onPump;           // runs at each pump of the file search
+
+  void messageBox(std::string_view text, std::string_view title) override {
+    messages.push_back(gbkToUtf8(title) + "|" + gbkToUtf8(text));
+  }
+  bool askYesNo(std::string_view text, std::string_view title) override {
+    if (realQuestions) return MainWindow::askYesNo(text, title);
+    questions.push_back(gbkToUtf8(title) + "|" + gbkToUtf8(text));
+    if (answers.empty()) return false;
+    const bool a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  void pumpEvents() override {
+    if (onPump) onPump();
+    MainWindow::pumpEvents();
+  }
+  std::optional<std::string> chooseFolder(std::string_view prompt) override {
+    prompts.push_back(gbkToUtf8(prompt));
+    if (folders.empty()) return std::nullopt;
+    std::optional<std::string> a = folders.front();
+    folders.pop_front();
+    return a;
+  }
+};
+
+struct GuiSession {
+  dnt_test::TempDir programDir, tables;
+  Workspace ws;
+  ScriptedWindow window{ws, programDir.path()};
+
+  // The listed tables are written before the window lists them.
+  explicit GuiSession(const std::vector<std::pair<std::string, std::string>>& files = {}) {
+    for (const auto& [name, bytes] : files) tables.write(name, bytes);
+    // [DNT文件路径] 路径=<tables>, [友情提示] 是否提示=是
+    writeWholeFile(programDir.file("Config.ini"),
+                   "[DNT\xE6\x96\x87\xE4\xBB\xB6\xE8\xB7\xAF\xE5\xBE\x84]\n\xE8\xB7\xAF\xE5\xBE\x84=" +
+                       tables.path() +
+                       "\n[\xE5\x8F\x8B\xE6\x83\x85\xE6\x8F\x90\xE7\xA4\xBA]\n\xE6\x98\xAF\xE5\x90\xA6"
+                       "\xE6\x8F\x90\xE7\xA4\xBA=\xE6\x98\xAF\n");
+    window.show();
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.runCreationHandler();
+    QCoreApplication::processEvents();
+  }
+  template <typename T = QWidget>
+  T* control(const char* name) {
+    T* w = window.findChild<T*>(QString::fromUtf8(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  // Opens a listed table by its entry, as a double-click does.
+  void open(const std::string& name) {
+    for (int32_t i = 0; i < window.listCount(ListBox::Files); ++i)
+      if (window.listItem(ListBox::Files, i) == name) window.selectListItem(ListBox::Files, i);
+    window.onFileListDoubleClicked();
+    QCoreApplication::processEvents();
+  }
+};
+
+}  // namespace dnt::testing

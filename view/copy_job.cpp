@@ -1,0 +1,91 @@
+#include "view/copy_job.h"
+
+#include <algorithm>
+
+#include "platform/gbk.h"
+#include "view/clipboard_text.h"
+#include "view/size_text.h"
+#include "view/table_cells.h"
+
+namespace dnt {
+
+namespace {
+constexpr size_t kChunkBytes = 64 * 1024;
+constexpr int32_t kRowsBetweenClockReads = 64;
+}  // namespace
+
+CopyJob::CopyJob(const Sheet& sheet, std::shared_ptr<const LoadedTable> loaded, std::shared_ptr<const RowMap> map,
+                 CellRange range, std::string lineBreak, uint64_t maxBytes)
+    : sheet_(sheet),
+      loaded_(std::move(loaded)),
+      map_(std::move(map)),
+      range_(range),
+      lineBreak_(std::move(lineBreak)),
+      maxBytes_(maxBytes) {
+  range_.firstRow = std::max(range_.firstRow, 1);
+  range_.lastRow = std::min(range_.lastRow, map_ ? map_->rowCount() : 0);
+  range_.firstCol = std::max(range_.firstCol, 1);
+  range_.lastCol = std::min(range_.lastCol, sheet_.columnCount() - 1);
+  restart();
+}
+
+void CopyJob::restart() {
+  revision_ = sheet_.revision();
+  nextRow_ = range_.firstRow;
+  done_ = false;
+  bytes_ = 0;
+  chunk_.clear();
+  text_.clear();
+}
+
+Progress CopyJob::progress() const {
+  return {static_cast<uint64_t>(std::max<int64_t>(0, int64_t(nextRow_) - range_.firstRow)),
+          static_cast<uint64_t>(range_.rows())};
+}
+
+void CopyJob::flush() {
+  if (chunk_.empty()) return;
+  const std::string utf8 = gbkToUtf8(chunk_);
+  bytes_ += utf8.size();
+  if (bytes_ <= maxBytes_)
+    text_ += utf8;
+  else if (!text_.empty())
+    text_ = std::string();  // over the limit: keep counting, keep nothing
+  chunk_.clear();
+}
+
+bool CopyJob::step(Deadline deadline) {
+  if (done_) return true;
+  if (sheet_.revision() != revision_) restart();
+  const TableCells cells(sheet_, loaded_.get());
+  std::string scratch;
+  while (nextRow_ <= range_.lastRow) {
+    const int32_t end = std::min(range_.lastRow, nextRow_ + kRowsBetweenClockReads - 1);
+    for (; nextRow_ <= end; ++nextRow_) {
+      bool firstCell = true;
+      cells.forEachCell(map_->record(nextRow_), range_.firstCol, range_.lastCol, scratch,
+                        [&](int32_t, const TableCells::Cell& cell) {
+                          if (!firstCell) chunk_.push_back('\t');
+                          firstCell = false;
+                          if (cell.form == TableCells::Cell::Form::Text) {
+                            appendClipboardField(chunk_, cell.text);
+                          } else {
+                            TableCells::appendText(cell, chunk_);  // numbers need no quotes
+                          }
+                        });
+      chunk_ += lineBreak_;
+      if (chunk_.size() >= kChunkBytes) flush();
+    }
+    if (nextRow_ <= range_.lastRow && deadline.passed()) return false;
+  }
+  flush();
+  done_ = true;
+  return true;
+}
+
+std::string CopyJob::refusalText() const {
+  return "选中的单元格复制成文本有 " + std::to_string(bytes_) + " 字节（" + mebibytesText(bytes_) + "），超过了复制的上限 " +
+         mebibytesText(maxBytes_) + "，没有复制。请选择较小的区域。";
+}
+
+}  // namespace dnt

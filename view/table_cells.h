@@ -1,0 +1,194 @@
+// TableCells: read-only access to the texts the sheet shows, made for work
+// over the whole table (find, filter, sort, copy, paste checks). A cell
+// nobody wrote is read straight from the loaded file image: a text as a view
+// of its bytes, a number as its stored word, so a scan makes the text of a
+// number only when it needs it. A written cell is read from its column's
+// written texts. Whatever it returns agrees byte for byte with
+// Sheet::getCell; without a loaded table it simply asks the sheet.
+//
+// Cheap to make (one pointer per column); make one per slice of work, since
+// views it returns are valid only until the sheet changes.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sheet/sheet.h"
+#include "sheet/value_check.h"
+#include "tablefile/loaded_table.h"
+
+namespace dnt {
+
+class TableCells {
+ public:
+  // A cell as stored: a text, or a number whose text is made on demand.
+  struct Cell {
+    enum class Form { Text, Integer, Single };
+    Form form = Form::Text;
+    std::string_view text;  // Form::Text
+    uint32_t word = 0;      // Form::Integer / Form::Single: the stored bits
+  };
+
+  // loaded may be null, or a table the sheet no longer shows: then every
+  // cell comes from the sheet.
+  TableCells(const Sheet& sheet, const LoadedTable* loaded);
+
+  const Sheet& sheet() const { return sheet_; }
+  int32_t records() const { return sheet_.rowCount() - 1; }  // body rows 1..records()
+  int32_t columns() const { return sheet_.columnCount(); }
+  // The kind of sheet column col by the given table's type codes; without a
+  // table, column 1 holds row identifiers and every other column texts.
+  FieldKind kind(int32_t col) const;
+  // Whether the cell shows its loaded bytes (Sheet::isOriginal, faster).
+  bool isOriginal(int32_t row, int32_t col) const;
+
+  // scratch receives texts that have to be made; the result may view it.
+  Cell cell(int32_t row, int32_t col, std::string& scratch) const;
+  std::string_view text(int32_t row, int32_t col, std::string& scratch) const;
+  // Number reading of the cell's text; an integer without making its text.
+  double number(int32_t row, int32_t col, std::string& scratch) const;
+  // Appends the text a cell shows.
+  static void appendText(const Cell& cell, std::string& out);
+
+  // Calls f(col, const Cell&) for the columns first..last (clipped to
+  // 1..columns()-1) of body row `row`, in order: one walk along the record
+  // instead of a lookup per cell. A Cell is valid during its call only.
+  template <typename F>
+  void forEachCell(int32_t row, int32_t first, int32_t last, std::string& scratch, F&& f) const;
+  // The same for the cells that hold texts (text fields, written cells of
+  // any column), passing over loaded numbers without reading them; the
+  // columns come in no particular order. For scans that numbers cannot
+  // satisfy.
+  template <typename F>
+  void forEachTextCell(int32_t row, int32_t first, int32_t last, std::string& scratch, F&& f) const;
+
+ private:
+  const TextOverlay* written(int32_t col) const { return written_[static_cast<size_t>(col)]; }
+  bool fastRecord(int32_t row, int32_t last) const {
+    return fast_ && row >= 1 && row < baseRows_ && row <= completeRecords_ && last < baseCols_;
+  }
+  Cell loadedCell(int32_t row, int32_t col) const;
+  static uint32_t le32(const char* p) {
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+  }
+  static std::string_view upToZero(const char* p, size_t n) {
+    if (n == 0) return {};  // p may be null then
+    const void* z = std::memchr(p, 0, n);
+    return std::string_view(p, z ? static_cast<size_t>(static_cast<const char*>(z) - p) : n);
+  }
+
+  const Sheet& sheet_;
+  const std::vector<uint8_t>* types_ = nullptr;  // of the table given
+  const LoadedTable* loaded_ = nullptr;          // null unless the sheet shows it
+  bool fast_ = false;
+  const char* image_ = nullptr;
+  int32_t baseRows_ = 0, baseCols_ = 0;
+  int32_t completeRecords_ = 0;  // records lying wholly inside the image
+  std::vector<const TextOverlay*> written_;  // per column; null when none written
+  // The record layout for forEachTextCell: where the first text field's
+  // length stands, the text fields' columns, and the fixed bytes from the
+  // end of each text to the next one's length.
+  uint64_t firstTextAt_ = 0;
+  std::vector<int32_t> textCols_;
+  std::vector<uint64_t> textGaps_;
+  std::vector<int32_t> writtenOthers_;  // other columns with written texts
+  std::vector<int32_t> emptyCols_;      // fields of an unknown type: always ""
+};
+
+template <typename F>
+void TableCells::forEachCell(int32_t row, int32_t first, int32_t last, std::string& scratch, F&& f) const {
+  if (first < 1) first = 1;
+  if (last > columns() - 1) last = columns() - 1;
+  if (first > last || row < 1 || row > records()) return;
+  if (!fastRecord(row, last)) {
+    for (int32_t c = first; c <= last; ++c) f(c, cell(row, c, scratch));
+    return;
+  }
+  const std::vector<uint8_t>& types = loaded_->types();
+  Cell cell;
+  uint64_t pos;
+  int32_t c = first;
+  if (c == 1) {
+    pos = loaded_->recordOffset(row);
+    const TextOverlay* w = written(1);
+    if (w && w->has(row)) {
+      cell.form = Cell::Form::Text;
+      cell.text = w->get(row);
+    } else {
+      cell.form = Cell::Form::Integer;
+      cell.word = le32(image_ + pos);
+    }
+    f(1, static_cast<const Cell&>(cell));
+    pos += 4;
+    ++c;
+  } else {
+    pos = loaded_->fieldOffset(row, c - 2);
+  }
+  for (; c <= last; ++c) {
+    const uint8_t type = types[static_cast<size_t>(c) - 2];
+    if (type == 1) {
+      const uint16_t len = static_cast<uint16_t>(static_cast<unsigned char>(image_[pos]) |
+                                                 static_cast<unsigned char>(image_[pos + 1]) << 8);
+      cell.form = Cell::Form::Text;
+      cell.text = upToZero(image_ + pos + 2, len);
+      pos += 2 + static_cast<uint64_t>(len);
+    } else if (type >= 2 && type <= 5) {
+      cell.form = type <= 3 ? Cell::Form::Integer : Cell::Form::Single;
+      cell.word = le32(image_ + pos);
+      pos += 4;
+    } else {
+      cell.form = Cell::Form::Text;
+      cell.text = {};
+    }
+    const TextOverlay* w = written(c);
+    if (w && w->has(row)) {
+      cell.form = Cell::Form::Text;
+      cell.text = w->get(row);
+    }
+    f(c, static_cast<const Cell&>(cell));
+  }
+}
+
+template <typename F>
+void TableCells::forEachTextCell(int32_t row, int32_t first, int32_t last, std::string& scratch, F&& f) const {
+  if (first < 1) first = 1;
+  if (last > columns() - 1) last = columns() - 1;
+  if (first > last || row < 1 || row > records()) return;
+  if (!fastRecord(row, last)) {
+    for (int32_t c = first; c <= last; ++c) {
+      const Cell cell = this->cell(row, c, scratch);
+      if (cell.form == Cell::Form::Text) f(c, cell);
+    }
+    return;
+  }
+  Cell cell;
+  const char* record = image_ + loaded_->recordOffset(row);
+  uint64_t pos = firstTextAt_;
+  for (size_t k = 0; k < textCols_.size(); ++k) {
+    const int32_t c = textCols_[k];
+    const uint16_t len = static_cast<uint16_t>(static_cast<unsigned char>(record[pos]) |
+                                               static_cast<unsigned char>(record[pos + 1]) << 8);
+    if (c >= first && c <= last) {
+      const TextOverlay* w = written(c);
+      cell.text = (w && w->has(row)) ? w->get(row) : upToZero(record + pos + 2, len);
+      f(c, static_cast<const Cell&>(cell));
+    }
+    pos += 2 + static_cast<uint64_t>(len) + textGaps_[k];
+  }
+  for (int32_t c : writtenOthers_) {
+    if (c < first || c > last || !written(c)->has(row)) continue;
+    cell.text = written(c)->get(row);
+    f(c, static_cast<const Cell&>(cell));
+  }
+  for (int32_t c : emptyCols_) {
+    if (c < first || c > last || (written(c) && written(c)->has(row))) continue;  // written ones came above
+    cell.text = {};
+    f(c, static_cast<const Cell&>(cell));
+  }
+}
+
+}  // namespace dnt

@@ -1,0 +1,33 @@
+#include "view/table_view.h"
+
+namespace dnt {
+
+namespace {
+const char kShowing[] = "\xCF\xD4\xCA\xBE ";  // "显示 "
+const char kOf[] = " / \xB9\xB2 ";            // " / 共 "
+const char kRows[] = " \xD0\xD0";             // " 行"
+}  // namespace
+
+void TableView::reset(int32_t records) {
+  filters_.clearAll();
+  order_ = SortOrder{};
+  map_ = std::make_shared<const RowMap>(RowMap::identity(records));
+  filterOn_ = false;
+  ids_.reset();
+}
+
+std::unique_ptr<RowMapJob> TableView::apply(const Sheet& sheet, std::shared_ptr<const LoadedTable> loaded) const {
+  return std::make_unique<RowMapJob>(sheet, std::move(loaded), filters_, order_);
+}
+
+void TableView::install(RowMapJob& done) {
+  map_ = std::make_shared<const RowMap>(done.takeMap());
+  filterOn_ = done.filtered();
+}
+
+std::string TableView::shownRowsText() const {
+  if (!filterOn_) return {};
+  return kShowing + std::to_string(map_->rowCount()) + kOf + std::to_string(map_->recordCount()) + kRows;
+}
+
+}  // namespace dnt

@@ -1,0 +1,58 @@
+// TextMatcher: whether a GBK cell text holds (or is) a given text, one GBK
+// character at a time. A match starts and ends on character boundaries, so
+// it never begins or ends inside a double-byte character, even where a trail
+// byte equals an ASCII byte. Optionally single-byte ASCII letters compare
+// without regard to case; every other byte, trail bytes included, compares
+// exactly. The needle is never read as a number: "12" is found in "3120".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dnt {
+
+class TextMatcher {
+ public:
+  enum class Case { Exact, IgnoreAsciiCase };
+
+  // wholeText: the cell's text must be the needle (with the case rule);
+  // otherwise the needle may stand anywhere in it. An empty needle is found
+  // in every text, and as a whole text only in an empty one.
+  TextMatcher(std::string_view needle, bool wholeText, Case c);
+
+  bool matches(std::string_view text) const;
+
+  const std::string& needle() const { return needle_; }
+  // Whether the texts the loader makes for numbers could match: an integer's
+  // ("-12") holds only digits and "-"; a single's also ".", "+", "e" and the
+  // words "inf" and "nan", and at most six significant digits. False lets a
+  // scan skip unwritten number cells.
+  bool mayMatchIntegerText() const { return mayMatchInteger_; }
+  bool mayMatchSingleText() const { return mayMatchSingle_; }
+  // The same for one number, from its size: false when its text surely
+  // cannot match, without making the text.
+  bool mayMatchInteger(int32_t v) const {
+    const uint64_t magnitude = v < 0 ? 0 - static_cast<uint64_t>(static_cast<int64_t>(v)) : static_cast<uint64_t>(v);
+    return mayMatchInteger_ && magnitude >= integerFloor_;
+  }
+  bool mayMatchSingle(float s) const;
+
+ private:
+  bool equalAt(std::string_view text, size_t at) const;
+
+  std::string needle_;
+  bool whole_;
+  std::vector<uint8_t> fold_;  // per needle byte: 1 where it is a single-byte letter to fold
+  bool foldFirst_ = false;
+  unsigned char first_ = 0;    // lower-cased when folded
+  bool danglingLead_ = false;  // ends in a lead byte with no trail
+  bool mayMatchInteger_ = true, mayMatchSingle_ = true;
+  // For a needle of digits alone, the smallest magnitudes whose texts can
+  // hold it.
+  uint64_t integerFloor_ = 0;
+  double singleFloor_ = 0;  // for singles of magnitude 1 or more
+};
+
+}  // namespace dnt
