@@ -95,8 +95,9 @@ OpenOutcome openTableFile(Workspace& ws, Window& window, const std::string& fsPa
 void highlightOpenTable(const Workspace& ws, Window& window) {
   int32_t entry = -1;
   const std::string_view name = fileNamePart(ws.openedPath);
+  // The folder as openFromList joins it to a name.
   std::string folder = ws.state.tableFolder;
-  if (!folder.empty() && folder.back() != '/') folder += '/';
+  if (!folder.empty() && !isPathSeparator(folder.back())) folder += kPathSeparator;
   if (!name.empty() && std::string_view(ws.openedPath).substr(0, ws.openedPath.size() - name.size()) == folder) {
     const int32_t n = window.listCount(ListBox::Files);
     for (int32_t i = 0; i < n && entry < 0; ++i)

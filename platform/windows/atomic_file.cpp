@@ -9,7 +9,18 @@
 namespace dnt {
 namespace {
 
-FileError kindOf(DWORD err) {
+// Whether a folder or file name on the path is longer than a name may be.
+bool hasOverlongName(std::string_view path) {
+  size_t start = 0;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i < path.size() && !isPathSeparator(path[i])) continue;
+    if (win::utf16Units(path.substr(start, i - start)) > win::kNameMaxUnits) return true;
+    start = i + 1;
+  }
+  return false;
+}
+
+FileError kindOf(DWORD err, std::string_view path) {
   switch (err) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
@@ -23,7 +34,11 @@ FileError kindOf(DWORD err) {
       return FileError::NameTooLong;
     case ERROR_PATH_NOT_FOUND:
     case ERROR_FILE_NOT_FOUND:
-      return FileError::FolderGone;
+    case ERROR_INVALID_NAME:
+      // The answer to a name over the limit varies with the file system
+      // (Wine says "not found"): the name itself tells.
+      if (hasOverlongName(path)) return FileError::NameTooLong;
+      return err == ERROR_INVALID_NAME ? FileError::Other : FileError::FolderGone;
     default:
       return FileError::Other;
   }
@@ -69,7 +84,7 @@ AtomicFile::~AtomicFile() {
 void AtomicFile::fail(const char* what, unsigned long err) {
   if (!error_.empty()) return;  // keep the first reason
   error_ = std::string(what) + " for '" + final_ + "': " + win::errorText(err);
-  kind_ = kindOf(err);
+  kind_ = kindOf(err, final_);
   if (file_ != -1) {
     CloseHandle(handleOf(file_));
     file_ = -1;

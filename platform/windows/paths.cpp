@@ -1,7 +1,5 @@
 #include "platform/paths.h"
 
-#include <cstdint>
-
 #include "platform/gbk.h"
 #include "platform/windows/wide.h"
 
@@ -16,10 +14,8 @@ std::string pathFromConfigText(std::string_view value) {
 }
 
 std::string_view stemThatFits(std::string_view stem, std::string_view suffix) {
-  constexpr size_t kNameMax = 255;  // UTF-16 units, as Windows file systems count
-  size_t suffixUnits = 0;
-  win::headWithinUnits(suffix, SIZE_MAX, &suffixUnits);
-  return win::headWithinUnits(stem, suffixUnits < kNameMax ? kNameMax - suffixUnits : 0);
+  const size_t suffixUnits = win::utf16Units(suffix);
+  return win::headWithinUnits(stem, suffixUnits < win::kNameMaxUnits ? win::kNameMaxUnits - suffixUnits : 0);
 }
 
 }  // namespace dnt

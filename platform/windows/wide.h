@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,13 @@ bool isValidUtf8(std::string_view s);
 // `units` UTF-16 units (two for a character beyond U+FFFF), as names are
 // measured; *used, when given, receives the units it takes.
 std::string_view headWithinUnits(std::string_view utf8, size_t units, size_t* used = nullptr);
+inline size_t utf16Units(std::string_view utf8) {
+  size_t units = 0;
+  headWithinUnits(utf8, SIZE_MAX, &units);
+  return units;
+}
+// The most UTF-16 units one name (a folder entry) may take.
+inline constexpr size_t kNameMaxUnits = 255;
 
 // The absolute, normalised form of a path ("/" becomes "\", "." and ".."
 // resolved); the path itself when the system cannot say.

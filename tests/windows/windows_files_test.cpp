@@ -94,6 +94,40 @@ TEST(WindowsPaths, ConfigFoldersInGbkAreReadAsGbk) {
   EXPECT_EQ(dnt_test::search(read, programSearchOptions()), std::vector<std::string>{kChineseName});
 }
 
+// A name's length limit on Windows: 255 UTF-16 units, whatever the bytes
+// of the UTF-8 name; a character beyond U+FFFF takes two and is never split.
+TEST(WindowsPaths, StemThatFitsCountsUtf16Units) {
+  const std::string dragon = "\xE9\xBE\x99";     // 龙: 3 bytes, 1 unit
+  const std::string smile = "\xF0\x9F\x98\x80";  // U+1F600: 4 bytes, 2 units
+  auto times = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  // _temp_2016年4月2日.dnt: 19 units
+  const std::string suffix = "_temp_2016\xE5\xB9\xB4" "4\xE6\x9C\x88" "2\xE6\x97\xA5.dnt";
+  struct Case {
+    std::string stem, suffix, want;
+  } cases[] = {
+      {"skilltable", "_temp_x.dnt", "skilltable"},
+      {std::string(245, 'a'), "1234567890", std::string(245, 'a')},  // exactly 255
+      {std::string(246, 'a'), "1234567890", std::string(245, 'a')},
+      {times(dragon, 255), "", times(dragon, 255)},                  // 765 bytes, 255 units
+      {times(dragon, 256), "", times(dragon, 255)},
+      {std::string(250, 'a'), suffix, std::string(236, 'a')},
+      {times(dragon, 250), suffix, times(dragon, 236)},
+      {"a" + times(smile, 130), "x", "a" + times(smile, 126)},    // 254 would split a pair
+      {"ab" + times(smile, 130), "x", "ab" + times(smile, 126)},  // 254 ends a character
+      {"abc", std::string(255, 's'), ""},
+      {"abc", times(dragon, 300), ""},
+  };
+  for (const Case& c : cases) {
+    const std::string_view got = stemThatFits(c.stem, c.suffix);
+    EXPECT_EQ(got, c.want) << c.stem.size() << " + " << c.suffix.size();
+    EXPECT_EQ(got.data(), c.stem.data()) << "a prefix of the stem itself";
+  }
+}
+
 TEST(WindowsFileSearch, NormalisesWithBackslashesAndMatchesLongNamesOnly) {
   TempDir dir;
   for (const std::string& f : {std::string("itemtable.dnt"), std::string("UPPER.DNT"), std::string("a.dntx"),
@@ -182,14 +216,30 @@ TEST(WindowsFiles, ChineseNamesAndTheSameFileByOtherSpellings) {
   EXPECT_FALSE(namesSameFile(path, folder + "\\missing.dnt"));
 }
 
+// The kind of a failure decides what the save button offers: another folder
+// for a folder that is gone or a name too long, "try again" otherwise.
 TEST(WindowsFiles, AtomicFileFailuresSayWhyAndLeaveNothing) {
   TempDir dir;
-  AtomicFile f(dir / "no-such-folder\\out.dnt");
-  EXPECT_FALSE(f.ok());
-  EXPECT_NE(f.error().find("not found"), std::string::npos) << f.error();
-  EXPECT_FALSE(f.folderNotWritable());
-  EXPECT_FALSE(f.commit());
-  EXPECT_TRUE(dnt_test::entriesOf(dir.path()).empty());
+  ASSERT_TRUE(std::filesystem::create_directory(fsPath(dir / "sub")));
+  struct Case {
+    std::string path;
+    FileError kind;
+  } cases[] = {
+      {dir / "no-such-folder\\out.dnt", FileError::FolderGone},
+      {dir / std::string(256, 'x'), FileError::NameTooLong},  // the temporary name fits: the rename fails
+      {dir / (std::string(300, 'n') + "\\out.dnt"), FileError::NameTooLong},
+      {dir / "sub", FileError::Other},  // a folder under the final name is no unwritable folder
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.substr(dir.path().size()).substr(0, 40));
+    AtomicFile f(c.path);
+    f.write("table");
+    EXPECT_FALSE(f.commit());
+    EXPECT_EQ(f.errorKind(), c.kind) << f.error();
+    EXPECT_NE(f.error().find(" for '" + c.path + "': "), std::string::npos) << f.error();
+    EXPECT_EQ(dnt_test::entriesOf(dir.path()), std::vector<std::string>{"sub"});
+    EXPECT_TRUE(dnt_test::entriesOf(dir / "sub").empty());
+  }
 }
 
 TEST(WindowsSystem, ProgramDirectoryHoldsTheTests) {
