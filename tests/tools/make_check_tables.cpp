@@ -3,7 +3,7 @@
 //   make_check_tables OUT
 // the generator's tables of 1,000 and 20,000 rows, every GBK byte pair as a
 // text, values a decimal round trip would change, damaged and refused files,
-// and a table under a Chinese folder and file name.
+// and a table under a Chinese folder and file name with CSVs of changes.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -66,5 +66,14 @@ int main(int argc, char** argv) {
   put("\xE5\xAD\x90\xE7\x9B\xAE\xE5\xBD\x95/\xE4\xB8\xAD\xE6\x96\x87\xE8\xA1\xA8.dnt",  // 子目录/中文表.dnt
       TableBuilder().header(2, 2).field("\xC3\xFB\xB3\xC6", 1).field("HP", 3)
           .i32(1).text("\xBC\xD7").i32(5).i32(2).text("\xD2\xD2").i32(6).endMarker().take());
+  // Its changes from a spreadsheet: in UTF-8 with a byte order mark (丙 for
+  // 乙, records out of order, one unchanged), in GBK (丁 for 甲), and a value
+  // its field cannot take.
+  put("\xE5\xAD\x90\xE7\x9B\xAE\xE5\xBD\x95/\xE6\x94\xB9\xE5\x8A\xA8.csv",  // 子目录/改动.csv
+      "\xEF\xBB\xBF_RowID,\xE5\x90\x8D\xE7\xA7\xB0,HP\r\n2,\xE4\xB8\x99,60\r\n1,\xE7\x94\xB2,5\r\n");
+  put("\xE5\xAD\x90\xE7\x9B\xAE\xE5\xBD\x95/\xE6\x94\xB9\xE5\x8A\xA8-gbk.csv",  // 子目录/改动-gbk.csv
+      "_RowID,\xC3\xFB\xB3\xC6,HP\r\n1,\xB6\xA1,-5\r\n");
+  put("\xE5\xAD\x90\xE7\x9B\xAE\xE5\xBD\x95/\xE6\x94\xB9\xE9\x94\x99.csv",  // 子目录/改错.csv
+      "_RowID,\xE5\x90\x8D\xE7\xA7\xB0,HP\n1,\xE7\x94\xB2,six\n");
   return 0;
 }
