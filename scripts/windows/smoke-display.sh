@@ -22,6 +22,13 @@ notice=$(window "^友情提示$" 30) || fail "no notice box"
 sleep 1
 # Real key events (XTEST) to the focused box: Wine may ignore sent ones.
 xdotool windowfocus --sync "$notice" 2> /dev/null || true
+# On Windows, Ctrl+C copies a message box's title, text and buttons: the
+# button speaks Chinese when Qt's translations are built in.
+xdotool key ctrl+c
+sleep 1
+box=$(timeout 10 xclip -o -selection clipboard 2> /dev/null | tr -d '\r') || true
+grep -q "^确定 *$" <<< "$box" || fail "the notice box's button is not 确定: $box"
+echo "smoke: the notice box's button reads $(grep -o '^确定' <<< "$box")"
 xdotool key Return
 for _ in $(seq 50); do
   grep -q "是否提示=是" "$work/program/Config.ini" 2> /dev/null && break

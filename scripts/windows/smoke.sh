@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows editor under Wine on a virtual X display, as a user meets it:
 #   first start (no Config.ini): the window with its initial title, the notice
-#   box once, Config.ini written;
+#   box once with its button in Chinese (确定), Config.ini written;
 #   second start with a table folder: no notice, the table opened from the
 #   list shows its cells (the title names it), a screenshot kept.
 #
