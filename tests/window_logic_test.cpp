@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "app/modify_actions.h"
 #include "app/window_texts.h"
@@ -19,17 +17,10 @@
 namespace dnt {
 namespace {
 
-using testing::FakeWindow;
+using dnt_test::exists;
+using dnt_test::readFile;
 using dnt_test::TempDir;
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool exists(const std::string& path) { return std::filesystem::exists(path); }
+using testing::FakeWindow;
 
 const std::string kFilesPane = "\xCE\xC4\xBC\xFE\xCA\xFD\xA3\xBA";  // 文件数：
 
