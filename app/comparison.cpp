@@ -1,5 +1,8 @@
 #include "app/comparison.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "platform/gbk.h"
 #include "platform/paths.h"
 #include "tablefile/loader.h"

@@ -283,7 +283,8 @@ TEST(ExchangeWindow, TheFileDialogsStartInTheFolderAndTheirFileTypeIsTheEncoding
   struct Seen {
     QString folder, filter, file;
   } seen;
-  // Answers the dialog once it shows: switches the file type and accepts.
+  // Answers the dialog once it shows: switches the file type, names the file
+  // and accepts.
   auto answer = [&](const QString& filter, const QString& file) {
     auto* timer = new QTimer(&s.window);
     QObject::connect(timer, &QTimer::timeout, [&, timer, filter, file] {
@@ -296,7 +297,8 @@ TEST(ExchangeWindow, TheFileDialogsStartInTheFolderAndTheirFileTypeIsTheEncoding
       seen = {d->directory().absolutePath(), d->selectedNameFilter(),
               d->selectedFiles().isEmpty() ? QString() : QFileInfo(d->selectedFiles().front()).fileName()};
       d->selectNameFilter(filter);
-      d->selectFile(file);
+      // Typed, as a user does (selectFile leaves a focused name box alone).
+      d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(file);
       QMetaObject::invokeMethod(d, "accept");
     });
     timer->start(10);
