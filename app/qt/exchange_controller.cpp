@@ -61,14 +61,9 @@ void ExchangeController::command(ExchangeOutcome (TableExchange::*run)()) {
   // into or compare; one the cell refuses keeps the command from running.
   if (!window_.sheetView()->commitOpenEdit()) return;
   busy_ = true;
-  struct Done {
-    ExchangeController& c;
-    ~Done() {
-      c.busy_ = false;
-      c.clear_->setEnabled(c.exchange_.comparison() != nullptr);
-    }
-  } done{*this};
   (exchange_.*run)();
+  busy_ = false;
+  clear_->setEnabled(exchange_.comparison() != nullptr);
 }
 
 void ExchangeController::tableReplaced() {

@@ -45,7 +45,6 @@ class ExchangeController final : public QObject, private ExchangeRunner {
   // Where the commands ask for files; null for the file dialogs.
   void setFiles(ExchangeFiles* files);
   ProgressRunner& runner() { return runner_; }
-  TableExchange& exchange() { return exchange_; }
   ComparisonReport* report() const { return report_; }
 
  private:
