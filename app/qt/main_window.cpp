@@ -22,6 +22,7 @@
 
 #include "app/qt/artwork.h"
 #include "app/qt/elided_label.h"
+#include "app/qt/exchange_controller.h"
 #include "app/qt/file_list_model.h"
 #include "app/qt/progress_canvas.h"
 #include "app/qt/qt_text.h"
@@ -120,6 +121,8 @@ MainWindow::MainWindow(Workspace& ws, std::string programDir, QWidget* parent)
   buildStatusBar();
   buildUndoShortcuts();
   buildKeys();
+  exchange_ = new ExchangeController(ws_, *this);
+  for (QAction* a : exchange_->tableActions()) tableActions_.push_back(a);
   // Without a frame known yet, outer and inner size are the same; the frame is
   // taken off once the window system reports it (main_window_geometry.cpp).
   setGeometry(kDesignedLeft, kDesignedTop, kDesignedWidth, kDesignedHeight);
@@ -418,7 +421,10 @@ void MainWindow::requestExit(int code) {
   QCoreApplication::exit(code);  // no effect before the event loop runs; main checks the flag
 }
 
-void MainWindow::sheetReplaced() { sheetModel_->replace(); }
+void MainWindow::sheetReplaced() {
+  exchange_->tableReplaced();
+  sheetModel_->replace();
+}
 void MainWindow::sheetChanged() { sheetModel_->refresh(); }
 
 // --- Events ---------------------------------------------------------------

@@ -39,6 +39,7 @@ class QToolBar;
 namespace dnt::qt {
 
 class ElidedLabel;
+class ExchangeController;
 class FileListModel;
 class ProgressCanvas;
 class SheetModel;
@@ -177,6 +178,7 @@ class MainWindow : public QMainWindow, public Window, public ModifyControls {
   QPushButton* testButton_ = nullptr;    // 测试用按钮
   QPushButton* saveButton_ = nullptr;    // K_保存到文件
   ElidedLabel* statusNote_ = nullptr;
+  ExchangeController* exchange_ = nullptr;  // export, import, comparison
   // Shortcuts that change the table or write a file: off with the buttons.
   std::vector<QAction*> tableActions_;
   std::array<ProgressCanvas*, 2> canvases_{};

@@ -31,6 +31,8 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const {
       return cellText(row, col);
     case Qt::ForegroundRole:
       return colourFromBgr(ws_.sheet.cellColour(row, col));
+    case Qt::BackgroundRole:
+      return tinted_ && tinted_(row, col) ? QVariant(tint_) : QVariant();
     default:
       return {};
   }
@@ -90,6 +92,11 @@ void SheetModel::refresh() {
   }
   if (rows_ > 0 && cols_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1));
   if (cols_ > 0) emit headerDataChanged(Qt::Horizontal, 0, cols_ - 1);
+}
+
+void SheetModel::setTint(std::function<bool(int32_t, int32_t)> tinted, QColor colour) {
+  tinted_ = std::move(tinted);
+  tint_ = colour;
 }
 
 QString SheetModel::cornerText() const { return cellText(0, 0); }

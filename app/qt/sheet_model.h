@@ -10,7 +10,9 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QColor>
 
+#include <functional>
 #include <string>
 
 #include "app/workspace.h"
@@ -36,6 +38,10 @@ class SheetModel : public QAbstractTableModel {
   // Why the cell at index cannot take text (the sentence to show beside its
   // editor); empty when it can.
   QString editRefusal(const QModelIndex& index, const QString& text) const;
+  // The background of the cells for which tinted(record, sheet column) is
+  // true (a comparison's differences); none when tinted is empty. Asked by
+  // sheet position, so a tint stays with its record however rows are shown.
+  void setTint(std::function<bool(int32_t, int32_t)> tinted, QColor colour);
 
  signals:
   // The shape changed or the whole sheet was replaced: widths need reading.
@@ -45,6 +51,8 @@ class SheetModel : public QAbstractTableModel {
   QString cellText(int32_t row, int32_t col) const;
 
   Workspace& ws_;
+  std::function<bool(int32_t, int32_t)> tinted_;
+  QColor tint_;
   int rows_ = 0, cols_ = 0;  // the shape the view was last told about
   mutable std::string scratch_;
 };

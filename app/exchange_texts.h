@@ -1,0 +1,33 @@
+// The fixed texts of the window's export, import and comparison commands and
+// their dialogs, as GBK bytes (converted to UTF-8 only when shown). The
+// messages they lead to are composed in app/table_exchange.cpp and
+// app/comparison.cpp.
+#pragma once
+
+namespace dnt::text {
+
+// Items of the grid's context menu.
+inline constexpr char kExportItem[] = "\xB5\xBC\xB3\xF6\xCE\xAA CSV\xA1\xAD";  // 导出为 CSV…
+inline constexpr char kImportItem[] = "\xB4\xD3 CSV \xB5\xBC\xC8\xEB\xA1\xAD";  // 从 CSV 导入…
+inline constexpr char kCompareItem[] =  // 与另一个表比较…
+    "\xD3\xEB\xC1\xED\xD2\xBB\xB8\xF6\xB1\xED\xB1\xC8\xBD\xCF\xA1\xAD";
+inline constexpr char kClearComparisonItem[] = "\xC7\xE5\xB3\xFD\xB1\xC8\xBD\xCF\xD7\xC5\xC9\xAB";  // 清除比较着色
+
+// File dialogs.
+inline constexpr char kExportCaption[] = "\xB5\xBC\xB3\xF6\xCE\xAA CSV";  // 导出为 CSV
+inline constexpr char kImportCaption[] = "\xB4\xD3 CSV \xB5\xBC\xC8\xEB";  // 从 CSV 导入
+inline constexpr char kCompareCaption[] =  // 选择要比较的表格
+    "\xD1\xA1\xD4\xF1\xD2\xAA\xB1\xC8\xBD\xCF\xB5\xC4\xB1\xED\xB8\xF1";
+inline constexpr char kCsvUtf8Filter[] =  // CSV 文件，UTF-8 编码 (*.csv)
+    "CSV \xCE\xC4\xBC\xFE\xA3\xACUTF-8 \xB1\xE0\xC2\xEB (*.csv)";
+inline constexpr char kCsvGbkFilter[] =  // CSV 文件，GBK 编码 (*.csv)
+    "CSV \xCE\xC4\xBC\xFE\xA3\xACGBK \xB1\xE0\xC2\xEB (*.csv)";
+inline constexpr char kTableFilter[] = "DNT \xB1\xED\xB8\xF1 (*.dnt)";  // DNT 表格 (*.dnt)
+
+// The progress dialog and the comparison's report.
+inline constexpr char kCancel[] = "\xC8\xA1\xCF\xFB";                                   // 取消
+inline constexpr char kCancelling[] = "\xD5\xFD\xD4\xDA\xC8\xA1\xCF\xFB\xA1\xAD\xA1\xAD";  // 正在取消……
+inline constexpr char kReportTitle[] = "\xB1\xC8\xBD\xCF\xBD\xE1\xB9\xFB";              // 比较结果
+inline constexpr char kClose[] = "\xB9\xD8\xB1\xD5";                                    // 关闭
+
+}  // namespace dnt::text

@@ -1,0 +1,91 @@
+#include "app/qt/exchange_controller.h"
+
+#include <QAction>
+
+#include "app/exchange_texts.h"
+#include "app/qt/main_window.h"
+#include "app/qt/qt_text.h"
+#include "app/qt/sheet_model.h"
+#include "app/qt/sheet_view.h"
+
+namespace dnt::qt {
+
+const QColor ExchangeController::kTint(0xFF, 0xE4, 0x9C);  // light amber: red highlights stay readable on it
+
+ExchangeController::ExchangeController(Workspace& ws, MainWindow& window)
+    : QObject(&window),
+      window_(window),
+      dialogs_(&window),
+      runner_(&window),
+      exchange_(ws, window, dialogs_, *this) {
+  setObjectName(QStringLiteral("exchange"));
+  export_ = action("exportCsv", text::kExportItem, QKeySequence(Qt::CTRL | Qt::Key_E));
+  connect(export_, &QAction::triggered, this, [this] { command(&TableExchange::exportTable); });
+  import_ = action("importCsv", text::kImportItem, QKeySequence(Qt::CTRL | Qt::Key_I));
+  connect(import_, &QAction::triggered, this, [this] { command(&TableExchange::importTable); });
+  compare_ = action("compareTables", text::kCompareItem, QKeySequence());
+  connect(compare_, &QAction::triggered, this, [this] { command(&TableExchange::compareTable); });
+  clear_ = action("clearComparison", text::kClearComparisonItem, QKeySequence());
+  clear_->setEnabled(false);
+  connect(clear_, &QAction::triggered, this, [this] {
+    exchange_.clearComparison();
+    clear_->setEnabled(false);
+  });
+
+  window_.sheetModel()->setTint([this](int32_t record, int32_t column) { return exchange_.tinted(record, column); },
+                                kTint);
+
+  // The grid's context menu until it has one of its own.
+  SheetView* grid = window_.sheetView();
+  grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+  grid->addActions({export_, import_});
+  auto* separator = new QAction(this);
+  separator->setSeparator(true);
+  grid->addActions({separator, compare_, clear_});
+}
+
+ExchangeController::~ExchangeController() = default;
+
+QAction* ExchangeController::action(const char* name, const char* gbkText, const QKeySequence& keys) {
+  auto* a = new QAction(fromGbk(gbkText), this);
+  a->setObjectName(QString::fromUtf8(name));
+  a->setShortcut(keys);
+  // The keys work anywhere in the window, not only over the grid.
+  window_.addAction(a);
+  return a;
+}
+
+void ExchangeController::command(ExchangeOutcome (TableExchange::*run)()) {
+  if (busy_) return;
+  // An edit still open is part of the table the user means to export, import
+  // into or compare; one the cell refuses keeps the command from running.
+  if (!window_.sheetView()->commitOpenEdit()) return;
+  busy_ = true;
+  (exchange_.*run)();
+  busy_ = false;
+  clear_->setEnabled(exchange_.comparison() != nullptr);
+}
+
+void ExchangeController::tableReplaced() {
+  exchange_.tableReplaced();
+  clear_->setEnabled(false);
+}
+
+void ExchangeController::setFiles(ExchangeFiles* files) {
+  exchange_.setFiles(files ? *files : static_cast<ExchangeFiles&>(dialogs_));
+}
+
+void ExchangeController::runReading(std::string_view gbkLabel, const std::function<void(Progress&)>& work) {
+  runner_.run(fromGbk(gbkLabel), work);
+}
+
+void ExchangeController::showComparison(const Comparison* comparison) {
+  if (!comparison) {
+    if (report_) report_->hide();
+    return;
+  }
+  if (!report_) report_ = new ComparisonReport(&window_);
+  report_->showReport(fromGbk(comparison->reportText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+}  // namespace dnt::qt

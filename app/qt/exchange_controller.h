@@ -1,0 +1,68 @@
+// ExchangeController: the window's export, import and comparison, as
+// QActions that any menu can hold ("exportCsv" Ctrl+E, "importCsv" Ctrl+I,
+// "compareTables", "clearComparison"), and the Qt side of TableExchange: the
+// file dialogs, the worker with its progress dialog, the comparison's report
+// and the tint the grid's model draws.
+//
+// Until the grid has a context menu of its own, the four actions are the
+// grid's context menu. Each command first commits an edit still open in the
+// grid (a refused one stops it). The first three read the whole table and
+// are table commands: the window turns them off with the others while the
+// file search runs. "clearComparison" is on while there is a comparison.
+#pragma once
+
+#include <QColor>
+#include <QKeySequence>
+#include <QList>
+#include <QObject>
+
+#include "app/qt/exchange_dialogs.h"
+#include "app/qt/progress_runner.h"
+#include "app/table_exchange.h"
+
+class QAction;
+
+namespace dnt::qt {
+
+class MainWindow;
+
+class ExchangeController final : public QObject, private ExchangeRunner {
+  Q_OBJECT
+ public:
+  // The background of the cells a comparison found different.
+  static const QColor kTint;
+
+  ExchangeController(Workspace& ws, MainWindow& window);
+  ~ExchangeController() override;
+
+  // Export, import and compare.
+  QList<QAction*> tableActions() const { return {export_, import_, compare_}; }
+  QAction* clearAction() const { return clear_; }
+
+  // A table was loaded: the comparison of the previous one ends.
+  void tableReplaced();
+
+  // Where the commands ask for files; null for the file dialogs.
+  void setFiles(ExchangeFiles* files);
+  ProgressRunner& runner() { return runner_; }
+  ComparisonReport* report() const { return report_; }
+
+ private:
+  void runReading(std::string_view gbkLabel, const std::function<void(Progress&)>& work) override;
+  void showComparison(const Comparison* comparison) override;
+  QAction* action(const char* name, const char* gbkText, const QKeySequence& keys);
+  void command(ExchangeOutcome (TableExchange::*run)());
+
+  MainWindow& window_;
+  FileDialogs dialogs_;
+  ProgressRunner runner_;
+  TableExchange exchange_;
+  ComparisonReport* report_ = nullptr;
+  QAction* export_ = nullptr;
+  QAction* import_ = nullptr;
+  QAction* compare_ = nullptr;
+  QAction* clear_ = nullptr;
+  bool busy_ = false;
+};
+
+}  // namespace dnt::qt

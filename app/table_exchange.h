@@ -1,0 +1,103 @@
+// TableExchange: the window's export to CSV, import from CSV and comparison
+// with another table, free of any toolkit. The window supplies the file
+// dialogs (ExchangeFiles) and a way to run long reading work while it stays
+// responsive (ExchangeRunner); tests supply fakes of both.
+//
+// - Every command first needs a loaded table; without one it says so in the
+//   status bar and asks for nothing.
+// - Dialogs start in the folder of the open table's file (the table folder
+//   when there is none) and offer UTF-8 or GBK; the encoding chosen last is
+//   offered first next time.
+// - Export writes the whole table in file order, whatever a view shows, and
+//   never over the open table's file. Import reads and checks the whole CSV
+//   first; only a CSV that passes changes the table, as one undo step with
+//   the changed cells highlighted as a batch run's are. A refusal or a
+//   cancel changes nothing and says why.
+// - Comparing loads the other table apart from the window and keeps a
+//   Comparison: the grid tints what it reports (tinted()). The tint is a
+//   snapshot: edits, runs, imports, undo and redo leave it as it is; a new
+//   comparison replaces it, clearComparison() and loading a table end it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/comparison.h"
+#include "app/window.h"
+#include "app/workspace.h"
+#include "exchange/csv_encoding.h"
+#include "exchange/progress.h"
+
+namespace dnt {
+
+struct CsvFile {
+  std::string fsPath;
+  CsvEncoding encoding = CsvEncoding::Utf8;
+};
+
+// The file dialogs. fsFolder is where a dialog starts, fsName the file name
+// it suggests; nullopt when the user cancels.
+class ExchangeFiles {
+ public:
+  virtual ~ExchangeFiles() = default;
+  virtual std::optional<CsvFile> csvToWrite(const std::string& fsFolder, const std::string& fsName,
+                                            CsvEncoding offered) = 0;
+  virtual std::optional<CsvFile> csvToRead(const std::string& fsFolder, const std::string& fsName,
+                                           CsvEncoding offered) = 0;
+  virtual std::optional<std::string> tableToCompare(const std::string& fsFolder) = 0;
+};
+
+class ExchangeRunner {
+ public:
+  virtual ~ExchangeRunner() = default;
+  // Runs work, which only reads the workspace, and returns once it has
+  // returned. Meanwhile the window may repaint but must take nothing that
+  // changes the table; it shows progress (gbkLabel says what runs) and offers
+  // to cancel, which work's Progress then reports.
+  virtual void runReading(std::string_view gbkLabel, const std::function<void(Progress&)>& work) = 0;
+  // Shows the report of a comparison; null takes it away.
+  virtual void showComparison(const Comparison* comparison) = 0;
+};
+
+enum class ExchangeOutcome {
+  Done,           // written, imported (perhaps nothing to change) or compared
+  NothingLoaded,  // no table is open
+  NotChosen,      // the file dialog was cancelled
+  Refused,        // a message box said why; nothing changed
+  Cancelled,      // the user stopped the work; nothing changed
+};
+
+class TableExchange {
+ public:
+  TableExchange(Workspace& ws, Window& window, ExchangeFiles& files, ExchangeRunner& runner);
+  ~TableExchange();
+
+  ExchangeOutcome exportTable();
+  ExchangeOutcome importTable();
+  ExchangeOutcome compareTable();
+  // Ends the comparison (the tint and its report); nothing when there is none.
+  void clearComparison();
+  // A table was loaded: a comparison of the previous one ends.
+  void tableReplaced();
+
+  bool tinted(int32_t record, int32_t column) const { return comparison_ && comparison_->tinted(record, column); }
+  const Comparison* comparison() const { return comparison_.get(); }
+  void setFiles(ExchangeFiles& files) { files_ = &files; }
+
+ private:
+  bool tableLoaded(std::string_view utf8What);
+  std::string folder() const;
+
+  Workspace& ws_;
+  Window& window_;
+  ExchangeFiles* files_;
+  ExchangeRunner& runner_;
+  CsvEncoding encoding_ = CsvEncoding::Utf8;
+  std::unique_ptr<Comparison> comparison_;
+};
+
+}  // namespace dnt

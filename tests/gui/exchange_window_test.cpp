@@ -1,0 +1,326 @@
+// Export, import and comparison in the real window: the actions and their
+// keys, the grid's menu, the worker and its progress dialog, the highlight an
+// import leaves and its undo, and the tint a comparison draws.
+#include <QAction>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <thread>
+#include <tuple>
+
+#include "app/qt/elided_label.h"
+#include "app/qt/exchange_controller.h"
+#include "app/qt/sheet_model.h"
+#include "app/qt/sheet_view.h"
+#include "tests/support/exchange_fakes.h"
+#include "tests/support/gui_window.h"
+
+namespace dnt::qt {
+namespace {
+
+using dnt_test::entriesOf;
+using dnt_test::readFile;
+using testing::GuiSession;
+using testing::ScriptedFiles;
+
+// Fields Name (text) and HP (integer); records with ids 1..n, names "r<id>",
+// HP = id, except where hp says otherwise.
+std::string table(int32_t n, const std::map<int32_t, int32_t>& hp = {}) {
+  TableBuilder b;
+  b.header(2, n).field("Name", 1).field("HP", 3);
+  for (int32_t i = 1; i <= n; ++i) b.i32(i).text("r" + std::to_string(i)).i32(hp.count(i) ? hp.at(i) : i);
+  return b.endMarker().take();
+}
+
+struct Exchange {
+  GuiSession& s;
+  ExchangeController* controller;
+  ScriptedFiles files;
+
+  explicit Exchange(GuiSession& session)
+      : s(session), controller(session.window.findChild<ExchangeController*>(QStringLiteral("exchange"))) {
+    EXPECT_NE(controller, nullptr);
+    controller->setFiles(&files);
+  }
+  ~Exchange() { controller->setFiles(nullptr); }
+  QAction* action(const char* name) { return s.control<QAction>(name); }
+  void trigger(const char* name) {
+    action(name)->trigger();
+    QCoreApplication::processEvents();
+  }
+  QString note() { return s.window.statusBar()->findChild<ElidedLabel*>(QStringLiteral("statusNote"))->fullText(); }
+  QVariant shown(int32_t row, int32_t col, int role = Qt::DisplayRole) {
+    SheetModel* m = s.window.sheetModel();
+    return m->data(m->index(row - 1, col - 1), role);
+  }
+  bool tinted(int32_t row, int32_t col) {
+    const QVariant v = shown(row, col, Qt::BackgroundRole);
+    EXPECT_TRUE(!v.isValid() || v.value<QColor>() == ExchangeController::kTint) << row << "," << col;
+    return v.isValid();
+  }
+};
+
+TEST(ExchangeWindow, TheActionsAreTheGridsMenuHaveTheirKeysAndFollowTheTableCommands) {
+  GuiSession s({{"a.dnt", table(3)}});
+  s.open("a.dnt");
+  Exchange x(s);
+  SheetView* grid = s.window.sheetView();
+  EXPECT_EQ(grid->contextMenuPolicy(), Qt::ActionsContextMenu);
+  QStringList inMenu;
+  for (QAction* a : grid->actions())
+    if (!a->isSeparator()) inMenu << a->objectName() + "=" + a->text();
+  EXPECT_EQ(inMenu, (QStringList{"exportCsv=导出为 CSV…", "importCsv=从 CSV 导入…", "compareTables=与另一个表比较…",
+                                 "clearComparison=清除比较着色"}));
+  EXPECT_EQ(x.action("exportCsv")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+  EXPECT_EQ(x.action("importCsv")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
+  EXPECT_FALSE(x.action("clearComparison")->isEnabled());
+
+  s.window.setTableCommandsEnabled(false);  // as the file search does
+  for (const char* name : {"exportCsv", "importCsv", "compareTables"}) EXPECT_FALSE(x.action(name)->isEnabled()) << name;
+  QTest::keyClick(&s.window, Qt::Key_E, Qt::ControlModifier);
+  EXPECT_TRUE(x.files.asked.empty());
+  s.window.setTableCommandsEnabled(true);
+  for (const char* name : {"exportCsv", "importCsv", "compareTables"}) EXPECT_TRUE(x.action(name)->isEnabled()) << name;
+}
+
+TEST(ExchangeWindow, WithNothingLoadedTheKeysSaySoAndAskNothing) {
+  GuiSession s({{"a.dnt", table(3)}});
+  Exchange x(s);
+  QTest::keyClick(&s.window, Qt::Key_I, Qt::ControlModifier);
+  EXPECT_TRUE(x.note().startsWith(QString::fromUtf8("还没有打开表格，无法导入"))) << x.note().toStdString();
+  EXPECT_TRUE(x.files.asked.empty());
+  EXPECT_TRUE(s.window.messages.empty());
+}
+
+TEST(ExchangeWindow, CtrlEExportsCtrlIImportsAndOneUndoTakesTheImportBack) {
+  GuiSession s({{"a.dnt", table(3)}});
+  s.open("a.dnt");
+  Exchange x(s);
+  // An edit still open in the grid is part of what is exported.
+  SheetView* grid = s.window.sheetView();
+  const QModelIndex hp1 = s.window.sheetModel()->index(0, 2);
+  grid->setFocus();
+  grid->setCurrentIndex(hp1);
+  QTest::keyClick(grid, Qt::Key_F2);
+  auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(hp1));
+  ASSERT_NE(editor, nullptr);
+  editor->setText(QStringLiteral("100"));
+
+  const std::string csv = s.tables / "a.csv";
+  x.files.csvAnswers = {CsvFile{csv, CsvEncoding::Utf8}};
+  QTest::keyClick(&s.window, Qt::Key_E, Qt::ControlModifier);
+  ASSERT_EQ(x.files.asked.size(), 1u);
+  EXPECT_EQ(x.files.asked[0].folder, s.tables.path() + "/");
+  EXPECT_EQ(x.files.asked[0].name, "a.csv");
+  EXPECT_EQ(readFile(csv), "\xEF\xBB\xBF_RowID,Name,HP\r\n1,r1,100\r\n2,r2,2\r\n3,r3,3\r\n");
+  EXPECT_EQ(x.note(), QString::fromStdString("已导出到：" + csv + "（3 条记录，UTF-8 编码）"));
+  EXPECT_EQ(s.ws.history.undoDepth(), 1u);  // the edit
+
+  dnt_test::writeFile(csv, "_RowID,Name,HP\r\n2,r2,22\r\n3,new,3\r\n");
+  x.files.csvAnswers = {CsvFile{csv, CsvEncoding::Utf8}};
+  QTest::keyClick(&s.window, Qt::Key_I, Qt::ControlModifier);
+  EXPECT_TRUE(s.window.messages.empty());
+  EXPECT_EQ(x.shown(2, 3).toString(), "22");
+  EXPECT_EQ(x.shown(3, 2).toString(), "new");
+  EXPECT_EQ(x.shown(2, 3, Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
+  EXPECT_EQ(x.shown(3, 2, Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
+  EXPECT_EQ(x.shown(2, 2, Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 0));
+  EXPECT_EQ(x.note(), QString::fromUtf8("已从“a.csv”导入：改动了 2 个单元格（2 条记录）。按 Ctrl+Z 可撤销。"));
+  EXPECT_EQ(s.ws.history.undoDepth(), 2u);
+
+  QTest::keyClick(&s.window, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(x.shown(2, 3).toString(), "2");
+  EXPECT_EQ(x.shown(3, 2).toString(), "r3");
+  EXPECT_EQ(x.shown(2, 3, Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 0));
+  EXPECT_EQ(x.shown(3, 2, Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 0));
+  EXPECT_EQ(x.shown(1, 3).toString(), "100");  // the edit before it stays
+}
+
+TEST(ExchangeWindow, ARefusedImportChangesNothingAndShowsWhy) {
+  GuiSession s({{"a.dnt", table(3)}});
+  s.open("a.dnt");
+  Exchange x(s);
+  x.files.csvAnswers = {CsvFile{s.tables.write("a.csv", "_RowID,Name,HP\r\n2,r2,lots\r\n"), CsvEncoding::Utf8}};
+  x.trigger("importCsv");
+  ASSERT_EQ(s.window.messages.size(), 1u);
+  EXPECT_EQ(s.window.messages[0].rfind("导入失败|无法导入", 0), 0u) << s.window.messages[0];
+  EXPECT_NE(s.window.messages[0].find("lots"), std::string::npos) << s.window.messages[0];
+  EXPECT_EQ(x.shown(2, 3).toString(), "2");
+  EXPECT_EQ(s.ws.history.undoDepth(), 0u);
+  EXPECT_FALSE(s.ws.unsavedChanges());
+}
+
+// The worker reports every few thousand records; 5000 give it one step in
+// the middle, where the user cancels.
+TEST(ExchangeWindow, TheProgressDialogsCancelButtonStopsAnImport) {
+  GuiSession s({{"long.dnt", table(5000)}});
+  s.open("long.dnt");
+  Exchange x(s);
+  std::string csv = "_RowID,Name,HP\r\n";
+  for (int32_t i = 1; i <= 5000; ++i) csv += std::to_string(i) + ",x,0\r\n";
+  x.files.csvAnswers = {CsvFile{s.tables.write("long.csv", csv), CsvEncoding::Utf8}};
+
+  ProgressRunner& runner = x.controller->runner();
+  runner.showAfter = std::chrono::milliseconds(0);
+  std::atomic<bool> clicked{false};
+  // The worker's first step waits until the button has been clicked.
+  runner.onStep = [&](uint64_t, uint64_t) {
+    for (int i = 0; i < 1000 && !clicked.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return true;
+  };
+  bool wasModal = false;
+  QTimer clicker;
+  QObject::connect(&clicker, &QTimer::timeout, [&] {
+    auto* dialog = s.window.findChild<QDialog*>(QStringLiteral("exchangeProgress"));
+    if (clicked.load() || !dialog || !dialog->isVisible()) return;
+    wasModal = QApplication::activeModalWidget() == dialog;
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cancel")), Qt::LeftButton);
+    clicked.store(true);
+  });
+  clicker.start(5);
+  x.trigger("importCsv");
+  clicker.stop();
+  runner.onStep = nullptr;
+
+  EXPECT_TRUE(clicked.load());
+  EXPECT_TRUE(wasModal);
+  EXPECT_EQ(s.window.findChild<QDialog*>(QStringLiteral("exchangeProgress")), nullptr);
+  EXPECT_EQ(x.note(), QString::fromUtf8("导入已取消，没有改动任何单元格。"));
+  EXPECT_EQ(x.shown(1, 2).toString(), "r1");
+  EXPECT_EQ(x.shown(5000, 3).toString(), "5000");
+  EXPECT_EQ(s.ws.history.undoDepth(), 0u);
+  EXPECT_TRUE(s.window.messages.empty());
+
+  // A cancel from the progress itself stops an export: no file is left.
+  runner.onStep = [](uint64_t, uint64_t) { return false; };
+  x.files.csvAnswers = {CsvFile{s.tables / "out.csv", CsvEncoding::Utf8}};
+  x.trigger("exportCsv");
+  runner.onStep = nullptr;
+  EXPECT_EQ(x.note(), QString::fromUtf8("导出已取消，没有写入任何文件。"));
+  EXPECT_EQ(entriesOf(s.tables.path()), (std::vector<std::string>{"long.csv", "long.dnt"}));
+}
+
+TEST(ExchangeWindow, AComparisonTintsTheRecordsCellsUntilClearedOrAnotherTableIsLoaded) {
+  // b.dnt: record 2's HP differs, record 3 is gone.
+  GuiSession s({{"a.dnt", table(3)}, {"b.dnt", table(2, {{2, 25}})}});
+  s.open("a.dnt");
+  Exchange x(s);
+  const QString title = s.window.windowTitle();
+  const std::string pane1 = s.window.statusPane(1), pane2 = s.window.statusPane(2);
+  x.files.tableAnswers = {s.tables / "b.dnt"};
+  x.trigger("compareTables");
+
+  for (int32_t row = 1; row <= 3; ++row)
+    for (int32_t col = 1; col <= 3; ++col) EXPECT_EQ(x.tinted(row, col), row == 3 || (row == 2 && col == 3)) << row << "," << col;
+  EXPECT_EQ(x.shown(2, 3, Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 0));
+  EXPECT_EQ(x.note(), QString::fromUtf8("与“b.dnt”比较：1 个单元格不同，删除 1 条记录。不同之处已着色。"));
+  ComparisonReport* report = x.controller->report();
+  ASSERT_NE(report, nullptr);
+  EXPECT_TRUE(report->isVisible());
+  EXPECT_FALSE(report->isModal());
+  EXPECT_TRUE(report->text().contains(QString::fromUtf8("删除的记录：1 条\n  3\n"))) << report->text().toStdString();
+  EXPECT_TRUE(x.action("clearComparison")->isEnabled());
+  // The other table was loaded apart from the window.
+  EXPECT_EQ(s.window.windowTitle(), title);
+  EXPECT_EQ(s.window.statusPane(1), pane1);
+  EXPECT_EQ(s.window.statusPane(2), pane2);
+  EXPECT_EQ(x.shown(1, 2).toString(), "r1");
+
+  // The grid paints it behind the text.
+  SheetView* grid = s.window.sheetView();
+  grid->clearSelection();
+  grid->setCurrentIndex(QModelIndex());
+  const QImage painted = grid->viewport()->grab().toImage();
+  for (const auto& [row, col, tint] : {std::tuple{2, 3, true}, std::tuple{2, 2, false}}) {
+    const QRect cell = grid->visualRect(s.window.sheetModel()->index(row - 1, col - 1));
+    EXPECT_EQ(painted.pixelColor(cell.right() - 3, cell.top() + 3), tint ? ExchangeController::kTint : QColor(Qt::white))
+        << row << "," << col;
+  }
+
+  // An edit elsewhere, through the grid: the tint stays on its cells.
+  ASSERT_TRUE(s.window.sheetModel()->setData(s.window.sheetModel()->index(0, 2), QStringLiteral("7"), Qt::EditRole));
+  EXPECT_TRUE(x.tinted(2, 3));
+  EXPECT_FALSE(x.tinted(1, 3));
+  EXPECT_TRUE(x.tinted(3, 1));
+
+  x.trigger("clearComparison");
+  for (int32_t row = 1; row <= 3; ++row)
+    for (int32_t col = 1; col <= 3; ++col) EXPECT_FALSE(x.tinted(row, col)) << row << "," << col;
+  EXPECT_FALSE(report->isVisible());
+  EXPECT_FALSE(x.action("clearComparison")->isEnabled());
+  EXPECT_EQ(x.note(), QString::fromUtf8("已清除比较着色。"));
+
+  // Loading a table ends a comparison too.
+  x.files.tableAnswers = {s.tables / "b.dnt"};
+  x.trigger("compareTables");
+  ASSERT_TRUE(x.tinted(2, 3));
+  s.window.answers = {true};  // discard the edit
+  s.open("b.dnt");
+  ASSERT_EQ(s.ws.state.tableName, "b");
+  for (int32_t row = 1; row <= 2; ++row)
+    for (int32_t col = 1; col <= 3; ++col) EXPECT_FALSE(x.tinted(row, col)) << row << "," << col;
+  EXPECT_FALSE(report->isVisible());
+  EXPECT_FALSE(x.action("clearComparison")->isEnabled());
+}
+
+// The real file dialogs: they start where they are told, offer the encoding
+// they are given, and the file type the user leaves chosen is the encoding.
+TEST(ExchangeWindow, TheFileDialogsStartInTheFolderAndTheirFileTypeIsTheEncoding) {
+  GuiSession s;
+  s.tables.write("a.csv", "");
+  FileDialogs dialogs(&s.window);
+  const QString utf8 = QString::fromUtf8("CSV 文件，UTF-8 编码 (*.csv)"), gbk = QString::fromUtf8("CSV 文件，GBK 编码 (*.csv)");
+  struct Seen {
+    QString folder, filter, file;
+  } seen;
+  // Answers the dialog once it shows: switches the file type, names the file
+  // and accepts.
+  auto answer = [&](const QString& filter, const QString& file) {
+    auto* timer = new QTimer(&s.window);
+    QObject::connect(timer, &QTimer::timeout, [&, timer, filter, file] {
+      QFileDialog* d = nullptr;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<QFileDialog*>(w); f && f->isVisible()) d = f;
+      if (!d) return;
+      timer->stop();
+      timer->deleteLater();
+      seen = {d->directory().absolutePath(), d->selectedNameFilter(),
+              d->selectedFiles().isEmpty() ? QString() : QFileInfo(d->selectedFiles().front()).fileName()};
+      d->selectNameFilter(filter);
+      // Typed, as a user does (selectFile leaves a focused name box alone).
+      d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(file);
+      QMetaObject::invokeMethod(d, "accept");
+    });
+    timer->start(10);
+  };
+
+  answer(gbk, QStringLiteral("out"));
+  const std::optional<CsvFile> written = dialogs.csvToWrite(s.tables.path() + "/", "t.csv", CsvEncoding::Utf8);
+  ASSERT_TRUE(written.has_value());
+  EXPECT_EQ(written->fsPath, s.tables / "out.csv");
+  EXPECT_EQ(written->encoding, CsvEncoding::Gbk);
+  EXPECT_EQ(seen.folder, QString::fromStdString(s.tables.path()));
+  EXPECT_EQ(seen.filter, utf8);
+  EXPECT_EQ(seen.file, QStringLiteral("t.csv"));
+
+  answer(utf8, QStringLiteral("a.csv"));
+  const std::optional<CsvFile> read = dialogs.csvToRead(s.tables.path() + "/", "a.csv", CsvEncoding::Gbk);
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->fsPath, s.tables / "a.csv");
+  EXPECT_EQ(read->encoding, CsvEncoding::Utf8);
+  EXPECT_EQ(seen.filter, gbk);
+  EXPECT_EQ(seen.file, QStringLiteral("a.csv"));  // the table's own CSV is offered when it exists
+}
+
+}  // namespace
+}  // namespace dnt::qt

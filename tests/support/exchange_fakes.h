@@ -1,0 +1,79 @@
+// Fakes for the window's export, import and comparison: file dialogs
+// answered from a script (recording where each started and what it offered),
+// and a runner that does the work at once, with a progress that may cancel.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/table_exchange.h"
+#include "platform/gbk.h"
+
+namespace dnt::testing {
+
+class ScriptedFiles : public ExchangeFiles {
+ public:
+  struct Asked {
+    std::string dialog;  // "write", "read" or "table"
+    std::string folder, name;
+    CsvEncoding offered = CsvEncoding::Utf8;
+  };
+  std::deque<std::optional<CsvFile>> csvAnswers;       // cancelled when empty
+  std::deque<std::optional<std::string>> tableAnswers;  // cancelled when empty
+  std::vector<Asked> asked;
+
+  std::optional<CsvFile> csvToWrite(const std::string& folder, const std::string& name, CsvEncoding offered) override {
+    asked.push_back({"write", folder, name, offered});
+    return next(csvAnswers);
+  }
+  std::optional<CsvFile> csvToRead(const std::string& folder, const std::string& name, CsvEncoding offered) override {
+    asked.push_back({"read", folder, name, offered});
+    return next(csvAnswers);
+  }
+  std::optional<std::string> tableToCompare(const std::string& folder) override {
+    asked.push_back({"table", folder, "", CsvEncoding::Utf8});
+    return next(tableAnswers);
+  }
+
+ private:
+  template <typename T>
+  static std::optional<T> next(std::deque<std::optional<T>>& answers) {
+    if (answers.empty()) return std::nullopt;
+    std::optional<T> a = std::move(answers.front());
+    answers.pop_front();
+    return a;
+  }
+};
+
+class InlineRunner : public ExchangeRunner {
+ public:
+  std::vector<std::string> labels;  // UTF-8
+  // Every step the work reports, as a share of the whole.
+  std::vector<double> shares;
+  // Asked at every step; true cancels.
+  std::function<bool(uint64_t done, uint64_t total)> cancelWhen;
+  const Comparison* shown = nullptr;
+  int reports = 0;
+
+  void runReading(std::string_view gbkLabel, const std::function<void(Progress&)>& work) override {
+    labels.push_back(gbkToUtf8(gbkLabel));
+    struct Steps final : Progress {
+      InlineRunner& r;
+      explicit Steps(InlineRunner& runner) : r(runner) {}
+      bool step(uint64_t done, uint64_t total) override {
+        r.shares.push_back(total ? static_cast<double>(done) / static_cast<double>(total) : 0.0);
+        return !(r.cancelWhen && r.cancelWhen(done, total));
+      }
+    } steps(*this);
+    work(steps);
+  }
+  void showComparison(const Comparison* comparison) override {
+    shown = comparison;
+    ++reports;
+  }
+};
+
+}  // namespace dnt::testing

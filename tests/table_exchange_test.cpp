@@ -1,0 +1,387 @@
+// The window's export, import and comparison without the toolkit: what each
+// command asks, writes, changes and says, on tables made from bytes here and
+// opened as the window opens them.
+#include "app/table_exchange.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/modify_actions.h"
+#include "app/opening.h"
+#include "modify/engine.h"
+#include "tablefile/table_builder.h"
+#include "tests/platform_test_support.h"
+#include "tests/support/asking_window.h"
+#include "tests/support/exchange_fakes.h"
+
+namespace dnt {
+namespace {
+
+using dnt_test::entriesOf;
+using dnt_test::readFile;
+using dnt_test::TempDir;
+using testing::AskingWindow;
+using testing::InlineRunner;
+using testing::ScriptedFiles;
+
+const std::string kName = "\xC3\xFB\xB3\xC6";  // 名称
+const std::string kDragon = "\xC1\xFA";        // 龙
+
+struct Item {
+  int32_t id;
+  std::string name;  // GBK
+  int32_t hp;
+};
+
+// Fields 名称 (text) and HP (integer), one record per item; extra adds a
+// third, integer field "Extra" holding 0.
+std::string table(const std::vector<Item>& items, bool extra = false) {
+  TableBuilder b;
+  b.header(extra ? 3 : 2, static_cast<int32_t>(items.size())).field(kName, 1).field("HP", 3);
+  if (extra) b.field("Extra", 3);
+  for (const Item& i : items) {
+    b.i32(i.id).text(i.name).i32(i.hp);
+    if (extra) b.i32(0);
+  }
+  return b.endMarker().take();
+}
+
+const std::vector<Item> kThree = {{1, kDragon, 10}, {2, "b", 20}, {3, "c", 30}};
+
+// n records with ids 1..n, names "r<id>", HP = id.
+std::vector<Item> many(int32_t n) {
+  std::vector<Item> items;
+  for (int32_t i = 1; i <= n; ++i) items.push_back({i, "r" + std::to_string(i), i});
+  return items;
+}
+
+struct Session {
+  TempDir dir;
+  Workspace ws;
+  AskingWindow window;
+  ScriptedFiles files;
+  InlineRunner runner;
+  TableExchange exchange{ws, window, files, runner};
+  std::string tablePath;
+
+  void open(const std::string& name, const std::string& bytes) {
+    tablePath = dir.write(name, bytes);
+    ASSERT_EQ(openTableFile(ws, window, tablePath), OpenOutcome::Opened);
+  }
+  std::string note() const { return gbkToUtf8(window.statusNote); }
+  std::string cell(int32_t row, int32_t col) const { return ws.sheet.cell(row, col).value_or("<outside>"); }
+};
+
+TEST(TableExchange, ExportWritesTheWholeTableWhereTheDialogSaysAndSaysSo) {
+  Session s;
+  s.open("item.dnt", table(kThree));
+  const std::string out = s.dir / "out.csv";
+  s.files.csvAnswers = {CsvFile{out, CsvEncoding::Gbk}, CsvFile{out, CsvEncoding::Utf8}};
+  EXPECT_EQ(s.exchange.exportTable(), ExchangeOutcome::Done);
+  ASSERT_EQ(s.files.asked.size(), 1u);
+  EXPECT_EQ(s.files.asked[0].dialog, "write");
+  EXPECT_EQ(s.files.asked[0].folder, s.dir.path() + "/");
+  EXPECT_EQ(s.files.asked[0].name, "item.csv");
+  EXPECT_EQ(s.files.asked[0].offered, CsvEncoding::Utf8);
+  EXPECT_EQ(readFile(out), "_RowID," + kName + ",HP\r\n1," + kDragon + ",10\r\n2,b,20\r\n3,c,30\r\n");
+  EXPECT_EQ(s.note(), "已导出到：" + out + "（3 条记录，GBK 编码）");
+  EXPECT_TRUE(s.window.messages.empty());
+
+  // The encoding chosen last is offered first; an edit is exported as shown.
+  ASSERT_TRUE(editCell(s.ws, 2, 3, "21"));
+  EXPECT_EQ(s.exchange.exportTable(), ExchangeOutcome::Done);
+  EXPECT_EQ(s.files.asked[1].offered, CsvEncoding::Gbk);
+  EXPECT_EQ(readFile(out), "\xEF\xBB\xBF_RowID,名称,HP\r\n1,龙,10\r\n2,b,21\r\n3,c,30\r\n");
+  EXPECT_EQ(s.note(), "已导出到：" + out + "（3 条记录，UTF-8 编码）");
+}
+
+TEST(TableExchange, ExportRefusalsWriteNothingAndSayWhy) {
+  Session s;
+  // Record 2's name holds a byte that is no GBK character.
+  s.open("item.dnt", table({{1, "a", 1}, {2, "x\xFFy", 2}}));
+  const std::string tableBytes = readFile(s.tablePath);
+  const std::string out = s.dir / "out.csv";
+
+  s.files.csvAnswers = {CsvFile{out, CsvEncoding::Utf8}};
+  EXPECT_EQ(s.exchange.exportTable(), ExchangeOutcome::Refused);
+  EXPECT_EQ(s.window.lastTitleUtf8(), "导出失败");
+  const std::string why = s.window.lastMessageUtf8();
+  EXPECT_NE(why.find("以 GBK 编码导出（在文件对话框中选择 GBK 编码）可以原样保留它们"), std::string::npos) << why;
+  EXPECT_EQ(why.find("--encoding"), std::string::npos) << why;
+  EXPECT_EQ(s.window.shownCells, (std::vector<testing::FakeWindow::Cell>{{2, 2}}));
+  EXPECT_EQ(entriesOf(s.dir.path()), std::vector<std::string>{"item.dnt"});
+
+  // Over the open table's own file: refused before anything is written.
+  s.files.csvAnswers = {CsvFile{s.tablePath, CsvEncoding::Gbk}};
+  EXPECT_EQ(s.exchange.exportTable(), ExchangeOutcome::Refused);
+  EXPECT_NE(s.window.lastMessageUtf8().find("这是正在编辑的表格文件"), std::string::npos);
+  EXPECT_EQ(readFile(s.tablePath), tableBytes);
+
+  // A dialog closed without a choice: nothing at all.
+  const size_t messages = s.window.messages.size();
+  EXPECT_EQ(s.exchange.exportTable(), ExchangeOutcome::NotChosen);
+  EXPECT_EQ(s.window.messages.size(), messages);
+  EXPECT_EQ(s.runner.labels.size(), 1u);  // only the first export ran
+  EXPECT_EQ(entriesOf(s.dir.path()), std::vector<std::string>{"item.dnt"});
+}
+
+TEST(TableExchange, WithNothingLoadedEveryCommandSaysSoAndAsksNothing) {
+  Session s;
+  for (auto command : {&TableExchange::exportTable, &TableExchange::importTable, &TableExchange::compareTable}) {
+    s.window.statusNote.clear();
+    EXPECT_EQ((s.exchange.*command)(), ExchangeOutcome::NothingLoaded);
+    EXPECT_EQ(s.note().rfind("还没有打开表格，无法", 0), 0u) << s.note();
+  }
+  EXPECT_TRUE(s.files.asked.empty());
+  EXPECT_TRUE(s.window.messages.empty());
+}
+
+TEST(TableExchange, AnImportIsOneUndoStepWithTheChangedCellsHighlighted) {
+  Session s;
+  s.open("item.dnt", table(kThree));
+  // Record 3 changes its name, record 1 its HP; record 2 is left out, and
+  // record 1's name is the same text.
+  const std::string in = s.dir.write("item.csv", "\xEF\xBB\xBF_RowID,名称,HP\r\n3,丙,30\r\n1,龙,11\r\n");
+  s.files.csvAnswers = {CsvFile{in, CsvEncoding::Utf8}};
+  EXPECT_EQ(s.exchange.importTable(), ExchangeOutcome::Done);
+  EXPECT_EQ(s.files.asked[0].dialog, "read");
+  EXPECT_EQ(s.files.asked[0].name, "item.csv");
+  EXPECT_EQ(s.cell(3, 2), "\xB1\xFB");  // 丙
+  EXPECT_EQ(s.cell(1, 3), "11");
+  EXPECT_EQ(s.ws.sheet.cellColour(3, 2), kHighlight);
+  EXPECT_EQ(s.ws.sheet.cellColour(1, 3), kHighlight);
+  EXPECT_EQ(s.ws.sheet.cellColour(1, 2), 0u);
+  EXPECT_EQ(s.ws.sheet.cellColour(2, 3), 0u);
+  EXPECT_EQ(s.note(), "已从“item.csv”导入：改动了 2 个单元格（2 条记录）。按 Ctrl+Z 可撤销。");
+  EXPECT_EQ(s.window.changedCount, 1);
+  EXPECT_EQ(s.ws.history.undoDepth(), 1u);
+  EXPECT_TRUE(s.ws.unsavedChanges());
+  EXPECT_TRUE(s.window.messages.empty());
+
+  ASSERT_TRUE(undoLast(s.ws, s.window));
+  EXPECT_EQ(s.cell(3, 2), "c");
+  EXPECT_EQ(s.cell(1, 3), "10");
+  EXPECT_EQ(s.ws.sheet.cellColour(3, 2), 0u);
+  EXPECT_EQ(s.ws.sheet.cellColour(1, 3), 0u);
+  EXPECT_FALSE(s.ws.unsavedChanges());
+  ASSERT_TRUE(redoLast(s.ws, s.window));
+  EXPECT_EQ(s.cell(3, 2), "\xB1\xFB");
+  EXPECT_EQ(s.ws.sheet.cellColour(1, 3), kHighlight);
+}
+
+TEST(TableExchange, AnUntouchedExportImportsAsNoChangeAndNoUndoStep) {
+  Session s;
+  s.open("item.dnt", table(kThree));
+  const std::string csv = s.dir / "item.csv";
+  s.files.csvAnswers = {CsvFile{csv, CsvEncoding::Utf8}, CsvFile{csv, CsvEncoding::Utf8}};
+  ASSERT_EQ(s.exchange.exportTable(), ExchangeOutcome::Done);
+  EXPECT_EQ(s.exchange.importTable(), ExchangeOutcome::Done);
+  EXPECT_EQ(s.note(), "“item.csv”与表格没有不同，没有改动任何单元格。");
+  EXPECT_EQ(s.ws.history.undoDepth(), 0u);
+  EXPECT_FALSE(s.ws.unsavedChanges());
+  EXPECT_EQ(s.window.changedCount, 0);
+}
+
+TEST(TableExchange, ARefusedImportChangesNothingAndSaysWhy) {
+  struct Case {
+    const char* what;
+    std::string csv;
+    CsvEncoding encoding;
+    const char* reasonHolds;
+  };
+  const std::vector<Case> cases = {
+      {"header", "_RowID,Name,HP\r\n1,a,1\r\n", CsvEncoding::Utf8, "名称"},
+      {"number", "_RowID,名称,HP\r\n1,龙,12\r\n2,b,abc\r\n", CsvEncoding::Utf8, "abc"},
+      {"unknown id", "_RowID,名称,HP\r\n1,龙,12\r\n9,b,20\r\n", CsvEncoding::Utf8, "9"},
+      // GBK bytes read as UTF-8: the dialog's choice is named, not the tool's.
+      {"encoding", "_RowID," + kName + ",HP\r\n1,a,1\r\n", CsvEncoding::Utf8, "在文件对话框中选择 GBK 编码"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session s;
+    s.open("item.dnt", table(kThree));
+    s.files.csvAnswers = {CsvFile{s.dir.write("in.csv", c.csv), c.encoding}};
+    EXPECT_EQ(s.exchange.importTable(), ExchangeOutcome::Refused);
+    EXPECT_EQ(s.window.lastTitleUtf8(), "导入失败");
+    const std::string why = s.window.lastMessageUtf8();
+    EXPECT_EQ(why.rfind("无法导入“" + s.dir / "in.csv" + "”：", 0), 0u) << why;
+    EXPECT_NE(why.find(c.reasonHolds), std::string::npos) << why;
+    EXPECT_NE(why.find("表格没有改动。"), std::string::npos) << why;
+    EXPECT_EQ(s.cell(1, 3), "10");
+    EXPECT_EQ(s.ws.sheet.cellColour(1, 3), 0u);
+    EXPECT_EQ(s.ws.history.undoDepth(), 0u);
+    EXPECT_FALSE(s.ws.unsavedChanges());
+    EXPECT_EQ(s.window.changedCount, 0);
+  }
+}
+
+// Work reports progress every few thousand records: these tables are long
+// enough to be stopped in the middle.
+TEST(TableExchange, CancelledExportAndImportLeaveTableAndFilesAsTheyWere) {
+  Session s;
+  s.open("long.dnt", table(many(5000)));
+  s.runner.cancelWhen = [](uint64_t, uint64_t) { return true; };
+  s.files.csvAnswers = {CsvFile{s.dir / "out.csv", CsvEncoding::Utf8}};
+  EXPECT_EQ(s.exchange.exportTable(), ExchangeOutcome::Cancelled);
+  EXPECT_EQ(s.note(), "导出已取消，没有写入任何文件。");
+  EXPECT_EQ(entriesOf(s.dir.path()), std::vector<std::string>{"long.dnt"});
+
+  std::string csv = "_RowID,名称,HP\r\n";
+  for (int32_t i = 1; i <= 5000; ++i) csv += std::to_string(i) + ",x," + std::to_string(i) + "\r\n";
+  s.files.csvAnswers = {CsvFile{s.dir.write("in.csv", csv), CsvEncoding::Utf8}};
+  EXPECT_EQ(s.exchange.importTable(), ExchangeOutcome::Cancelled);
+  EXPECT_EQ(s.note(), "导入已取消，没有改动任何单元格。");
+  EXPECT_EQ(s.cell(1, 2), "r1");
+  EXPECT_EQ(s.cell(5000, 2), "r5000");
+  EXPECT_EQ(s.ws.history.undoDepth(), 0u);
+  EXPECT_FALSE(s.ws.unsavedChanges());
+  EXPECT_TRUE(s.window.messages.empty());
+  EXPECT_EQ(s.runner.labels, (std::vector<std::string>{"正在导出到“out.csv”……", "正在读取“in.csv”……"}));
+}
+
+TEST(TableExchange, AComparisonTintsWhatDiffersAndLeavesTheWindowAsItWas) {
+  Session s;
+  s.open("a.dnt", table(kThree));
+  // Record 2's HP differs, record 3 is gone, record 4 and field Extra are new.
+  const std::string other =
+      s.dir.write("b.dnt", table({{1, kDragon, 10}, {2, "b", 25}, {4, "d", 40}}, /*extra=*/true));
+  const std::string title = s.window.display.titlePath;
+  const std::vector<std::string> fields = s.window.display.fieldItems;
+  const std::string pane2 = s.window.statusPane(2);
+  s.files.tableAnswers = {other};
+  EXPECT_EQ(s.exchange.compareTable(), ExchangeOutcome::Done);
+  EXPECT_EQ(s.files.asked[0].dialog, "table");
+  EXPECT_EQ(s.files.asked[0].folder, s.dir.path() + "/");
+
+  for (int32_t row = 1; row <= 3; ++row)
+    for (int32_t col = 1; col <= 3; ++col)
+      EXPECT_EQ(s.exchange.tinted(row, col), row == 3 || (row == 2 && col == 3)) << row << "," << col;
+  EXPECT_FALSE(s.exchange.tinted(0, 3));
+  EXPECT_EQ(s.note(), "与“b.dnt”比较：1 个单元格不同，新增 1 条记录，删除 1 条记录，新增 1 个字段。不同之处已着色。");
+  ASSERT_NE(s.exchange.comparison(), nullptr);
+  EXPECT_EQ(s.runner.shown, s.exchange.comparison());
+  const std::string report = gbkToUtf8(s.exchange.comparison()->reportText());
+  for (const char* line : {"比较的表格：", "新增字段“Extra”（类型 3）", "新增的记录：1 条\r\n  4\r\n",
+                           "删除的记录：1 条\r\n  3\r\n", "不同的单元格：1 个"})
+    EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+
+  // Loaded apart: the window's title, field list and panes are the open table's.
+  EXPECT_EQ(s.window.display.titlePath, title);
+  EXPECT_EQ(s.window.display.fieldItems, fields);
+  EXPECT_EQ(s.window.statusPane(2), pane2);
+  EXPECT_EQ(s.cell(0, 2), kName);
+  EXPECT_EQ(s.window.changedCount, 1);  // the grid repaints the tint
+  EXPECT_FALSE(s.ws.unsavedChanges());
+  EXPECT_EQ(entriesOf(s.dir.path()), (std::vector<std::string>{"a.dnt", "b.dnt"}));
+
+  // A snapshot: an edit, even one that makes the cell agree, and its undo
+  // leave the tint where it was.
+  ASSERT_TRUE(editCell(s.ws, 2, 3, "25"));
+  ASSERT_TRUE(editCell(s.ws, 1, 2, "x"));
+  EXPECT_TRUE(s.exchange.tinted(2, 3));
+  EXPECT_FALSE(s.exchange.tinted(1, 2));
+  ASSERT_TRUE(undoLast(s.ws, s.window));
+  EXPECT_TRUE(s.exchange.tinted(2, 3));
+
+  s.exchange.clearComparison();
+  EXPECT_EQ(s.exchange.comparison(), nullptr);
+  EXPECT_EQ(s.runner.shown, nullptr);
+  EXPECT_FALSE(s.exchange.tinted(2, 3));
+  EXPECT_FALSE(s.exchange.tinted(3, 1));
+  EXPECT_EQ(s.note(), "已清除比较着色。");
+}
+
+TEST(TableExchange, AFieldTheOtherTableLacksIsTintedWholeAndIdenticalTablesTintNothing) {
+  Session s;
+  s.open("a.dnt", table(kThree, /*extra=*/true));
+  s.files.tableAnswers = {s.dir.write("b.dnt", table(kThree)), s.tablePath};
+  ASSERT_EQ(s.exchange.compareTable(), ExchangeOutcome::Done);
+  for (int32_t row = 1; row <= 3; ++row)
+    for (int32_t col = 1; col <= 4; ++col) EXPECT_EQ(s.exchange.tinted(row, col), col == 4) << row << "," << col;
+  EXPECT_EQ(s.note(), "与“b.dnt”比较：0 个单元格不同，删除 1 个字段。不同之处已着色。");
+  EXPECT_NE(gbkToUtf8(s.exchange.comparison()->reportText()).find("删除字段“Extra”（类型 3）"), std::string::npos);
+
+  ASSERT_EQ(s.exchange.compareTable(), ExchangeOutcome::Done);  // the open table's own file
+  EXPECT_EQ(s.note(), "与“a.dnt”比较：两个表格相同。");
+  for (int32_t row = 1; row <= 3; ++row)
+    for (int32_t col = 1; col <= 4; ++col) EXPECT_FALSE(s.exchange.tinted(row, col));
+}
+
+TEST(TableExchange, TheReportListsAtMostAThousandIdsOfEachWithTheirCounts) {
+  Session s;
+  s.open("a.dnt", table(many(1201)));
+  // B drops records 2..1201 and adds 5001..6500.
+  std::vector<Item> b = {{1, "r1", 1}};
+  for (int32_t i = 5001; i <= 6500; ++i) b.push_back({i, "n", 0});
+  s.files.tableAnswers = {s.dir.write("b.dnt", table(b))};
+  ASSERT_EQ(s.exchange.compareTable(), ExchangeOutcome::Done);
+  const Comparison& c = *s.exchange.comparison();
+  EXPECT_EQ(c.counts().recordsAdded, 1500);
+  EXPECT_EQ(c.counts().recordsRemoved, 1200);
+  ASSERT_EQ(c.addedIds().size(), Comparison::kListedIds);
+  ASSERT_EQ(c.removedIds().size(), Comparison::kListedIds);
+  EXPECT_EQ(c.addedIds().front(), "5001");
+  EXPECT_EQ(c.addedIds().back(), "6000");
+  EXPECT_EQ(c.removedIds().front(), "2");
+  EXPECT_EQ(c.removedIds().back(), "1001");
+  const std::string report = gbkToUtf8(c.reportText());
+  EXPECT_NE(report.find("新增的记录：1500 条，只列出前 1000 条\r\n  5001, 5002,"), std::string::npos);
+  EXPECT_NE(report.find("删除的记录：1200 条，只列出前 1000 条\r\n  2, 3,"), std::string::npos);
+  EXPECT_EQ(report.find("6001"), std::string::npos);
+  EXPECT_TRUE(s.exchange.tinted(1201, 2));
+  EXPECT_FALSE(s.exchange.tinted(1, 2));
+}
+
+TEST(TableExchange, RepeatedIdsMatchRecordsByPositionAndSaySo) {
+  Session s;
+  s.open("a.dnt", table({{5, "a", 1}, {5, "b", 2}}));
+  s.files.tableAnswers = {s.dir.write("b.dnt", table({{5, "a", 1}, {6, "b", 2}, {7, "c", 3}}))};
+  ASSERT_EQ(s.exchange.compareTable(), ExchangeOutcome::Done);
+  EXPECT_TRUE(s.exchange.tinted(2, 1));  // the id itself differs
+  EXPECT_FALSE(s.exchange.tinted(2, 2));
+  EXPECT_EQ(s.note(), "与“b.dnt”比较：1 个单元格不同，新增 1 条记录（记录按位置对应）。不同之处已着色。");
+  const Comparison& c = *s.exchange.comparison();
+  EXPECT_EQ(c.addedIds(), std::vector<std::string>{"#3 (7)"});
+  EXPECT_NE(gbkToUtf8(c.reportText()).find("记录按位置对应：当前表格的 _RowID 不唯一（5 出现不止一次）。"),
+            std::string::npos);
+}
+
+TEST(TableExchange, AComparisonThatFailsOrIsCancelledKeepsTheOneBefore) {
+  Session s;
+  s.open("a.dnt", table(many(5000)));
+  std::vector<Item> changed = many(5000);
+  changed[9].hp = -1;  // record 10
+  const std::string other = s.dir.write("b.dnt", table(changed));
+  s.files.tableAnswers = {other};
+  ASSERT_EQ(s.exchange.compareTable(), ExchangeOutcome::Done);
+  ASSERT_TRUE(s.exchange.tinted(10, 3));
+  const Comparison* before = s.exchange.comparison();
+  // The progress runs over the load and then the comparison, never back.
+  ASSERT_FALSE(s.runner.shares.empty());
+  for (size_t i = 1; i < s.runner.shares.size(); ++i) EXPECT_LE(s.runner.shares[i - 1], s.runner.shares[i]);
+  EXPECT_DOUBLE_EQ(s.runner.shares.back(), 1.0);
+
+  s.files.tableAnswers = {s.dir.write("bad.dnt", "not a table")};
+  EXPECT_EQ(s.exchange.compareTable(), ExchangeOutcome::Refused);
+  EXPECT_EQ(s.window.lastTitleUtf8(), "比较失败");
+  EXPECT_EQ(s.window.lastMessageUtf8().rfind("无法读取“" + s.dir / "bad.dnt" + "”：", 0), 0u);
+
+  // Stopped while the other table loads, or while the two are compared.
+  using Cancel = std::function<bool(uint64_t, uint64_t)>;
+  for (const Cancel& when : {Cancel([](uint64_t done, uint64_t total) { return 2 * done < total; }),
+                             Cancel([](uint64_t done, uint64_t total) { return 2 * done > total; })}) {
+    s.runner.cancelWhen = when;
+    s.files.tableAnswers = {other};
+    EXPECT_EQ(s.exchange.compareTable(), ExchangeOutcome::Cancelled);
+    EXPECT_EQ(s.note(), "比较已取消，之前的比较着色保持不变。");
+  }
+  EXPECT_EQ(s.exchange.comparison(), before);
+  EXPECT_TRUE(s.exchange.tinted(10, 3));
+  EXPECT_FALSE(s.exchange.tinted(11, 3));
+}
+
+}  // namespace
+}  // namespace dnt
