@@ -13,6 +13,7 @@ namespace dnt::qt {
 FrozenColumn::FrozenColumn(Workspace& ws, SheetModel* model, SheetView* grid) : SheetView(ws, model, grid), grid_(grid) {
   setObjectName(QStringLiteral("frozenRowId"));
   setSelectionModel(grid->selectionModel());
+  keepHeadersOutOfTheSelection();
   setFocusProxy(grid);
   setFrameShape(QFrame::NoFrame);
   verticalHeader()->hide();

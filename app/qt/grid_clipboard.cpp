@@ -2,9 +2,7 @@
 // UTF-8 text with a tab between cells and a line per row, so a block goes to
 // and comes from a spreadsheet as cells. Both run as jobs in slices; a paste
 // is checked whole before it writes anything and becomes one undo step.
-#include <QApplication>
-#include <QClipboard>
-
+#include "app/qt/clipboard_utf8.h"
 #include "app/qt/grid_commands.h"
 #include "app/qt/sheet_view.h"
 #include "app/qt/slice_runner.h"
@@ -25,17 +23,16 @@ void GridCommands::copy() {
 
 void GridCommands::copied(CopyJob& job, const CellRange& range) {
   if (job.tooLarge()) return tell(job.refusalText(), "无法复制");
-  const std::string text = job.takeText();
-  QApplication::clipboard()->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  setClipboardUtf8(job.takeText());
   if (range.cells() > 1)
     note("已复制 " + std::to_string(range.rows()) + " 行 × " + std::to_string(range.cols()) + " 列");
 }
 
 void GridCommands::paste() {
   if (!window_.tableCommandsEnabled() || !grid_->commitOpenEdit()) return;
-  const QString text = QApplication::clipboard()->text();
-  if (text.isEmpty()) return note("剪贴板上没有可以粘贴的文本。");
-  PasteRequest request{text.toStdString(), grid_->currentPos(), grid_->selectedRange()};
+  std::string text = clipboardUtf8();
+  if (text.empty()) return note("剪贴板上没有可以粘贴的文本。");
+  PasteRequest request{std::move(text), grid_->currentPos(), grid_->selectedRange()};
   const std::shared_ptr<const RowMap> map = model_->map();
   auto job = std::make_shared<PasteJob>(ws_.sheet, ws_.history, ws_.state.loaded, map, std::move(request));
   SliceRunner::Task task;

@@ -57,19 +57,20 @@ void GridCommands::addActions(QWidget* host) {
   };
   // Copy and paste belong to the grid (and its frozen column): elsewhere
   // Ctrl+C and Ctrl+V are the text boxes' own.
-  copy_ = make(grid_, "copy", "复制", QKeySequence::Copy, Qt::WidgetWithChildrenShortcut, [this] { copy(); });
-  paste_ = make(grid_, "paste", "粘贴", QKeySequence::Paste, Qt::WidgetWithChildrenShortcut, [this] { paste(); });
-  find_ = make(host, "find", "查找…", QKeySequence(Qt::CTRL | Qt::Key_F), Qt::WindowShortcut, [this] { openFind(); });
+  copy_ = make(grid_, "copy", "复制(&C)", QKeySequence::Copy, Qt::WidgetWithChildrenShortcut, [this] { copy(); });
+  paste_ = make(grid_, "paste", "粘贴(&P)", QKeySequence::Paste, Qt::WidgetWithChildrenShortcut, [this] { paste(); });
+  find_ = make(host, "find", "查找(&F)…", QKeySequence(Qt::CTRL | Qt::Key_F), Qt::WindowShortcut, [this] { openFind(); });
   make(host, "findNext", "查找下一个", QKeySequence(Qt::Key_F3), Qt::WindowShortcut,
        [this] { findNext(FindDirection::Forward); });
   make(host, "findPrevious", "查找上一个", QKeySequence(Qt::SHIFT | Qt::Key_F3), Qt::WindowShortcut,
        [this] { findNext(FindDirection::Backward); });
-  goToAction_ = make(host, "goTo", "转到…", QKeySequence(Qt::CTRL | Qt::Key_G), Qt::WindowShortcut,
+  goToAction_ = make(host, "goTo", "转到(&G)…", QKeySequence(Qt::CTRL | Qt::Key_G), Qt::WindowShortcut,
                      [this] { openGoTo(); });
 }
 
 void GridCommands::addMenuSections() {
-  // The actions the keys run, so the menu shows their keys.
+  // Every item has a letter for the keyboard; "只显示等于此值的行" keeps its
+  // words as they are. The actions the keys run, so the menu shows their keys.
   menus_->addCellSection([this](QMenu& menu, GridPos) {
     menu.addAction(copy_);
     menu.addAction(paste_);
@@ -82,7 +83,7 @@ void GridCommands::addMenuSections() {
     QAction* byValue = menu.addAction(QString::fromUtf8("只显示等于此值的行"), this, [this, cell] { filterByValue(cell); });
     byValue->setObjectName(QStringLiteral("filterByValue"));
     byValue->setEnabled(kindOf(cell.col) != FieldKind::None);
-    QAction* clear = menu.addAction(QString::fromUtf8("清除筛选"), this, [this] { clearFilters(); });
+    QAction* clear = menu.addAction(QString::fromUtf8("清除筛选(&E)"), this, [this] { clearFilters(); });
     clear->setObjectName(QStringLiteral("clearFilters"));
     clear->setEnabled(!wantedView().filters.empty());
   });
@@ -92,23 +93,23 @@ void GridCommands::addMenuSections() {
     a->setEnabled(enabled);
   };
   menus_->addHeaderSection([this, item](QMenu& menu, int32_t col) {
-    item(menu, "selectColumn", "选中整列", true, [this, col] { grid_->selectColumn(col - 1); });
+    item(menu, "selectColumn", "选中整列(&L)", true, [this, col] { grid_->selectColumn(col - 1); });
   });
   menus_->addHeaderSection([this, item](QMenu& menu, int32_t col) {
     const SortOrder order = wantedView().order;
-    item(menu, "sortAscending", "升序排序", true, [this, col] { sortBy(col, SortDirection::Ascending); });
-    item(menu, "sortDescending", "降序排序", true, [this, col] { sortBy(col, SortDirection::Descending); });
-    item(menu, "fileOrder", "恢复文件中的顺序", order.sorts(), [this] { sortBy(0, SortDirection::FileOrder); });
+    item(menu, "sortAscending", "升序排序(&A)", true, [this, col] { sortBy(col, SortDirection::Ascending); });
+    item(menu, "sortDescending", "降序排序(&D)", true, [this, col] { sortBy(col, SortDirection::Descending); });
+    item(menu, "fileOrder", "恢复文件中的顺序(&O)", order.sorts(), [this] { sortBy(0, SortDirection::FileOrder); });
   });
   menus_->addHeaderSection([this, item](QMenu& menu, int32_t col) {
     const ViewChoice wanted = wantedView();
-    item(menu, "filterByCondition", "按条件筛选…", kindOf(col) != FieldKind::None, [this, col] { askFilter(col); });
-    item(menu, "clearColumnFilter", "清除此列的筛选", wanted.filters.condition(col) != nullptr,
+    item(menu, "filterByCondition", "按条件筛选(&F)…", kindOf(col) != FieldKind::None, [this, col] { askFilter(col); });
+    item(menu, "clearColumnFilter", "清除此列的筛选(&R)", wanted.filters.condition(col) != nullptr,
          [this, col] { clearFilter(col); });
-    item(menu, "clearFilters", "清除全部筛选", !wanted.filters.empty(), [this] { clearFilters(); });
+    item(menu, "clearFilters", "清除全部筛选(&E)", !wanted.filters.empty(), [this] { clearFilters(); });
   });
   menus_->addHeaderSection([this, item](QMenu& menu, int32_t col) {
-    item(menu, "fitWidth", "按内容调整列宽", true, [this, col] { grid_->resizeColumnToContents(col - 1); });
+    item(menu, "fitWidth", "按内容调整列宽(&W)", true, [this, col] { grid_->resizeColumnToContents(col - 1); });
   });
 }
 

@@ -46,6 +46,7 @@ SheetView::SheetView(Workspace& ws, SheetModel* model, SheetView* host)
   setPalette(pal);
 
   setModel(model_);
+  keepHeadersOutOfTheSelection();
   delegate_ = new SheetDelegate(this);
   setItemDelegate(delegate_);
   setEditingAllowed(true);
@@ -76,6 +77,17 @@ SheetView::SheetView(Workspace& ws, SheetModel* model, SheetView* host)
   corner_ = findChild<QAbstractButton*>();
   if (corner_) corner_->installEventFilter(this);
   readWidths();
+}
+
+void SheetView::keepHeadersOutOfTheSelection() {
+  // A header paints each section with whether its neighbours are wholly
+  // selected, and asking that of a column walks every row: with a whole
+  // column or everything selected in a million rows, each paint took over a
+  // hundred milliseconds. The headers highlight nothing here, so they watch
+  // an empty selection; clicks on them still select through the grid.
+  if (!noSelection_) noSelection_ = new QItemSelectionModel(model_, this);
+  horizontalHeader()->setSelectionModel(noSelection_);
+  verticalHeader()->setSelectionModel(noSelection_);
 }
 
 void SheetView::readWidths() {

@@ -74,6 +74,9 @@ class SheetView : public QTableView {
  protected:
   // The frozen twin: no twin of its own, and it shares host's selection.
   SheetView(Workspace& ws, SheetModel* model, SheetView* host);
+  // The headers watch a selection of their own that stays empty (again
+  // after setSelectionModel, which hands them the view's).
+  void keepHeadersOutOfTheSelection();
 
   void updateGeometries() override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -94,6 +97,7 @@ class SheetView : public QTableView {
   FrozenColumn* frozen_ = nullptr;  // set in the grid
   SheetDelegate* delegate_ = nullptr;
   QWidget* corner_ = nullptr;
+  QItemSelectionModel* noSelection_ = nullptr;
   bool readingWidths_ = false;
   QPersistentModelIndex editing_;   // the cell of the open editor
   QPointer<QWidget> refused_;       // the editor whose last commit was refused
