@@ -2,10 +2,23 @@
 
 #include <string>
 
+#include "platform/gbk.h"
+
 namespace dnt {
 
 CommandResult modifyClicked(Workspace& ws, Window& window, ModifyControls& controls,
                             ModifyButton button) {
+  if (ws.view.filterOn()) {
+    const std::string all = std::to_string(ws.view.map()->recordCount());
+    const std::string question = "表格正在筛选，只显示了 " + std::to_string(ws.view.map()->rowCount()) + " / 共 " +
+                                 all + " 行。\r\n\r\n批量修改照常作用于表格的全部 " + all +
+                                 " 行，包括筛选隐藏的行。继续吗？";
+    if (!window.askYesNo(utf8ToGbkLossy(question), utf8ToGbkLossy("筛选中"))) {
+      CommandResult declined;
+      declined.outcome = CommandResult::Outcome::Declined;
+      return declined;
+    }
+  }
   CommandResult result = runModifyCommand(button, ws.sheet, ws.state, window, controls, true);
   if (result.outcome != CommandResult::Outcome::Ran) return result;
   if (result.run.changed > 0) ws.history.push(std::move(result.run.undo));

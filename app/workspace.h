@@ -7,6 +7,7 @@
 #include "modify/history.h"
 #include "sheet/sheet.h"
 #include "tablefile/table_state.h"
+#include "view/table_view.h"
 
 namespace dnt {
 
@@ -16,6 +17,9 @@ struct Workspace {
   // Undo and redo of every change made after a load; cleared by a
   // successful load. Every change goes through it.
   History history;
+  // What the grid shows of the table: filters, order, the row map, the id
+  // index. The window resets it at each load (Window::sheetReplaced).
+  TableView view;
   // The file the sheet was last loaded from, as the file system names it;
   // empty before the first successful open.
   std::string openedPath;

@@ -13,9 +13,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sheet/display.h"
+#include "sheet/value_rules.h"
 #include "tablefile/table_builder.h"
+#include "view/clipboard_text.h"
 
 namespace dnt::bench {
 
@@ -66,5 +69,27 @@ class DiscardingDisplay : public Display {
  private:
   size_t sink_ = 0;  // keeps the texts from being optimised away
 };
+
+// Every cell of a copied block changed: integers flip their lowest bit,
+// reals go up by one, texts gain a letter. types: the table's type codes; the
+// block starts at field 0 (sheet column 2).
+inline std::string changedBlock(const std::string& copied, const std::vector<uint8_t>& types) {
+  const ClipboardBlock b = parseClipboardText(copied);
+  std::string out;
+  for (int32_t r = 0; r < b.rows(); ++r) {
+    for (int32_t c = 0; c < b.columns(); ++c) {
+      if (c) out.push_back('\t');
+      const std::string_view v = *b.cell(r, c);
+      switch (types[static_cast<size_t>(c)]) {
+        case 1: appendClipboardField(out, std::string(v) + "x"); break;
+        case 2:
+        case 3: appendIntegerText(out, readInteger(v) ^ 1); break;
+        default: appendRealText(out, readNumber(v) + 1); break;
+      }
+    }
+    out.push_back('\n');
+  }
+  return out;
+}
 
 }  // namespace dnt::bench

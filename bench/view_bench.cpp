@@ -308,28 +308,6 @@ void BM_FilterAndSortAgainstReadingTheColumn(benchmark::State& state) {
 BENCHMARK(BM_FilterAndSortAgainstReadingTheColumn)->Unit(benchmark::kMillisecond)->Iterations(1)
     ->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime();
 
-// Every cell of a copied block changed: integers flip their lowest bit,
-// reals go up by one, texts gain a letter.
-std::string changedBlock(const std::string& copied) {
-  const ClipboardBlock b = parseClipboardText(copied);
-  const std::vector<uint8_t>& types = table().state.columnTypes;
-  std::string out, gbk;
-  for (int32_t r = 0; r < b.rows(); ++r) {
-    for (int32_t c = 0; c < b.columns(); ++c) {
-      if (c) out.push_back('\t');
-      const std::string_view v = *b.cell(r, c);
-      switch (types[static_cast<size_t>(c)]) {  // the block starts at field 0
-        case 1: appendClipboardField(out, std::string(v) + "x"); break;
-        case 2:
-        case 3: appendIntegerText(out, readInteger(v) ^ 1); break;
-        default: appendRealText(out, readNumber(v) + 1); break;
-      }
-    }
-    out.push_back('\n');
-  }
-  return out;
-}
-
 void BM_CopyAndPasteAgainstARun(benchmark::State& state) {
   Table& t = table();
   const auto map = identity(t);
@@ -341,7 +319,7 @@ void BM_CopyAndPasteAgainstARun(benchmark::State& state) {
     run += modifyRunMs(t);
     CopyJob copy(t.sheet, t.state.loaded, map, block);
     copyMs += runSliced(copy, longestCopy);
-    const std::string text = changedBlock(copy.takeText());
+    const std::string text = bench::changedBlock(copy.takeText(), t.state.columnTypes);
     PasteJob paste(t.sheet, t.history, t.state.loaded, map, {text, {1, 2}, {}});
     pasteMs += runSliced(paste, longestPaste);
     if (paste.state() != PasteJob::State::Done) state.SkipWithError(describePasteRefusal(paste.refusal()).c_str());

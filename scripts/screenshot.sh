@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# Retakes docs/screenshot.png: the real program under Xvfb with a window
-# manager (openbox), a table of 60 items opened from the list, its _Price
-# column multiplied by 1.5 (the changed cells red), the window's frame and
-# all. Needs a built program (scripts/run.sh or scripts/test.sh builds one).
+# Retakes the README's pictures: the real program under Xvfb with a window
+# manager (openbox), the window's frame and all. docs/screenshot.png: a table
+# of 60 items opened from the list, its _Price column multiplied by 1.5 (the
+# changed cells red). docs/screenshot-view.png: then sorted by _Price
+# descending and filtered to prices over 3000 through the header's menu, with
+# the find bar open on "+2". Needs a built program (scripts/run.sh or
+# scripts/test.sh builds one).
 #
-# Usage: scripts/screenshot.sh [build-dir] [out.png]
+# Usage: scripts/screenshot.sh [build-dir] [out.png] [out-view.png]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 out=${2:-docs/screenshot.png}
+view=${3:-docs/screenshot-view.png}
 exe="$build/bin/dnt-editor"
 [ -x "$exe" ] || { echo "no program at $exe" >&2; exit 1; }
 for tool in xvfb-run openbox xdotool import perl; do
@@ -52,7 +56,7 @@ perl -e '
 HOME="$dir/home" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$dir/runtime" \
   xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   set -euo pipefail
-  dir=$1 out=$2
+  dir=$1 out=$2 view=$3
   dump="$dir/geometry"
   openbox --sm-disable >/dev/null 2>&1 &
   until wmctrl -m >/dev/null 2>&1; do sleep 0.1; done
@@ -81,6 +85,33 @@ HOME="$dir/home" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$dir/runtime" \
   sleep 1
   read -r ox oy ow oh < <(awk "\$1 == \"outer\" { print \$2, \$3, \$4, \$5 }" "$dump")
   import -window root -crop "${ow}x${oh}+${ox}+${oy}" +repage "$out"
+
+  # The _Price header: right of the row header and the columns before it
+  # (_RowID 60, _NameID 69, _Name 49, _Level 59 pixels wide).
+  read -r hx hy < <(at 高级表格1)
+  px=$((cx + hx + 2 + 60 + 60 + 69 + 49 + 59 + 29)) py=$((cy + hy + 12))
+  # Sort descending (D), then filter (F): 大于 3000 in the dialog.
+  xdotool mousemove $px $py click 3
+  sleep 0.5
+  xdotool key d
+  sleep 1
+
+  xdotool mousemove $px $py click 3
+  sleep 0.5
+  xdotool key f
+  sleep 0.5
+  xdotool key shift+Tab Down Tab
+  xdotool type 3000
+  xdotool key Return
+  sleep 1
+  # A cell of _Name, then the find bar on "+2".
+  xdotool mousemove $((px - 120)) $((py + 40)) click 1
+  xdotool key ctrl+f
+  xdotool type +2
+  xdotool key Return
+  xdotool mousemove 1270 790
+  sleep 1
+  import -window root -crop "${ow}x${oh}+${ox}+${oy}" +repage "$view"
   kill $pid
-' bash "$dir" "$(realpath "$out")"
-echo "wrote $out"
+' bash "$dir" "$(realpath "$out")" "$(realpath "$view")"
+echo "wrote $out and $view"

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/modify_actions.h"
+#include "platform/gbk.h"
+#include "tests/support/asking_window.h"
 #include "tests/support/fake_window.h"
 #include "tests/support/modify_fixture.h"
 
@@ -315,6 +317,56 @@ TEST(ModifyActions, ARunIsOneStepAndOneRefresh) {
   EXPECT_EQ(ws.sheet.cell(1, 3), "new");
   EXPECT_FALSE(redoLast(ws, w));
   EXPECT_EQ(w.changedCount, 8);
+}
+
+// While the grid shows a filtered view, K_修改 asks first; the run it then
+// makes acts on every row, shown or hidden, and the view keeps its rows.
+TEST(ModifyActions, UnderAFilterTheRunAsksFirstAndActsOnEveryRow) {
+  Workspace ws;
+  testing::AskingWindow w;
+  {
+    LoadedFixture t = table();
+    ws.state = t.state;
+    ws.sheet = std::move(t.sheet);
+    w.display.fieldItems = t.display.fieldItems;
+    w.display.panes[2] = t.display.panes[2];
+  }
+  ws.view.reset(ws.sheet.rowCount() - 1);
+  ASSERT_TRUE(ws.view.filters().set(2, FieldKind::Integer, {FilterOp::Greater, "4"}));
+  std::unique_ptr<RowMapJob> job = ws.view.apply(ws.sheet, ws.state.loaded);
+  while (!job->step(Deadline::never())) {
+  }
+  ws.view.install(*job);
+  ASSERT_EQ(ws.view.map()->rowCount(), 2);
+
+  testing::FakeControls controls;
+  w.display.selection = 0;
+  controls.operation = "+";
+  controls.coef = "10";
+  const Snapshot before = snapshot(ws.sheet);
+  w.answers = {false};
+  EXPECT_EQ(modifyClicked(ws, w, controls, ModifyButton::Modify).outcome, CommandResult::Outcome::Declined);
+  ASSERT_EQ(w.questions.size(), 1u);
+  EXPECT_EQ(gbkToUtf8(w.questions[0].text),
+            "表格正在筛选，只显示了 2 / 共 6 行。\r\n\r\n批量修改照常作用于表格的全部 6 行，包括筛选隐藏的行。继续吗？");
+  EXPECT_EQ(gbkToUtf8(w.questions[0].title), "筛选中");
+  EXPECT_EQ(snapshot(ws.sheet), before);
+  EXPECT_EQ(controls.reads, 0) << "nothing is read before the answer";
+
+  w.answers = {true};
+  EXPECT_EQ(modifyClicked(ws, w, controls, ModifyButton::Modify).outcome, CommandResult::Outcome::Ran);
+  for (int32_t r = 1; r <= 6; ++r) EXPECT_EQ(ws.sheet.cell(r, 2), std::to_string(r + 10)) << r;
+  EXPECT_EQ(ws.view.map()->rowCount(), 2) << "the view keeps its rows until applied again";
+
+  // Without a filter (a sort alone) nothing is asked.
+  ws.view.filters().clearAll();
+  ws.view.order() = {2, SortDirection::Descending};
+  job = ws.view.apply(ws.sheet, ws.state.loaded);
+  while (!job->step(Deadline::never())) {
+  }
+  ws.view.install(*job);
+  EXPECT_EQ(modifyClicked(ws, w, controls, ModifyButton::Test).outcome, CommandResult::Outcome::Ran);
+  EXPECT_EQ(w.questions.size(), 2u);
 }
 
 }  // namespace

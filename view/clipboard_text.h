@@ -52,7 +52,7 @@ class ClipboardReader {
   explicit ClipboardReader(std::string_view text) : text_(text) {}  // text must outlive the reader
   bool step(Deadline deadline);  // true once every row is read
   bool done() const { return pos_ >= text_.size(); }
-  Progress progress() const { return {pos_, text_.size()}; }
+  WorkDone progress() const { return {pos_, text_.size()}; }
   ClipboardBlock take() { return std::move(block_); }
 
  private:

@@ -38,7 +38,7 @@ void CopyJob::restart() {
   text_.clear();
 }
 
-Progress CopyJob::progress() const {
+WorkDone CopyJob::progress() const {
   return {static_cast<uint64_t>(std::max<int64_t>(0, int64_t(nextRow_) - range_.firstRow)),
           static_cast<uint64_t>(range_.rows())};
 }
@@ -47,11 +47,21 @@ void CopyJob::flush() {
   if (chunk_.empty()) return;
   const std::string utf8 = gbkToUtf8(chunk_);
   bytes_ += utf8.size();
-  if (bytes_ <= maxBytes_)
+  if (bytes_ <= maxBytes_) {
+    if (text_.capacity() < bytes_) reserveAhead();
     text_ += utf8;
+  }
   else if (!text_.empty())
     text_ = std::string();  // over the limit: keep counting, keep nothing
   chunk_.clear();
+}
+
+void CopyJob::reserveAhead() {
+  // The whole text's size guessed from the rows made so far (the row being
+  // made counts as made), with an eighth to spare.
+  const int64_t made = std::clamp<int64_t>(int64_t(nextRow_) - range_.firstRow + 1, 1, range_.rows());
+  const uint64_t guess = bytes_ / static_cast<uint64_t>(made) * static_cast<uint64_t>(range_.rows());
+  text_.reserve(std::max(bytes_, std::min(maxBytes_, guess + guess / 8)));
 }
 
 bool CopyJob::step(Deadline deadline) {

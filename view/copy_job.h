@@ -31,7 +31,7 @@ class CopyJob {
 
   bool step(Deadline deadline);  // true once through
   bool done() const { return done_; }
-  Progress progress() const;
+  WorkDone progress() const;
   // Once done: whether the text was too large (nothing kept), and its size.
   bool tooLarge() const { return bytes_ > maxBytes_; }
   uint64_t bytes() const { return bytes_; }
@@ -42,6 +42,10 @@ class CopyJob {
  private:
   void restart();
   void flush();  // the GBK chunk into UTF-8
+  // Makes room for the whole text at once, as far as the rows made so far
+  // tell its size: growing a text of a hundred megabytes by doubling would
+  // copy it in one slice.
+  void reserveAhead();
 
   const Sheet& sheet_;
   std::shared_ptr<const LoadedTable> loaded_;

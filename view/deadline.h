@@ -1,4 +1,4 @@
-// Deadline and Progress: how long work over a whole table runs in one go.
+// Deadline and WorkDone: how long work over a whole table runs in one go.
 //
 // Every job in view/ (find, filter and sort, copy, paste, the id index) does
 // its work in slices on the window thread: step(deadline) works until the
@@ -29,7 +29,7 @@ class Deadline {
 };
 
 // How far a job has come, in units the job chooses (rows, cells, bytes).
-struct Progress {
+struct WorkDone {
   uint64_t done = 0;
   uint64_t total = 0;
   // 0..1; 1 for an empty job.

@@ -56,9 +56,9 @@ class SlicedMergeSort {
   bool done() const { return blockStart_ >= a_.size() && width_ >= a_.size() && src_ == a_.data(); }
   std::vector<T>& items() { return a_; }
   // Elements placed so far against all the passes will place, roughly.
-  Progress progress() const {
+  WorkDone progress() const {
     const uint64_t total = static_cast<uint64_t>(passes_) * a_.size();
-    return Progress{std::min<uint64_t>(work_, total), total};
+    return WorkDone{std::min<uint64_t>(work_, total), total};
   }
 
  private:

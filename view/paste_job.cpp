@@ -55,7 +55,7 @@ void PasteJob::refuse(PasteRefusal::Reason reason) {
   std::vector<bool>().swap(changed_);
 }
 
-Progress PasteJob::progress() const {
+WorkDone PasteJob::progress() const {
   // Reading, checking and writing, a third each.
   constexpr uint64_t kPart = 1000;
   double part = 0;
@@ -246,14 +246,15 @@ bool PasteJob::check(Deadline deadline) {
 
 bool PasteJob::write(Deadline deadline) {
   while (next_ < count_) {
-    const int64_t end = std::min(count_, next_ + kCellsBetweenClockReads);
-    for (; next_ < end; ++next_) {
-      if (!changed_[static_cast<size_t>(next_)]) continue;
-      const int32_t record = map_->record(viewRowOf(next_)), col = colOf(next_);
-      sheet_.colourCells(record, col, record, col, kHighlight);
-      sheet_.setCell(record, col, valueGbk(next_));
-      ++written_;
-    }
+    const int64_t i = next_++;
+    if (!changed_[static_cast<size_t>(i)]) continue;
+    const int32_t record = map_->record(viewRowOf(i)), col = colOf(i);
+    sheet_.colourCells(record, col, record, col, kHighlight);
+    sheet_.setCell(record, col, valueGbk(i));
+    ++written_;
+    // One write can cost milliseconds (a column of a million rows taking one
+    // text reference per row), and a row of a block makes one such write per
+    // column: the clock is read after every write, not every few hundred.
     if (next_ < count_ && deadline.passed()) return false;
   }
   history_.push(std::move(step_));

@@ -89,7 +89,7 @@ class PasteJob {
   State state() const { return state_; }
   // Until writing starts, dropping the job leaves the sheet as it was.
   bool cancellable() const { return state_ == State::Reading || state_ == State::Checking; }
-  Progress progress() const;  // over all three phases
+  WorkDone progress() const;  // over all three phases
   const PasteRefusal& refusal() const { return refusal_; }
   // Done: the cells written (0 when every cell already showed its text).
   int64_t written() const { return written_; }

@@ -51,14 +51,14 @@ void RowMapJob::finish(std::vector<int32_t> shown, bool inFileOrder) {
   phase_ = Phase::Done;
 }
 
-Progress RowMapJob::progress() const {
+WorkDone RowMapJob::progress() const {
   // Filtering, making the keys and sorting weigh about the same per row.
   const uint64_t R = static_cast<uint64_t>(records_);
   switch (phase_) {
     case Phase::Filter: return {static_cast<uint64_t>(next_ - 1), 3 * R};
     case Phase::Keys: return {R + static_cast<uint64_t>(next_) * R / std::max<size_t>(1, kept_.size()), 3 * R};
     case Phase::Sort: {
-      const Progress p = numberSort_ ? numberSort_->progress() : textSort_->progress();
+      const WorkDone p = numberSort_ ? numberSort_->progress() : textSort_->progress();
       return {2 * R + static_cast<uint64_t>(p.fraction() * static_cast<double>(R)), 3 * R};
     }
     case Phase::MakeMap: return {3 * R, 3 * R};

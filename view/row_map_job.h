@@ -36,7 +36,7 @@ class RowMapJob {
   // True once the map is made.
   bool step(Deadline deadline);
   bool done() const { return phase_ == Phase::Done; }
-  Progress progress() const;
+  WorkDone progress() const;
   // The map, once done (moved out).
   RowMap takeMap() { return std::move(map_); }
   // Whether the map comes from filters (a filter that hides nothing too).

@@ -71,7 +71,7 @@ class Search {
   // Scans until the deadline; true once every row is scanned.
   bool step(Deadline deadline);
   bool done() const { return scanned_ == rows_ && revision_ == sheet_.revision(); }
-  Progress progress() const { return {static_cast<uint64_t>(scanned_), static_cast<uint64_t>(rows_)}; }
+  WorkDone progress() const { return {static_cast<uint64_t>(scanned_), static_cast<uint64_t>(rows_)}; }
 
   // The hit after the starting position, as soon as it is known.
   FindResult first() const { return first_; }

@@ -1,12 +1,16 @@
 #include "app/qt/exchange_controller.h"
 
 #include <QAction>
+#include <QMenu>
 
 #include "app/exchange_texts.h"
+#include "app/qt/grid_commands.h"
+#include "app/qt/grid_menus.h"
 #include "app/qt/main_window.h"
 #include "app/qt/qt_text.h"
 #include "app/qt/sheet_model.h"
 #include "app/qt/sheet_view.h"
+#include "app/qt/slice_runner.h"
 
 namespace dnt::qt {
 
@@ -35,13 +39,12 @@ ExchangeController::ExchangeController(Workspace& ws, MainWindow& window)
   window_.sheetModel()->setTint([this](int32_t record, int32_t column) { return exchange_.tinted(record, column); },
                                 kTint);
 
-  // The grid's context menu until it has one of its own.
-  SheetView* grid = window_.sheetView();
-  grid->setContextMenuPolicy(Qt::ActionsContextMenu);
-  grid->addActions({export_, import_});
-  auto* separator = new QAction(this);
-  separator->setSeparator(true);
-  grid->addActions({separator, compare_, clear_});
+  // A section of the cell's menu, after the grid's own commands.
+  window_.gridCommands()->menus()->addCellSection([this](QMenu& menu, GridPos) {
+    menu.addActions({export_, import_});
+    menu.addSeparator();
+    menu.addActions({compare_, clear_});
+  });
 }
 
 ExchangeController::~ExchangeController() = default;
@@ -76,6 +79,13 @@ void ExchangeController::setFiles(ExchangeFiles* files) {
 }
 
 void ExchangeController::runReading(std::string_view gbkLabel, const std::function<void(Progress&)>& work) {
+  // A paste's writing waits until the worker is done reading; released on
+  // every way out, an exception of the work's included.
+  struct HeldWriters {
+    SliceRunner* slices;
+    explicit HeldWriters(SliceRunner* s) : slices(s) { slices->holdWriters(true); }
+    ~HeldWriters() { slices->holdWriters(false); }
+  } held(window_.gridCommands()->runner());
   runner_.run(fromGbk(gbkLabel), work);
 }
 

@@ -24,6 +24,8 @@
 #include "app/qt/elided_label.h"
 #include "app/qt/exchange_controller.h"
 #include "app/qt/file_list_model.h"
+#include "app/qt/grid_commands.h"
+#include "app/qt/job_progress.h"
 #include "app/qt/progress_canvas.h"
 #include "app/qt/qt_text.h"
 #include "app/qt/sheet_model.h"
@@ -116,6 +118,7 @@ MainWindow::MainWindow(Workspace& ws, std::string programDir, QWidget* parent)
   setFont(f);
   setWindowTitle(fromGbk(text::kInitialTitle));
   setWindowIcon(makeWindowIcon());
+  ws_.view.reset(ws_.sheet.rowCount() - 1);  // the empty sheet, every row shown
   buildToolbar();
   buildForm();
   buildStatusBar();
@@ -219,6 +222,8 @@ void MainWindow::buildForm() {
   // Beside the editor, never in a box: a box would take the focus from the
   // editor and commit it again.
   connect(grid_, &SheetView::editRefused, this, &MainWindow::showNote);
+  commands_ = new GridCommands(ws_, *this, grid_, this);
+  for (QAction* a : commands_->tableActions()) tableActions_.push_back(a);
 
   buildGroupBox2();
 
@@ -282,6 +287,9 @@ void MainWindow::buildStatusBar() {
   statusNote_ = new ElidedLabel(bar);
   statusNote_->setObjectName(QStringLiteral("statusNote"));
   bar->addPermanentWidget(statusNote_, 1);
+  // Shown only while they have something to say: long work, and a filter.
+  bar->addPermanentWidget(commands_->progress());
+  bar->addPermanentWidget(commands_->rowsShown());
 }
 
 void MainWindow::runCreationHandler() { logic_.onCreated(); }
@@ -397,7 +405,7 @@ void MainWindow::setTableCommandsEnabled(bool enabled) {
   grid_->setEditingAllowed(enabled);
 }
 
-void MainWindow::showCell(int32_t row, int32_t col) { grid_->showSheetCell(row, col); }
+void MainWindow::showCell(int32_t row, int32_t col) { commands_->showCell(row, col); }
 
 void MainWindow::registerDropArea() {
   if (dropRegistered_) return;
@@ -423,13 +431,23 @@ void MainWindow::requestExit(int code) {
 
 void MainWindow::sheetReplaced() {
   exchange_->tableReplaced();
+  commands_->tableReplaced();
   sheetModel_->replace();
 }
-void MainWindow::sheetChanged() { sheetModel_->refresh(); }
+
+void MainWindow::sheetChanged() {
+  // Rows only come and go with a load: a view of another shape is stale.
+  if (ws_.view.map()->recordCount() != ws_.sheet.rowCount() - 1) return sheetReplaced();
+  sheetModel_->refresh();
+}
 
 // --- Events ---------------------------------------------------------------
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  if (commands_->busyWriting()) {
+    event->ignore();  // a paste is being written; it takes a moment
+    return;
+  }
   if (!mayExit(ws_, *this)) {
     event->ignore();  // the user keeps the unsaved changes
     return;

@@ -41,6 +41,7 @@ namespace dnt::qt {
 class ElidedLabel;
 class ExchangeController;
 class FileListModel;
+class GridCommands;
 class ProgressCanvas;
 class SheetModel;
 class SheetView;
@@ -115,6 +116,7 @@ class MainWindow : public QMainWindow, public Window, public ModifyControls {
 
   SheetModel* sheetModel() const { return sheetModel_; }
   SheetView* sheetView() const { return grid_; }
+  GridCommands* gridCommands() const { return commands_; }
   ProgressCanvas* canvas(Canvas c) const { return canvases_[c == Canvas::Reading ? 0 : 1]; }
   FileListModel* listModel(ListBox list) const;
   QToolBar* toolbar() const { return toolbar_; }
@@ -171,6 +173,7 @@ class MainWindow : public QMainWindow, public Window, public ModifyControls {
   FileListModel* copyModel_ = nullptr;
   SheetModel* sheetModel_ = nullptr;
   SheetView* grid_ = nullptr;
+  GridCommands* commands_ = nullptr;  // copy, paste, find, go to, filters, sort
   QGroupBox* groupBox2_ = nullptr;
   QComboBox* fieldList_ = nullptr;
   QLabel* label4_ = nullptr;

@@ -8,7 +8,8 @@
 namespace dnt::qt {
 
 SheetModel::SheetModel(Workspace& ws, QObject* parent) : QAbstractTableModel(parent), ws_(ws) {
-  rows_ = std::max(0, ws_.sheet.rowCount() - 1);
+  map_ = ws_.view.map();
+  rows_ = map_->rowCount();
   cols_ = std::max(0, ws_.sheet.columnCount() - 1);
 }
 
@@ -24,7 +25,7 @@ QString SheetModel::cellText(int32_t row, int32_t col) const {
 
 QVariant SheetModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
-  const int32_t row = index.row() + 1, col = index.column() + 1;
+  const int32_t row = record(index.row()), col = index.column() + 1;
   switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
@@ -39,7 +40,7 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant SheetModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  const int32_t row = orientation == Qt::Horizontal ? 0 : section + 1;
+  const int32_t row = orientation == Qt::Horizontal ? 0 : record(section);
   const int32_t col = orientation == Qt::Horizontal ? section + 1 : 0;
   switch (role) {
     case Qt::DisplayRole:
@@ -54,17 +55,17 @@ QVariant SheetModel::headerData(int section, Qt::Orientation orientation, int ro
 Qt::ItemFlags SheetModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-  if (cellEditable(ws_, index.row() + 1, index.column() + 1)) f |= Qt::ItemIsEditable;
+  if (cellEditable(ws_, record(index.row()), index.column() + 1)) f |= Qt::ItemIsEditable;
   return f;
 }
 
 bool SheetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || role != Qt::EditRole) return false;
   const QByteArray utf8 = value.toString().toUtf8();
-  switch (commitCellEdit(ws_, index.row() + 1, index.column() + 1,
+  switch (commitCellEdit(ws_, record(index.row()), index.column() + 1,
                          std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())))) {
     case EditOutcome::Written:
-      emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+      emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole, Qt::ForegroundRole});
       return true;
     case EditOutcome::Unchanged:
       return true;
@@ -78,15 +79,15 @@ bool SheetModel::setData(const QModelIndex& index, const QVariant& value, int ro
 
 void SheetModel::replace() {
   beginResetModel();
-  rows_ = std::max(0, ws_.sheet.rowCount() - 1);
+  map_ = ws_.view.map();
+  rows_ = map_->rowCount();
   cols_ = std::max(0, ws_.sheet.columnCount() - 1);
   endResetModel();
   emit reshaped();
 }
 
 void SheetModel::refresh() {
-  if (rows_ != std::max(0, ws_.sheet.rowCount() - 1) ||
-      cols_ != std::max(0, ws_.sheet.columnCount() - 1)) {
+  if (map_ != ws_.view.map() || cols_ != std::max(0, ws_.sheet.columnCount() - 1)) {
     replace();
     return;
   }
@@ -99,13 +100,18 @@ void SheetModel::setTint(std::function<bool(int32_t, int32_t)> tinted, QColor co
   tint_ = colour;
 }
 
+QModelIndex SheetModel::indexOfRecord(int32_t record, int32_t col) const {
+  const int32_t v = map_->viewRow(record);
+  return v == 0 ? QModelIndex() : index(v - 1, col - 1);
+}
+
 QString SheetModel::cornerText() const { return cellText(0, 0); }
 
 QString SheetModel::editRefusal(const QModelIndex& index, const QString& text) const {
   if (!index.isValid()) return {};
   const QByteArray utf8 = text.toUtf8();
   return QString::fromStdString(cellEditRefusal(
-      ws_, index.row() + 1, index.column() + 1,
+      ws_, record(index.row()), index.column() + 1,
       std::string_view(utf8.constData(), static_cast<size_t>(utf8.size()))));
 }
 

@@ -3,10 +3,16 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QScrollBar>
 #include <QStyleOptionHeader>
 
+#include <algorithm>
+#include <climits>
+
+#include "app/qt/frozen_column.h"
 #include "app/qt/sheet_delegate.h"
 
 namespace dnt::qt {
@@ -24,7 +30,13 @@ class GridStyle : public QProxyStyle {
 }  // namespace
 
 SheetView::SheetView(Workspace& ws, SheetModel* model, QWidget* parent)
-    : QTableView(parent), ws_(ws), model_(model) {
+    : SheetView(ws, model, static_cast<SheetView*>(nullptr)) {
+  setParent(parent);
+  frozen_ = new FrozenColumn(ws, model, this);
+}
+
+SheetView::SheetView(Workspace& ws, SheetModel* model, SheetView* host)
+    : QTableView(host), ws_(ws), model_(model), host_(host) {
   auto* style = new GridStyle;
   style->setParent(this);
   setStyle(style);
@@ -34,10 +46,14 @@ SheetView::SheetView(Workspace& ws, SheetModel* model, QWidget* parent)
   setPalette(pal);
 
   setModel(model_);
+  keepHeadersOutOfTheSelection();
   delegate_ = new SheetDelegate(this);
   setItemDelegate(delegate_);
   setEditingAllowed(true);
-  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionMode(QAbstractItemView::ContiguousSelection);
+  // By the pixel, so that a column half under the frozen _RowID can be
+  // scrolled clear of it.
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   setWordWrap(false);
   // Every row has the same height, so scrolling never measures rows.
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -48,9 +64,11 @@ SheetView::SheetView(Workspace& ws, SheetModel* model, QWidget* parent)
   horizontalHeader()->setHighlightSections(false);
   verticalHeader()->setHighlightSections(false);
 
+  // The twin hides columns, which resizes them to nothing: only the grid's
+  // widths are the sheet's (the twin's _RowID width reaches it through the grid).
   connect(horizontalHeader(), &QHeaderView::sectionResized, this,
           [this](int section, int, int size) {
-            if (!readingWidths_) ws_.sheet.setColumnWidth(section + 1, size);
+            if (!readingWidths_ && !host_) ws_.sheet.setColumnWidth(section + 1, size);
           });
   connect(model_, &SheetModel::reshaped, this, &SheetView::readWidths);
 
@@ -59,6 +77,17 @@ SheetView::SheetView(Workspace& ws, SheetModel* model, QWidget* parent)
   corner_ = findChild<QAbstractButton*>();
   if (corner_) corner_->installEventFilter(this);
   readWidths();
+}
+
+void SheetView::keepHeadersOutOfTheSelection() {
+  // A header paints each section with whether its neighbours are wholly
+  // selected, and asking that of a column walks every row: with a whole
+  // column or everything selected in a million rows, each paint took over a
+  // hundred milliseconds. The headers highlight nothing here, so they watch
+  // an empty selection; clicks on them still select through the grid.
+  if (!noSelection_) noSelection_ = new QItemSelectionModel(model_, this);
+  horizontalHeader()->setSelectionModel(noSelection_);
+  verticalHeader()->setSelectionModel(noSelection_);
 }
 
 void SheetView::readWidths() {
@@ -87,6 +116,96 @@ bool SheetView::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return QTableView::eventFilter(watched, event);
+}
+
+void SheetView::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) emit escapePressed();
+  QTableView::keyPressEvent(event);
+}
+
+// --- The frozen _RowID ------------------------------------------------------
+
+int SheetView::frozenWidth() const { return frozen_ && !frozen_->isHidden() ? frozen_->width() : 0; }
+
+QModelIndex SheetView::indexAt(const QPoint& point) const {
+  if (point.x() < frozenWidth()) {
+    const int row = rowAt(point.y());
+    return row < 0 ? QModelIndex() : model_->index(row, 0);
+  }
+  return QTableView::indexAt(point);
+}
+
+void SheetView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  const int covered = frozenWidth();
+  if (!covered || !index.isValid()) return QTableView::scrollTo(index, hint);
+  QScrollBar* bar = horizontalScrollBar();
+  const int before = bar->value();
+  QTableView::scrollTo(index, hint);
+  if (index.column() == 0) {
+    bar->setValue(before);  // always in sight: scroll only up or down
+    return;
+  }
+  const int left = columnViewportPosition(index.column());
+  if (left < covered) bar->setValue(bar->value() - (covered - left));
+}
+
+void SheetView::updateGeometries() {
+  QTableView::updateGeometries();
+  if (frozen_) frozen_->place();
+}
+
+// --- Places ----------------------------------------------------------------
+
+GridPos SheetView::currentPos() const {
+  const QModelIndex c = currentIndex();
+  return c.isValid() ? SheetModel::posOf(c) : GridPos{};
+}
+
+CellRange SheetView::selectedRange() const {
+  const QItemSelection selection = selectionModel()->selection();
+  if (selection.isEmpty()) {
+    const GridPos c = currentPos();
+    return c.row == 0 ? CellRange{} : CellRange::spanning(c, c);
+  }
+  int top = INT_MAX, left = INT_MAX, bottom = -1, right = -1;
+  for (const QItemSelectionRange& r : selection) {
+    top = std::min(top, r.top());
+    left = std::min(left, r.left());
+    bottom = std::max(bottom, r.bottom());
+    right = std::max(right, r.right());
+  }
+  return {top + 1, left + 1, bottom + 1, right + 1};
+}
+
+void SheetView::goToPos(GridPos pos, ScrollHint hint) {
+  const QModelIndex index = model_->indexOf(pos);
+  if (!index.isValid()) return;
+  selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+  scrollTo(index, hint);
+}
+
+void SheetView::selectRange(const CellRange& range) {
+  const QModelIndex first = model_->indexOf({range.firstRow, range.firstCol});
+  const QModelIndex last = model_->indexOf({range.lastRow, range.lastCol});
+  if (!first.isValid() || !last.isValid()) return;
+  selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+  selectionModel()->select(QItemSelection(first, last), QItemSelectionModel::ClearAndSelect);
+  scrollTo(first);
+}
+
+bool SheetView::showSheetCell(int32_t row, int32_t col) {
+  if (row == 0) {
+    const QModelIndex top = model_->index(0, col - 1);
+    if (!top.isValid()) return false;
+    selectColumn(top.column());
+    scrollTo(top);
+    return true;
+  }
+  const QModelIndex index = model_->indexOfRecord(row, col);
+  if (!index.isValid()) return false;
+  setCurrentIndex(index);
+  scrollTo(index);
+  return true;
 }
 
 }  // namespace dnt::qt

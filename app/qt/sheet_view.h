@@ -4,6 +4,12 @@
 // the corner shows sheet cell (0, 0), grid lines are light grey on white. A
 // cell whose text is cut shows it whole as a tooltip (SheetDelegate).
 //
+// Selection is one rectangle (drag, Shift+click, Shift+arrows, Ctrl+A, a
+// click on a column's header or a row's): Qt keeps it as a few ranges, never
+// as anything per cell. _RowID stays at the left when the grid scrolls right
+// (FrozenColumn, a twin view over the same model and selection); the grid
+// treats the place it covers as _RowID's.
+//
 // In-place editing (sheet_view_edit.cpp): an edit the cell cannot take is
 // refused when it is committed, by Enter, Tab, leaving the cell or
 // commitOpenEdit(). The editor then stays open with the typed text and the
@@ -16,9 +22,11 @@
 #include <QTableView>
 
 #include "app/qt/sheet_model.h"
+#include "view/grid_pos.h"
 
 namespace dnt::qt {
 
+class FrozenColumn;
 class SheetDelegate;
 
 class SheetView : public QTableView {
@@ -33,15 +41,45 @@ class SheetView : public QTableView {
   void setEditingAllowed(bool allowed);
   bool editingAllowed() const { return editTriggers() != NoEditTriggers; }
   // Selects the cell of sheet (row, col) and scrolls to it; row 0 selects
-  // the column of that field.
-  void showSheetCell(int32_t row, int32_t col);
+  // the column of that field. False when the view hides that record.
+  bool showSheetCell(int32_t row, int32_t col);
+
+  // Places in the view: view rows from 1, sheet columns.
+  GridPos currentPos() const;  // {0, 0} when there is no current cell
+  // The smallest rectangle holding the selection; the current cell when
+  // nothing is selected; empty when neither.
+  CellRange selectedRange() const;
+  // Makes the cell current and the only one selected, and scrolls to it.
+  void goToPos(GridPos pos, ScrollHint hint = EnsureVisible);
+  // Selects the rectangle, its top-left cell current.
+  void selectRange(const CellRange& range);
+
+  SheetModel* sheetModel() const { return model_; }
   SheetDelegate* sheetDelegate() const { return delegate_; }
+  FrozenColumn* frozenColumn() const { return frozen_; }
+  // The grid itself, also when asked of its frozen twin.
+  SheetView* grid() { return host_ ? host_ : this; }
+
+  // Under the frozen _RowID lies _RowID, whatever has scrolled there.
+  QModelIndex indexAt(const QPoint& point) const override;
+  // Cells left of the frozen _RowID's right edge are scrolled clear of it.
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
  signals:
   // A commit was refused; reason is the sentence shown beside the editor.
   void editRefused(const QString& reason);
+  // Esc with no editor open: the window cancels the work it runs.
+  void escapePressed();
 
  protected:
+  // The frozen twin: no twin of its own, and it shares host's selection.
+  SheetView(Workspace& ws, SheetModel* model, SheetView* host);
+  // The headers watch a selection of their own that stays empty (again
+  // after setSelectionModel, which hands them the view's).
+  void keepHeadersOutOfTheSelection();
+
+  void updateGeometries() override;
+  void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
   void commitData(QWidget* editor) override;
@@ -50,11 +88,16 @@ class SheetView : public QTableView {
  private:
   void readWidths();
   void showRefusal(QWidget* editor, const QString& reason);
+  // The width the frozen _RowID covers at the viewport's left (0: none).
+  int frozenWidth() const;
 
   Workspace& ws_;
   SheetModel* model_;
+  SheetView* host_ = nullptr;       // set in the frozen twin
+  FrozenColumn* frozen_ = nullptr;  // set in the grid
   SheetDelegate* delegate_ = nullptr;
   QWidget* corner_ = nullptr;
+  QItemSelectionModel* noSelection_ = nullptr;
   bool readingWidths_ = false;
   QPersistentModelIndex editing_;   // the cell of the open editor
   QPointer<QWidget> refused_;       // the editor whose last commit was refused

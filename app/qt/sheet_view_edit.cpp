@@ -1,13 +1,14 @@
 // The grid's in-place editing: the check at commit, the editor that stays
 // open when the cell refuses the text, and what the window asks of it (a
-// commit before saving, no editing while the file search runs, showing a
-// cell).
+// commit before saving, no editing while the file search runs). An edit of
+// _RowID opens in the frozen column, which lies over the grid's own cell.
 #include <QApplication>
 #include <QLineEdit>
 #include <QMetaProperty>
 #include <QTimer>
 #include <QToolTip>
 
+#include "app/qt/frozen_column.h"
 #include "app/qt/sheet_view.h"
 
 namespace dnt::qt {
@@ -23,9 +24,12 @@ QString editorText(const QWidget* editor) {
 
 void SheetView::setEditingAllowed(bool allowed) {
   setEditTriggers(allowed ? DoubleClicked | EditKeyPressed | AnyKeyPressed : NoEditTriggers);
+  if (frozen_) frozen_->setEditingAllowed(allowed);
 }
 
 bool SheetView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  if (frozenWidth() && index.isValid() && index.column() == 0)
+    return frozen_->editFor(index, trigger, event);
   const bool editing = QTableView::edit(index, trigger, event);
   if (editing && indexWidget(index)) editing_ = index;
   return editing;
@@ -51,7 +55,7 @@ void SheetView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
     // focus given to another control stays there.
     QTimer::singleShot(0, this, [this, e = QPointer<QWidget>(editor)] {
       QWidget* focus = QApplication::focusWidget();
-      if (!e || !editing_.isValid() || !focus || (focus != this && !isAncestorOf(focus))) return;
+      if (!e || !editing_.isValid() || !focus || (focus != grid() && !grid()->isAncestorOf(focus))) return;
       setCurrentIndex(editing_);
       e->setFocus();
     });
@@ -64,6 +68,7 @@ void SheetView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
 }
 
 bool SheetView::commitOpenEdit() {
+  if (frozen_ && !frozen_->commitOpenEdit()) return false;
   QWidget* editor = editing_.isValid() ? indexWidget(editing_) : nullptr;
   if (!editor) return true;
   commitData(editor);
@@ -80,17 +85,6 @@ void SheetView::showRefusal(QWidget* editor, const QString& reason) {
   editor->setToolTip(reason);
   QToolTip::showText(editor->mapToGlobal(QPoint(0, editor->height())), reason, editor);
   emit editRefused(reason);
-}
-
-void SheetView::showSheetCell(int32_t row, int32_t col) {
-  const QModelIndex index = model_->index(std::max(row, 1) - 1, col - 1);
-  if (!index.isValid()) return;
-  if (row == 0) {
-    selectColumn(index.column());
-  } else {
-    setCurrentIndex(index);
-  }
-  scrollTo(index);
 }
 
 }  // namespace dnt::qt

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -15,11 +16,14 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <thread>
 #include <tuple>
 
 #include "app/qt/elided_label.h"
 #include "app/qt/exchange_controller.h"
+#include "app/qt/grid_commands.h"
+#include "app/qt/grid_menus.h"
 #include "app/qt/sheet_model.h"
 #include "app/qt/sheet_view.h"
 #include "tests/support/exchange_fakes.h"
@@ -75,12 +79,14 @@ TEST(ExchangeWindow, TheActionsAreTheGridsMenuHaveTheirKeysAndFollowTheTableComm
   s.open("a.dnt");
   Exchange x(s);
   SheetView* grid = s.window.sheetView();
-  EXPECT_EQ(grid->contextMenuPolicy(), Qt::ActionsContextMenu);
+  // The cell's menu ends with them, after the grid's own commands.
+  std::unique_ptr<QMenu> menu(s.window.gridCommands()->menus()->cellMenu(GridPos{1, 2}, grid));
   QStringList inMenu;
-  for (QAction* a : grid->actions())
+  for (QAction* a : menu->actions())
     if (!a->isSeparator()) inMenu << a->objectName() + "=" + a->text();
-  EXPECT_EQ(inMenu, (QStringList{"exportCsv=导出为 CSV…", "importCsv=从 CSV 导入…", "compareTables=与另一个表比较…",
-                                 "clearComparison=清除比较着色"}));
+  ASSERT_GE(inMenu.size(), 4);
+  EXPECT_EQ(inMenu.mid(inMenu.size() - 4), (QStringList{"exportCsv=导出为 CSV…", "importCsv=从 CSV 导入…",
+                                                        "compareTables=与另一个表比较…", "clearComparison=清除比较着色"}));
   EXPECT_EQ(x.action("exportCsv")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
   EXPECT_EQ(x.action("importCsv")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
   EXPECT_FALSE(x.action("clearComparison")->isEnabled());

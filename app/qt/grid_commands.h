@@ -1,0 +1,127 @@
+// GridCommands: what the window does with its grid beyond showing and editing
+// cells: copy and paste, find, go to, filters and sort, and the context menus
+// that reach them. Their long work runs in slices (SliceRunner), its progress
+// in the status bar, Esc in the grid cancelling it. The main window makes one,
+// tells it of each load and of cells to show, and places its status bar parts.
+//
+// A filter or a sort changes nothing shown until its row map is made; then
+// the grid is reset once, the current record stays current and in sight (the
+// first row, if the filter hides it), and the status bar says "显示 n / 共 m
+// 行" while a filter is on. Edits, runs, pastes and undo keep the map: the
+// same rows in the same order until a filter or sort is applied again.
+//
+// Messages and questions go through the Window, in GBK: the texts made here
+// in UTF-8 pass utf8ToGbkLossy, as the core's do.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+#include "app/window.h"
+#include "app/workspace.h"
+#include "view/copy_job.h"
+#include "view/go_to.h"
+#include "view/paste_job.h"
+#include "view/search.h"
+
+class QAction;
+class QLabel;
+class QWidget;
+
+namespace dnt::qt {
+
+class FilterDialog;
+class FindBar;
+class GoToDialog;
+class GridMenus;
+class JobProgress;
+class SheetModel;
+class SheetView;
+class SliceRunner;
+
+class GridCommands : public QObject {
+  Q_OBJECT
+ public:
+  // host: the main window, where the window-wide keys (Ctrl+F, F3, Ctrl+G)
+  // live and the dialogs belong.
+  GridCommands(Workspace& ws, Window& window, SheetView* grid, QWidget* host);
+
+  // A load replaced the table: every job goes; the view shows every record
+  // in file order.
+  void tableReplaced();
+  // Shows sheet cell (record, col); when a filter hides the record, the
+  // filters are cleared first (the order stays).
+  void showCell(int32_t record, int32_t col);
+  // The commands that change the table: off while the file search runs.
+  QList<QAction*> tableActions() const;
+  // A paste is being written: nothing else may change the table meanwhile.
+  bool busyWriting() const;
+
+  // The commands, as the keys and the menus run them.
+  void copy();
+  void paste();
+  void openFind();
+  void findNext(FindDirection direction);
+  void openGoTo();
+  void goTo(const QString& typed, bool byId);
+  void sortBy(int32_t col, SortDirection direction);
+  void askFilter(int32_t col);
+  void filterBy(int32_t col, const FilterCondition& condition);
+  void filterByValue(GridPos cell);
+  void clearFilter(int32_t col);
+  void clearFilters();
+  // Esc in the grid: the work it started stops (a paste until it writes).
+  void cancelWork();
+
+  SliceRunner* runner() const { return runner_; }
+  JobProgress* progress() const { return progress_; }
+  QLabel* rowsShown() const { return rowsShown_; }
+  FindBar* findBar() const { return findBar_; }
+  GridMenus* menus() const { return menus_; }
+  GoToDialog* goToDialog() const { return goTo_; }
+  FilterDialog* filterDialog() const { return filter_; }
+
+ private:
+  struct ViewChoice {
+    FilterSet filters;
+    SortOrder order;
+  };
+  // What the next map starts from: the one being made, else the one shown.
+  ViewChoice wantedView() const;
+  // Makes the map of choice; then shows it, with record focusRecord (when
+  // not 0) or else the current record current.
+  void applyView(ViewChoice choice, int32_t focusRecord = 0, int32_t focusCol = 0);
+  void updateRowsShown();
+  void copied(CopyJob& job, const CellRange& range);
+  void pasted(PasteJob& job, const std::shared_ptr<const RowMap>& map);
+  void wentTo(const GoToResult& result, const QString& typed, bool byId);
+  void addActions(QWidget* host);
+  void addMenuSections();
+  FieldKind kindOf(int32_t col) const;
+  QString fieldName(int32_t col) const;
+  void note(const std::string& utf8);
+  void tell(const std::string& utf8Text, const char* utf8Title);
+
+  Workspace& ws_;
+  Window& window_;
+  SheetView* grid_;
+  SheetModel* model_;
+  SliceRunner* runner_;
+  JobProgress* progress_;
+  QLabel* rowsShown_;
+  FindBar* findBar_;
+  GoToDialog* goTo_;
+  FilterDialog* filter_;
+  GridMenus* menus_;
+  QAction* copy_ = nullptr;
+  QAction* paste_ = nullptr;
+  QAction* find_ = nullptr;
+  QAction* goToAction_ = nullptr;
+  ViewChoice making_;  // the choice of the map being made
+};
+
+}  // namespace dnt::qt

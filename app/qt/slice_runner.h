@@ -1,0 +1,106 @@
+// SliceRunner: the window's long work over a whole table (filter and sort,
+// find, copy, paste, the _RowID index of go to) done in slices on the window
+// thread. A zero-time timer steps one task for about kSlice at a time, so the
+// event loop runs between slices: the window repaints and takes input while
+// the work goes on. Tasks of different kinds take turns; starting a task
+// replaces the running one of its kind; cancelling drops it (the jobs of
+// view/ are made so that dropping one is cancelling it).
+//
+// Two guards keep the table whole. A task that writes the table is not
+// stepped while a modal dialog is open, since the command that opened it may
+// be halfway through a change of its own. And while a task can no longer be
+// cancelled (a paste being written), the user's input to the program is held
+// back (keys, clicks, the wheel, drops), under a busy cursor. holdWriters()
+// keeps writers waiting the same way while a worker thread reads the table.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "view/deadline.h"
+
+class QTimer;
+
+namespace dnt::qt {
+
+class SliceRunner : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr std::chrono::milliseconds kSlice{15};
+  // A task's progress shows once it has run this long.
+  static constexpr std::chrono::milliseconds kShowAfter{300};
+
+  enum class Kind { View, Find, Copy, Paste, GoTo, Index };
+
+  struct Task {
+    // Works until the deadline; true once finished. It must not start or
+    // cancel tasks itself (finished may).
+    std::function<bool(Deadline)> step;
+    std::function<void()> finished;      // after the last step, the task gone from the runner
+    std::function<double()> fraction;    // how far it has come, 0..1
+    std::function<bool()> cancellable;   // null: always
+    QString label;                       // what its progress says; empty: none shown
+    bool writes = false;                 // changes the table
+  };
+
+  // The task whose progress the window shows.
+  struct Shown {
+    Kind kind;
+    QString label;
+    double fraction;
+    bool cancellable;
+  };
+
+  explicit SliceRunner(QObject* parent);
+  ~SliceRunner() override;
+
+  void start(Kind kind, Task task);
+  // Drops the task of that kind unless it can no longer be cancelled; false
+  // when it could not be dropped.
+  bool cancel(Kind kind);
+  // Drops every task (a load replaced the table the jobs read).
+  void cancelAll();
+  bool running(Kind kind) const;
+  bool idle() const { return tasks_.empty(); }
+  // While held, tasks that write wait, as under a modal dialog: a worker
+  // elsewhere is reading the table.
+  void holdWriters(bool hold);
+  // Whether the user's input is held back now.
+  bool holdingInput() const { return holding_; }
+  // The oldest task with a label that has run for kShowAfter, if any.
+  std::optional<Shown> shown() const;
+
+ signals:
+  // After every slice, start, cancel and end.
+  void progressed();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct Running {
+    Kind kind;
+    Task task;
+    std::chrono::steady_clock::time_point since;
+    uint64_t serial;
+  };
+  void tick();
+  void schedule();
+  void holdInput(bool hold);
+  static bool cancellable(const Running& r) { return !r.task.cancellable || r.task.cancellable(); }
+
+  std::vector<Running> tasks_;
+  size_t next_ = 0;  // the task whose turn comes next
+  uint64_t serials_ = 0;
+  QTimer* timer_;
+  bool holding_ = false;
+  bool writersHeld_ = false;
+};
+
+}  // namespace dnt::qt

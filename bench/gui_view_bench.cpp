@@ -1,0 +1,208 @@
+// The window's work over the 1,000,000 x 50 benchmark table as a user meets
+// it: go to by _RowID (the first lookup right after the load, while the id
+// index is still being built, then later ones), find (a CJK text and a digit
+// string that occur nowhere), a filter and a sort of a numeric field, copy
+// of 100,000 x 10 cells and the paste back of a block of that size in which
+// every cell differs, and selecting a whole column or everything and copying
+// that. Each is started as the window starts it (an event) and runs in its
+// slices while the event loop turns.
+//
+// What is measured is the window's responsiveness: the longest single event
+// (every outermost QApplication::notify call, timed) and the longest gap
+// between the beats of a 1 ms timer, while each runs. Target: no event over
+// 100 ms. A timed program, one figure each; runs on the platform Qt picks
+// (offscreen unless DISPLAY is set).
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/modify_actions.h"
+#include "app/qt/find_bar.h"
+#include "app/qt/go_to_dialog.h"
+#include "app/qt/grid_commands.h"
+#include "app/qt/main_window.h"
+#include "app/qt/sheet_model.h"
+#include "app/qt/sheet_view.h"
+#include "app/qt/slice_runner.h"
+#include "bench/bench_table.h"
+#include "platform/gbk.h"
+#include "tablefile/loader.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Times every outermost event.
+class TimingApp : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    if (depth_++ > 0) {
+      const bool r = QApplication::notify(receiver, event);
+      --depth_;
+      return r;
+    }
+    const auto start = Clock::now();
+    const bool r = QApplication::notify(receiver, event);
+    --depth_;
+    const double t = ms(Clock::now() - start);
+    if (t > longest) {
+      longest = t;
+      longestType = event->type();
+    }
+    return r;
+  }
+  double longest = 0;
+  int longestType = 0;
+
+ private:
+  int depth_ = 0;
+};
+
+class BenchWindow : public dnt::qt::MainWindow {
+ public:
+  using MainWindow::MainWindow;
+  void messageBox(std::string_view text, std::string_view) override { std::printf("  message: %s\n", dnt::gbkToUtf8(text).c_str()); }
+  bool askYesNo(std::string_view, std::string_view) override { return true; }
+};
+
+struct Stalls {
+  TimingApp& app;
+  QTimer beat;
+  Clock::time_point lastBeat;
+  double longestGap = 0;
+
+  explicit Stalls(TimingApp& a) : app(a) {
+    beat.setTimerType(Qt::PreciseTimer);
+    beat.setInterval(1);
+    QObject::connect(&beat, &QTimer::timeout, [this] {
+      const auto now = Clock::now();
+      longestGap = std::max(longestGap, ms(now - lastBeat));
+      lastBeat = now;
+    });
+  }
+
+  // Starts the work as an event and turns the event loop until it is done.
+  void run(const char* what, const std::function<void()>& start, const std::function<bool()>& done) {
+    app.longest = 0;
+    longestGap = 0;
+    lastBeat = Clock::now();
+    beat.start();
+    const auto t0 = Clock::now();
+    bool started = false;
+    QTimer::singleShot(0, [&] {
+      start();
+      started = true;
+    });
+    while (!started || !done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    const double total = ms(Clock::now() - t0);
+    beat.stop();
+    std::printf("%-46s %9.1f ms   longest event %6.1f ms (type %d)   longest gap %6.1f ms%s\n", what, total,
+                app.longest, app.longestType, longestGap, app.longest > 100 ? "   OVER 100 ms" : "");
+    std::fflush(stdout);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TimingApp app(argc, argv);
+  const std::string programDir = (std::filesystem::temp_directory_path() / "dnt-bench-program").string();
+  std::filesystem::create_directories(programDir);
+  dnt::writeWholeFile(programDir + "/Config.ini", "[友情提示]\n是否提示=是\n");
+
+  dnt::Workspace ws;
+  BenchWindow window(ws, programDir);
+  window.show();
+  QCoreApplication::processEvents();
+  std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
+  dnt::qt::GridCommands* commands = window.gridCommands();
+  dnt::qt::SheetView* grid = window.sheetView();
+  dnt::qt::SliceRunner* runner = commands->runner();
+  auto idle = [runner] { return runner->idle(); };
+  Stalls stalls(app);
+
+  const std::string path = dnt::bench::benchmarkTablePath();
+  if (!dnt::loadTable(path, ws.state, ws.sheet, window).ok()) return 1;
+  window.sheetReplaced();
+  std::printf("%d rows x %d columns\n", grid->model()->rowCount(), grid->model()->columnCount());
+
+  // Go to: the first one while the index is still being built.
+  auto goTo = [&](const char* id) {
+    return [&, id] {
+      commands->openGoTo();
+      commands->goTo(QString::fromUtf8(id), true);
+    };
+  };
+  auto wentTo = [&] { return idle() && !commands->goToDialog()->isVisible(); };
+  stalls.run("go to _RowID 732057, index still building", goTo("732057"), wentTo);
+  std::printf("  now at view row %d\n", grid->currentPos().row);
+  stalls.run("go to _RowID 100999 (index ready)", goTo("100999"), wentTo);
+  stalls.run("go to _RowID 999999", goTo("999999"), wentTo);
+
+  // Find: the bar's text, then Enter's work.
+  auto* findText = window.findChild<QLineEdit*>(QStringLiteral("findText"));
+  auto find = [&](const char* utf8) {
+    return [&, utf8] {
+      grid->goToPos({1, 1});
+      commands->openFind();
+      findText->setText(QString::fromUtf8(utf8));
+      commands->findNext(dnt::FindDirection::Forward);
+    };
+  };
+  stalls.run("find 不存在的文字 (all fields, nowhere)", find("不存在的文字"), idle);
+  std::printf("  note: %s\n", qPrintable(commands->findBar()->note()));
+  stalls.run("find 000000000 (all fields)", find("000000000"), idle);
+  std::printf("  note: %s\n", qPrintable(commands->findBar()->note()));
+  commands->findBar()->closeBar();
+
+  // Filter and sort of the first single-precision field (sheet column 5).
+  stalls.run("filter _Field04_t5 大于 5000",
+             [&] { commands->filterBy(5, {dnt::FilterOp::Greater, "5000"}); }, idle);
+  std::printf("  shown: %d rows\n", grid->model()->rowCount());
+  stalls.run("sort _Field04_t5 ascending (filtered)",
+             [&] { commands->sortBy(5, dnt::SortDirection::Ascending); }, idle);
+  stalls.run("clear the filters (sorted)", [&] { commands->clearFilters(); }, idle);
+  stalls.run("file order", [&] { commands->sortBy(0, dnt::SortDirection::FileOrder); }, idle);
+  stalls.run("sort _Field04_t5 descending",
+             [&] { commands->sortBy(5, dnt::SortDirection::Descending); }, idle);
+  stalls.run("file order", [&] { commands->sortBy(0, dnt::SortDirection::FileOrder); }, idle);
+
+  // Copy 100,000 x 10 and paste it back changed.
+  stalls.run("copy 100,000 x 10",
+             [&] {
+               grid->selectRange({1, 2, 100000, 11});
+               commands->copy();
+             },
+             idle);
+  const std::string copied = QApplication::clipboard()->text().toStdString();
+  std::printf("  %zu bytes on the clipboard\n", copied.size());
+  QApplication::clipboard()->setText(QString::fromStdString(dnt::bench::changedBlock(copied, ws.state.columnTypes)));
+  stalls.run("paste 100,000 x 10, every cell differs",
+             [&] {
+               grid->goToPos({1, 2});
+               commands->paste();
+             },
+             idle);
+  std::printf("  unsaved changes: %s\n", ws.unsavedChanges() ? "yes" : "no");
+  stalls.run("undo the paste (Ctrl+Z)", [&] { dnt::undoLast(ws, window); }, idle);
+
+  // A whole column, everything.
+  stalls.run("select column _Field10_t4 (1,000,000 rows)", [&] { grid->selectColumn(10); }, idle);
+  std::printf("  %lld selection ranges\n", static_cast<long long>(grid->selectionModel()->selection().size()));
+  stalls.run("copy that column", [&] { commands->copy(); }, idle);
+  std::printf("  %lld bytes on the clipboard\n", static_cast<long long>(QApplication::clipboard()->text().size()));
+  stalls.run("Ctrl+A (50,000,000 cells)", [&] { grid->selectAll(); }, idle);
+  std::printf("  %lld selection ranges\n", static_cast<long long>(grid->selectionModel()->selection().size()));
+  stalls.run("copy everything (refused: over 256 MiB)", [&] { commands->copy(); }, idle);
+  return 0;
+}

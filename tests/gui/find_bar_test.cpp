@@ -1,0 +1,162 @@
+// The find bar in the real window: Ctrl+F opens it over the grid without
+// moving a control of the form, Enter and Shift+Enter (F3 and Shift+F3) walk
+// the hits in view order and wrap round with a note, the count comes once the
+// scan is through, the scope and whole-cell choices narrow it, an edit is
+// found by the next search, and Esc closes it and gives the grid the focus.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <algorithm>
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "app/qt/find_bar.h"
+#include "tests/support/grid_driver.h"
+
+namespace dnt::qt {
+namespace {
+
+using testing::GridSession;
+
+const std::vector<testing::FieldSpec> kFields = {{"Name", 1}, {"HP", 3}, {"Note", 1}};
+const std::vector<testing::RecordSpec> kRecords = {
+    {1, {"sword", "12", "x"}},
+    {2, {"Bow", "3120", "bow and arrow"}},
+    {3, {"\xB5\xB6", "7", "\xB3\xA4\xB9\xAD"}},  // 刀, 长弓
+    {4, {"bow", "5", "Bowl"}},
+    {5, {"axe", "120", ""}},
+};
+
+struct Finder : GridSession {
+  Finder() : GridSession(kFields, kRecords) {}
+  FindBar* bar() { return control<FindBar>("findBar"); }
+  QLineEdit* text() { return control<QLineEdit>("findText"); }
+  // Ctrl+F, the text typed, Enter; then the scan's end.
+  void search(const char* utf8) {
+    key(Qt::Key_F, Qt::ControlModifier);
+    text()->clear();
+    const QString typed = QString::fromUtf8(utf8);
+    // QTest types ASCII keys only; other characters arrive as an input method would.
+    if (std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.unicode() < 128; }))
+      QTest::keyClicks(text(), typed);
+    else
+      text()->insert(typed);
+    key(Qt::Key_Return);
+    waitIdle();
+  }
+  QString note() { return bar()->note(); }
+};
+
+TEST(FindBar, OpensOverTheGridWithoutMovingTheForm) {
+  Finder f;
+  std::map<QString, QRect> before;
+  for (QWidget* w : f.window.findChildren<QWidget*>())
+    if (!w->objectName().isEmpty() && w->parentWidget() == &f.window) before[w->objectName()] = w->geometry();
+  f.key(Qt::Key_F, Qt::ControlModifier);
+  ASSERT_TRUE(f.bar()->isVisible());
+  EXPECT_TRUE(f.text()->hasFocus());
+  EXPECT_TRUE(f.grid->rect().contains(f.bar()->geometry())) << "a bar over the grid, inside it";
+  for (const auto& [name, rect] : before) EXPECT_EQ(f.control(name.toUtf8().constData())->geometry(), rect) << name.toStdString();
+
+  f.key(Qt::Key_Escape);
+  EXPECT_FALSE(f.bar()->isVisible());
+  EXPECT_TRUE(f.grid->hasFocus());
+}
+
+TEST(FindBar, EnterAndF3WalkTheHitsAndWrapWithANote) {
+  Finder f;
+  f.click(1, 1);
+  f.search("bow");  // "Bow", "bow and arrow", "bow", "Bowl": letters ignore case
+  EXPECT_EQ(f.grid->currentPos(), (GridPos{2, 2}));
+  EXPECT_EQ(f.note(), QString::fromUtf8("第 1 个，共 4 个"));
+  struct Step {
+    int key;
+    Qt::KeyboardModifiers mods;
+    GridPos expected;
+    const char* note;
+  } steps[] = {
+      {Qt::Key_Return, Qt::NoModifier, {2, 4}, "第 2 个，共 4 个"},
+      {Qt::Key_Enter, Qt::NoModifier, {4, 2}, "第 3 个，共 4 个"},
+      {Qt::Key_F3, Qt::NoModifier, {4, 4}, "第 4 个，共 4 个"},
+      {Qt::Key_Return, Qt::NoModifier, {2, 2}, "第 1 个，共 4 个；已到末尾，从开头继续"},
+      {Qt::Key_Return, Qt::ShiftModifier, {4, 4}, "第 4 个，共 4 个；已到开头，从末尾继续"},
+      {Qt::Key_F3, Qt::ShiftModifier, {4, 2}, "第 3 个，共 4 个"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.note);
+    f.key(s.key, s.mods);
+    f.waitIdle();
+    EXPECT_EQ(f.grid->currentPos(), s.expected);
+    EXPECT_EQ(f.note(), QString::fromUtf8(s.note));
+  }
+  // F3 from the grid itself.
+  f.grid->setFocus();
+  f.key(Qt::Key_F3);
+  f.waitIdle();
+  EXPECT_EQ(f.grid->currentPos(), (GridPos{4, 4}));
+}
+
+TEST(FindBar, ScopeAndWholeCellNarrowTheSearch) {
+  struct Case {
+    const char* text;
+    bool whole;
+    bool currentField;  // the current cell is in Note
+    const char* note;
+  } cases[] = {
+      {"12", false, false, "共 3 个"},       // 12, 3120 and 120: the digits, never a number
+      {"12", true, false, "共 1 个"},
+      {"bow", true, false, "共 2 个"},       // Bow and bow
+      {"bow", false, true, "共 2 个"},       // in Note: "bow and arrow", "Bowl"
+      {"\xE5\xBC\x93", false, false, "共 1 个"},  // 弓
+      {"\xE3\x81\x99", false, false, ""},  // す: GBK A4 B9, which 长弓 holds across two characters
+      {"\xF0\x9F\x98\x80", false, false, ""},  // no GBK form
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Finder f;
+    f.click(5, 4);
+    f.key(Qt::Key_F, Qt::ControlModifier);
+    f.control<QCheckBox>("findWhole")->setChecked(c.whole);
+    f.control<QComboBox>("findScope")->setCurrentIndex(c.currentField ? 1 : 0);
+    f.search(c.text);
+    if (*c.note) {
+      EXPECT_TRUE(f.note().contains(QString::fromUtf8(c.note))) << f.note().toStdString();
+    } else {
+      EXPECT_EQ(f.note(), QString::fromUtf8("找不到“%1”").arg(QString::fromUtf8(c.text)));
+      EXPECT_EQ(f.grid->currentPos(), (GridPos{5, 4})) << "nothing found: the cell stays";
+    }
+  }
+}
+
+TEST(FindBar, ASearchFindsWhatAnEditWroteAndFollowsTheView) {
+  Finder f;
+  f.click(1, 1);
+  f.search("bow");
+  EXPECT_EQ(f.note(), QString::fromUtf8("第 1 个，共 4 个"));
+  // An edit while the bar is open: the count follows it.
+  ASSERT_TRUE(f.model->setData(f.index(5, 2), QString::fromUtf8("bowie"), Qt::EditRole));
+  f.waitIdle();
+  f.grid->setFocus();
+  f.key(Qt::Key_F3);
+  f.waitIdle();
+  EXPECT_EQ(f.grid->currentPos(), (GridPos{2, 4}));
+  EXPECT_EQ(f.note(), QString::fromUtf8("第 2 个，共 5 个"));
+
+  // A sorted view: the hits come in its order (HP descending: records 2, 5, 1, 3, 4).
+  f.commands->sortBy(3, SortDirection::Descending);
+  f.waitIdle();
+  f.click(1, 1);
+  f.search("bow");
+  EXPECT_EQ(f.model->record(f.grid->currentPos().row - 1), 2);
+  f.key(Qt::Key_Return);
+  f.key(Qt::Key_Return);
+  f.waitIdle();
+  EXPECT_EQ(f.model->record(f.grid->currentPos().row - 1), 5) << "bowie, the third hit in this order";
+  EXPECT_EQ(f.note(), QString::fromUtf8("第 3 个，共 5 个"));
+}
+
+}  // namespace
+}  // namespace dnt::qt
