@@ -4,7 +4,9 @@
 //
 // FileImage is the buffer a table is read into and kept in for as long as the
 // table is open: it belongs to the platform, so the way it is allocated and
-// filled can change without the loader noticing.
+// filled can change without the loader noticing. It is private memory, never
+// a mapping of the file: a later change to the file, or its truncation,
+// cannot reach a table that is open.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +19,9 @@ namespace dnt {
 class FileImage {
  public:
   FileImage() = default;
-  // An uninitialised buffer of size bytes, for a reader to fill.
+  // An uninitialised buffer of size bytes, for a reader to fill. Large ones
+  // come from the system in huge pages where it offers them, which spares
+  // a fault per 4 KiB page while the buffer is first filled.
   static FileImage withSize(uint64_t size);
   // A copy of bytes (for fixtures and fuzzing).
   static FileImage of(std::string_view bytes);
@@ -29,7 +33,14 @@ class FileImage {
   void shrink(uint64_t size) { size_ = size < size_ ? size : size_; }
 
  private:
-  std::unique_ptr<char[]> bytes_;
+  // How the bytes go back to the system: a mapping of mappedLength bytes
+  // from base, or (mappedLength 0) an array from new[].
+  struct Release {
+    void* base;  // value-initialised (null, 0) in an empty FileImage
+    size_t mappedLength;
+    void operator()(char* bytes) const;
+  };
+  std::unique_ptr<char[], Release> bytes_;
   uint64_t size_ = 0;
 };
 

@@ -37,6 +37,15 @@ bool identityOf(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
 
 }  // namespace
 
+FileImage FileImage::withSize(uint64_t size) {
+  FileImage image;
+  image.bytes_.reset(new char[size ? size : 1]);
+  image.size_ = size;
+  return image;
+}
+
+void FileImage::Release::operator()(char* bytes) const { delete[] bytes; }
+
 bool readFileImage(const std::string& path, uint64_t maxBytes, FileImage& image, ReadFailure& failure) {
   using Kind = ReadFailure::Kind;
   // Backup semantics open folders too, so that a folder is told apart from a
