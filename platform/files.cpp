@@ -5,13 +5,6 @@
 
 namespace dnt {
 
-FileImage FileImage::withSize(uint64_t size) {
-  FileImage image;
-  image.bytes_ = std::make_unique_for_overwrite<char[]>(size ? size : 1);
-  image.size_ = size;
-  return image;
-}
-
 FileImage FileImage::of(std::string_view bytes) {
   FileImage image = withSize(bytes.size());
   if (!bytes.empty()) std::memcpy(image.data(), bytes.data(), bytes.size());
@@ -29,9 +22,10 @@ bool readFileImage(const std::string& path, uint64_t maxBytes, FileImage& image,
     return false;
   }
   FileImage read = FileImage::withSize(file.size());
+  PagesAhead ahead(read.data(), read.size());
   uint64_t got = 0;
   while (got < read.size()) {
-    const size_t n = file.read(read.data() + got, static_cast<size_t>(std::min<uint64_t>(read.size() - got, 1 << 30)));
+    const size_t n = file.read(read.data() + got, static_cast<size_t>(std::min(read.size() - got, kReadPiece)));
     if (n == 0) break;  // the end, or a file that shrank while we read it: take what is there
     got += n;
   }

@@ -4,13 +4,17 @@
 //
 // FileImage is the buffer a table is read into and kept in for as long as the
 // table is open: it belongs to the platform, so the way it is allocated and
-// filled can change without the loader noticing.
+// filled can change without the loader noticing. It is private memory, never
+// a mapping of the file: a later change to the file, or its truncation,
+// cannot reach a table that is open.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "platform/file_reader.h"
 
@@ -19,7 +23,9 @@ namespace dnt {
 class FileImage {
  public:
   FileImage() = default;
-  // An uninitialised buffer of size bytes, for a reader to fill.
+  // An uninitialised buffer of size bytes, for a reader to fill. Large ones
+  // come from the system in huge pages where it offers them, which spares
+  // a fault per 4 KiB page while the buffer is first filled.
   static FileImage withSize(uint64_t size);
   // A copy of bytes (for fixtures and fuzzing).
   static FileImage of(std::string_view bytes);
@@ -31,8 +37,34 @@ class FileImage {
   void shrink(uint64_t size) { size_ = size < size_ ? size : size_; }
 
  private:
-  std::unique_ptr<char[]> bytes_;
+  // How the bytes go back to the system: a mapping of mappedLength bytes
+  // from base, or (mappedLength 0) an array from new[].
+  struct Release {
+    void* base;  // value-initialised (null, 0) in an empty FileImage
+    size_t mappedLength;
+    void operator()(char* bytes) const;
+  };
+  std::unique_ptr<char[], Release> bytes_;
   uint64_t size_ = 0;
+};
+
+// Reads go in pieces of this size: a single read of a whole large file is
+// slower, as the kernel then fills the fresh buffer in one long sweep.
+constexpr uint64_t kReadPiece = uint64_t(8) << 20;
+
+// Makes the pages of a fresh large buffer on a second core, ahead of the
+// reader filling it, where the system offers that; a no-op elsewhere. Stops
+// and joins when destroyed.
+class PagesAhead {
+ public:
+  PagesAhead(char* bytes, uint64_t size);
+  ~PagesAhead();
+  PagesAhead(const PagesAhead&) = delete;
+  PagesAhead& operator=(const PagesAhead&) = delete;
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
 };
 
 // Reads the whole of a regular file of at most maxBytes. Never blocks on a

@@ -32,9 +32,18 @@ std::string RecordingDisplay::fieldListItem(int32_t index) const {
 void RecordingDisplay::drawProgressStrip(Canvas canvas, int32_t total, int32_t current,
                                          std::optional<uint32_t> colour, int32_t x,
                                          int32_t y, std::string_view text) {
-  Strip s{canvas, total, current, colour, x, y, std::string(text)};
-  if (keepStrips) strips.push_back(s);
-  lastStrip[canvas == Canvas::Reading ? 0 : 1] = std::move(s);
+  if (keepStrips) strips.push_back(Strip{canvas, total, current, colour, x, y, std::string(text)});
+  // Drawn once per record of a load: the last strip is updated in place, so
+  // that its text keeps its buffer.
+  std::optional<Strip>& last = lastStrip[canvas == Canvas::Reading ? 0 : 1];
+  if (!last) last.emplace();
+  last->canvas = canvas;
+  last->total = total;
+  last->current = current;
+  last->colour = colour;
+  last->x = x;
+  last->y = y;
+  last->text.assign(text);
 }
 
 }  // namespace dnt

@@ -80,18 +80,29 @@ std::shared_ptr<LoadedTable> LoadedTable::parse(FileImage image, const LoadLimit
     uint64_t estimate = std::min<uint64_t>(R, size / recordSize + 1);
     t->rowStarts_.reserve(estimate);
     t->checkpoints_.reserve(estimate * t->checkpointsPerRow_);
-    const uint64_t* fixedPos = t->fixedPos_.data();
-    const int32_t* texts = t->textFields_.data();
+    // Where each text's length lies in a record whose texts are all empty.
+    std::vector<uint64_t> textAt(static_cast<size_t>(T));
+    for (int32_t k = 0; k < T; ++k) textAt[k] = t->fixedPos_[t->textFields_[k]];
+    const char* bytes = t->image_.data();
     while (walked < R && pos < size) {
       uint64_t start = pos;
       t->rowStarts_.push_back(static_cast<uint32_t>(start));
       uint64_t extra = 0;  // text bytes so far in this record
       for (int32_t k = 0; k < T; ++k) {
-        uint64_t at = start + fixedPos[texts[k]] + extra;
+        uint64_t at = start + textAt[k] + extra;
         if (k > 0 && k % kCheckpointEvery == 0) t->checkpoints_.push_back(static_cast<uint32_t>(at));
-        int16_t len = static_cast<int16_t>(t->u16At(at));
+        // Every length but those of a record cut by the file's end is read
+        // straight from the image: this loop visits each text of the file.
+        int16_t len;
+        if (at + 2 <= size) {
+          const auto* b = reinterpret_cast<const unsigned char*>(bytes + at);
+          len = static_cast<int16_t>(b[0] | b[1] << 8);
+        } else {
+          len = static_cast<int16_t>(t->u16At(at));
+        }
         if (len < 0) {
-          reason = "第 " + std::to_string(walked + 1) + " 条记录的第 " + std::to_string(texts[k] + 1) +
+          reason = "第 " + std::to_string(walked + 1) + " 条记录的第 " +
+                   std::to_string(t->textFields_[k] + 1) +
                    " 个字段（文件偏移 " + std::to_string(at) + "）的文本长度为负（" +
                    std::to_string(len) + "），文件已损坏。";
           return nullptr;

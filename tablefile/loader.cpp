@@ -23,6 +23,53 @@ const char kRowsPane[] = "\xCA\xFD\xBE\xDD\xC1\xBF\xA3\xBA";           // 数据
 const char kCorner[] = "\xCF\xEE\xC4\xBF\xC3\xFB\xB3\xC6";             // 项目名称
 constexpr uint32_t kReadingBar = 255;
 
+// The reading strip's text for record r of R: "读取中：r/R  p%", or
+// "读取完成：..." at 100%. Drawn once per record, so the text is kept and
+// only the digits of r are counted up in place; it is built afresh only
+// when the percentage or the number of digits changes.
+class ReadingStripText {
+ public:
+  explicit ReadingStripText(int32_t rows) : rows_(rows) {}
+
+  std::string_view at(int32_t r) {
+    const int64_t p = static_cast<int64_t>(r) * 100 / rows_;
+    if (p != percent_ || r != next_ || !countUp()) build(r, p);
+    next_ = r + 1;
+    return text_;
+  }
+
+ private:
+  // Adds one to the digits of r; false when that needs another digit.
+  bool countUp() {
+    for (size_t i = digitsEnd_; i-- > digitsBegin_;) {
+      if (text_[i] != '9') {
+        ++text_[i];
+        return true;
+      }
+      text_[i] = '0';
+    }
+    return false;
+  }
+  void build(int32_t r, int64_t p) {
+    percent_ = p;
+    text_.assign(p == 100 ? kReadDone : kReading);
+    digitsBegin_ = text_.size();
+    appendIntegerText(text_, r);
+    digitsEnd_ = text_.size();
+    text_ += '/';
+    appendIntegerText(text_, rows_);
+    text_ += "  ";
+    appendIntegerText(text_, p);
+    text_ += '%';
+  }
+
+  const int32_t rows_;
+  std::string text_;
+  size_t digitsBegin_ = 0, digitsEnd_ = 0;
+  int64_t percent_ = -1;
+  int32_t next_ = -1;
+};
+
 // Why a file cannot be loaded, for the message box and stderr.
 std::string refusalText(const ReadFailure& f, const LoadLimits& limits) {
   using Kind = ReadFailure::Kind;
@@ -101,18 +148,9 @@ LoadResult loadTable(const std::string& path, TableState& state, Sheet& sheet, D
 
   // The strip's text for every record, as each would be drawn before reading
   // it; the cells themselves come from the table on demand.
-  std::string strip;
-  for (int32_t r = 1; r <= R; ++r) {
-    int64_t p = static_cast<int64_t>(r) * 100 / R;
-    strip.assign(p == 100 ? kReadDone : kReading);
-    appendIntegerText(strip, r);
-    strip += '/';
-    appendIntegerText(strip, R);
-    strip += "  ";
-    appendIntegerText(strip, p);
-    strip += '%';
-    display.drawProgressStrip(Canvas::Reading, R, r, kReadingBar, 1, 1, strip);
-  }
+  ReadingStripText strip(R);
+  for (int32_t r = 1; r <= R; ++r)
+    display.drawProgressStrip(Canvas::Reading, R, r, kReadingBar, 1, 1, strip.at(r));
   sheet.setBase(table);
   state.loaded = std::move(table);
   return result;

@@ -113,6 +113,23 @@ TEST(Loader, ReadingStripTextsInOrder) {
   Loaded t;
   t.load(dir.write("h.dnt", b.bytes()));
   EXPECT_EQ(t.display.strips[29].text, kReading + "29/100  29%");
+
+  // The record count goes up in place between rebuilds: every text agrees
+  // with one written out in full, across new digits (9 -> 10, 999 -> 1000)
+  // and across every change of the percentage.
+  for (int rows : {1234, 10000}) {
+    TableBuilder many;
+    many.header(0, rows);
+    Loaded m;
+    m.load(dir.write("m.dnt", many.bytes()));
+    ASSERT_EQ(m.display.strips.size(), static_cast<size_t>(rows) + 1);
+    for (int r = 1; r <= rows; ++r) {
+      const int64_t p = int64_t{r} * 100 / rows;
+      const std::string want = (p == 100 ? kDone : kReading) + std::to_string(r) + "/" +
+                               std::to_string(rows) + "  " + std::to_string(p) + "%";
+      ASSERT_EQ(m.display.strips[static_cast<size_t>(r)].text, want) << r;
+    }
+  }
 }
 
 TEST(Loader, AutomaticColumnWidth) {

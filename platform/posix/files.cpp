@@ -1,11 +1,66 @@
 #include "platform/files.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
 namespace dnt {
+
+namespace {
+
+constexpr size_t kHugePage = size_t(2) << 20;
+// Below this a buffer comes from new[]: a mapping costs more than the page
+// faults it spares.
+constexpr uint64_t kMappedFrom = uint64_t(16) << 20;
+
+}  // namespace
+
+FileImage FileImage::withSize(uint64_t size) {
+  FileImage image;
+  image.size_ = size;
+  if (size >= kMappedFrom && size <= SIZE_MAX - 2 * kHugePage) {
+    // Aligned to a huge page, so that the whole buffer can be backed by them.
+    const size_t length = (static_cast<size_t>(size) + 2 * kHugePage - 1) & ~(kHugePage - 1);
+    void* base = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base != MAP_FAILED) {
+      char* aligned = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(base) + kHugePage - 1) &
+                                              ~uintptr_t(kHugePage - 1));
+      ::madvise(aligned, static_cast<size_t>(size), MADV_HUGEPAGE);  // a hint; fine if refused
+      image.bytes_ = std::unique_ptr<char[], Release>(aligned, Release{base, length});
+      return image;
+    }
+  }
+  image.bytes_.reset(new char[size ? size : 1]);
+  return image;
+}
+
+void FileImage::Release::operator()(char* bytes) const {
+  if (mappedLength)
+    ::munmap(base, mappedLength);
+  else
+    delete[] bytes;
+}
+
+// The system must clear every page it hands out, which otherwise costs the
+// reader as much as the copy itself. Populating never writes to the bytes,
+// so it cannot spoil what the reader has put there already.
+PagesAhead::PagesAhead(char* bytes, uint64_t size) {
+  if (size < kMappedFrom) return;
+  thread_ = std::thread([this, bytes, size] {
+    for (uint64_t at = 0; at < size && !stop_.load(std::memory_order_relaxed); at += kReadPiece) {
+      const uint64_t n = std::min(kReadPiece, size - at);
+      if (::madvise(bytes + at, static_cast<size_t>(n), MADV_POPULATE_WRITE) != 0) break;  // not offered
+    }
+  });
+}
+
+PagesAhead::~PagesAhead() {
+  stop_.store(true, std::memory_order_relaxed);
+  if (thread_.joinable()) thread_.join();
+}
 
 bool writeFileBytes(const std::string& path, std::string_view bytes) {
   FILE* f = std::fopen(path.c_str(), "wb");

@@ -19,6 +19,19 @@ bool identityOf(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
 
 }  // namespace
 
+FileImage FileImage::withSize(uint64_t size) {
+  FileImage image;
+  image.bytes_.reset(new char[size ? size : 1]);
+  image.size_ = size;
+  return image;
+}
+
+void FileImage::Release::operator()(char* bytes) const { delete[] bytes; }
+
+// Nothing ahead of the reader here: the buffer's pages are made as it fills.
+PagesAhead::PagesAhead(char*, uint64_t) {}
+PagesAhead::~PagesAhead() = default;
+
 bool writeFileBytes(const std::string& path, std::string_view bytes) {
   win::Handle h(CreateFileW(win::filePath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr));
