@@ -67,8 +67,14 @@ std::vector<std::string> listedIds(const Sheet& sheet, const std::vector<int32_t
   const size_t n = std::min(rows.size(), Comparison::kListedIds);
   ids.reserve(n);
   for (size_t i = 0; i < n; ++i) {
-    const std::string id = cellOf(sheet, rows[i], 1);
-    ids.push_back(byPosition ? "#" + number(rows[i]) + " (" + id + ")" : id);
+    std::string id = cellOf(sheet, rows[i], 1);
+    if (byPosition) {
+      // Appended piece by piece: "#" + ... trips a false -Wrestrict in g++ 12.
+      std::string label("#");
+      label.append(number(rows[i])).append(" (").append(id).append(")");
+      id = std::move(label);
+    }
+    ids.push_back(std::move(id));
   }
   return ids;
 }
