@@ -136,6 +136,8 @@ TEST(Opening, AFailedOpenKeepsTheTableItsNameAndItsHistory) {
   writeFile(dir / "negative.dnt", TableBuilder().header(1, -1).field("a", 3).take());
   writeFile(dir / "fields.dnt", TableBuilder().header(40000, 0).take());
   ASSERT_TRUE(std::filesystem::create_directory(dnt_test::fsPath(dir / "folder.dnt")));
+  // The system's null device: refused, never read as an empty file.
+  const std::string kNullDevice = kPathSeparator == '/' ? "/dev/null" : "NUL";
   struct Case {
     std::string path, inMessage;
   };
@@ -144,7 +146,7 @@ TEST(Opening, AFailedOpenKeepsTheTableItsNameAndItsHistory) {
       {dir / "folder.dnt", "文件夹"},
       {dir / "negative.dnt", "-1"},
       {dir / "fields.dnt", "40000"},
-      {"/dev/null", "/dev/null"},
+      {kNullDevice, kNullDevice},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

@@ -83,7 +83,7 @@ TEST(TableExchange, ExportWritesTheWholeTableWhereTheDialogSaysAndSaysSo) {
   EXPECT_EQ(s.exchange.exportTable(), ExchangeOutcome::Done);
   ASSERT_EQ(s.files.asked.size(), 1u);
   EXPECT_EQ(s.files.asked[0].dialog, "write");
-  EXPECT_EQ(s.files.asked[0].folder, s.dir.path() + "/");
+  EXPECT_EQ(s.files.asked[0].folder, s.dir.path() + kPathSeparator);
   EXPECT_EQ(s.files.asked[0].name, "item.csv");
   EXPECT_EQ(s.files.asked[0].offered, CsvEncoding::Utf8);
   EXPECT_EQ(readFile(out), "_RowID," + kName + ",HP\r\n1," + kDragon + ",10\r\n2,b,20\r\n3,c,30\r\n");
@@ -254,7 +254,7 @@ TEST(TableExchange, AComparisonTintsWhatDiffersAndLeavesTheWindowAsItWas) {
   s.files.tableAnswers = {other};
   EXPECT_EQ(s.exchange.compareTable(), ExchangeOutcome::Done);
   EXPECT_EQ(s.files.asked[0].dialog, "table");
-  EXPECT_EQ(s.files.asked[0].folder, s.dir.path() + "/");
+  EXPECT_EQ(s.files.asked[0].folder, s.dir.path() + kPathSeparator);
 
   for (int32_t row = 1; row <= 3; ++row)
     for (int32_t col = 1; col <= 3; ++col)
