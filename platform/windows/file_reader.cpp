@@ -1,7 +1,6 @@
 #include "platform/file_reader.h"
 
 #include <algorithm>
-#include <string_view>
 
 #include "platform/windows/wide.h"
 
@@ -11,31 +10,9 @@ using Kind = ReadFailure::Kind;
 
 namespace {
 HANDLE handleOf(intptr_t file) { return reinterpret_cast<HANDLE>(file); }
-
-// Whether the path's last name is one the system keeps for a device (NUL,
-// CON, PRN, AUX, COM1-9, LPT1-9), whatever its extension: "NUL.dnt" opens
-// the null device. Wine reports that device as a disk file to GetFileType,
-// so the name is looked at first.
-bool namesDevice(std::string_view path) {
-  const size_t slash = path.find_last_of("\\/:");
-  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  name = name.substr(0, name.find('.'));
-  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-  std::string upper(name);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  if (upper == "NUL" || upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "CONIN$" || upper == "CONOUT$")
-    return true;
-  return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) && upper[3] >= '1' &&
-         upper[3] <= '9';
-}
 }  // namespace
 
 FileReader::FileReader(const std::string& fsPath) {
-  if (namesDevice(fsPath) && !fsPath.starts_with("\\\\?\\")) {
-    fail(Kind::NotDiskFile, 0);
-    return;
-  }
   // Backup semantics open folders too, so that a folder is told apart from a
   // file that cannot be opened.
   const HANDLE h = CreateFileW(win::filePath(fsPath).c_str(), GENERIC_READ,

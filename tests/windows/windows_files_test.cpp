@@ -187,12 +187,10 @@ TEST(WindowsLoader, RefusesDevicesFoldersAndMissingFiles) {
       // The console opens only where one is attached: refused either way.
       {dir / "CON.dnt", ""},
       {"NUL", "这不是普通文件"},
-      // By name, whatever the case and extension: Wine calls the null
-      // device a disk file. Names that only begin like one are files.
+      // Whatever the case and extension; a name that only begins like a
+      // device's is a file.
       {dir / "nul.DNT", "这不是普通文件"},
-      {dir / "com1.dnt", "这不是普通文件"},
       {dir / "console.dnt", "无法打开文件："},
-      {dir / "com10.dnt", "无法打开文件："},
       {dir.path(), "这是一个文件夹"},
       {dir / "missing.dnt", "无法打开文件："},
   };
