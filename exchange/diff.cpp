@@ -1,5 +1,6 @@
 #include "exchange/diff.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -160,32 +161,59 @@ class Comparer {
     for (size_t i = 0; sameLayout_ && i < pairs_.size(); ++i) sameLayout_ = pairs_[i].colA == pairs_[i].colB;
   }
 
-  // Both records field by field, their offsets advancing together.
+  // Both records field by field, their offsets advancing together. Records
+  // read straight from both files are compared as bytes first: an equal
+  // record is passed over whole, and in one that differs the cells wholly
+  // inside the bytes both share at the start are passed over, and so is the
+  // rest of the record once its bytes are equal again.
   void walkRecord(int32_t ra, int32_t rb) {
     const LoadedTable& ta = *a_.t;
     const LoadedTable& tb = *b_.t;
     uint64_t oa = ta.recordOffset(ra), ob = tb.recordOffset(rb);
-    if (a_.allOriginal && b_.allOriginal) {
-      const uint64_t ea = ta.fieldOffset(ra, a_.F), eb = tb.fieldOffset(rb, b_.F);
-      if (ea - oa == eb - ob && ea <= ta.fileSize() && eb <= tb.fileSize() &&
-          ta.presentBytes(oa, ea - oa) == tb.presentBytes(ob, eb - ob))
-        return;
+    uint64_t ea = 0, eb = 0, head = 0;
+    bool raw = a_.allOriginal && b_.allOriginal;
+    if (raw) {
+      ea = ta.fieldOffset(ra, a_.F);
+      eb = tb.fieldOffset(rb, b_.F);
+      raw = ea <= ta.fileSize() && eb <= tb.fileSize();
     }
-    compareCell(ra, rb, pairs_[0], static_cast<int64_t>(oa), static_cast<int64_t>(ob));
-    oa += 4;
-    ob += 4;
-    for (int32_t i = 0; i < a_.F; ++i) {
+    // Whether the bytes from oa and ob to the records' ends are the same.
+    auto restSame = [&] {
+      return ea - oa == eb - ob && ta.presentBytes(oa, ea - oa) == tb.presentBytes(ob, eb - ob);
+    };
+    if (raw) {
+      if (restSame()) return;
+      head = sharedHead(ta.presentBytes(oa, ea - oa), tb.presentBytes(ob, eb - ob));
+    }
+    const uint64_t startA = oa, startB = ob;
+    for (int32_t i = -1; i < a_.F; ++i) {  // -1: _RowID
       const ColumnPair& p = pairs_[static_cast<size_t>(i) + 1];
-      const uint8_t type = a_.state.columnTypes[static_cast<size_t>(i)];
-      compareCell(ra, rb, p, static_cast<int64_t>(oa), static_cast<int64_t>(ob));
+      const uint8_t type = i < 0 ? 3 : a_.state.columnTypes[static_cast<size_t>(i)];
+      uint64_t wa = LoadedTable::fixedWidth(type), wb = wa;
       if (type == 1) {
-        oa += 2 + ta.u16At(oa);
-        ob += 2 + tb.u16At(ob);
-      } else {
-        oa += LoadedTable::fixedWidth(type);
-        ob += LoadedTable::fixedWidth(type);
+        wa += ta.u16At(oa);
+        wb += tb.u16At(ob);
       }
+      const bool shared = raw && oa + wa - startA <= head && ob + wb - startB <= head;
+      if (!shared) compareCell(ra, rb, p, static_cast<int64_t>(oa), static_cast<int64_t>(ob));
+      oa += wa;
+      ob += wb;
+      if (!shared && raw && restSame()) return;
     }
+  }
+
+  // How many bytes a and b share at their start.
+  static uint64_t sharedHead(std::string_view a, std::string_view b) {
+    const size_t n = std::min(a.size(), b.size());
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t x, y;
+      std::memcpy(&x, a.data() + i, 8);
+      std::memcpy(&y, b.data() + i, 8);
+      if (x != y) break;
+    }
+    while (i < n && a[i] == b[i]) ++i;
+    return i;
   }
 
   // oa, ob: the values' offsets in the files when known, else -1.

@@ -350,6 +350,32 @@ TEST(Diff, FindsFieldsRecordsAndCellsInOrder) {
   EXPECT_TRUE(none.lines.empty());
 }
 
+TEST(Diff, RecordsOfTheSameLayoutFindEveryCellWhateverTheTextsLengths) {
+  // Texts that grow or shrink move the rest of the record; a change may sit
+  // first, last, or between others; one record's texts trade a byte.
+  auto table = [](const std::vector<std::tuple<std::string, int32_t, std::string, float, std::string>>& rows) {
+    TableBuilder t;
+    t.header(5, static_cast<int32_t>(rows.size())).field("t1", 1).field("n", 3).field("t2", 1).field("s", 5).field("t3", 1);
+    int32_t id = 1;
+    for (const auto& [t1, n, t2, f, t3] : rows) t.i32(id++).text(t1).i32(n).text(t2).f32(f).text(t3);
+    return t.take();
+  };
+  TableOnSheet a(table({{"x", 1, "p", 0.5f, "end"},
+                        {"x", 2, "p", 0.5f, "end"},
+                        {"ab", 3, "c", 0.5f, "end"},
+                        {"x", 4, "p", 0.5f, "end"},
+                        {"same", 5, "q", 0.5f, "tail"}}));
+  TableOnSheet b(table({{"x", 1, "p", 0.5f, "end"},
+                        {"xyz", 2, "p", 0.5f, "end"},
+                        {"a", 3, "bc", 0.5f, "end"},
+                        {"x", 4, "p", 0.5f, "END"},
+                        {"same", 6, "q", 0.75f, "tail"}}));
+  Lines sink;
+  compareTables({a.state, a.sheet}, {b.state, b.sheet}, sink);
+  EXPECT_EQ(sink.lines, (std::vector<std::string>{"cell 2,2 2,2", "cell 3,2 3,2", "cell 3,4 3,4", "cell 4,6 4,6",
+                                                  "cell 5,3 5,3", "cell 5,5 5,5"}));
+}
+
 TEST(Diff, ComparesTheSheetsEditsAndTheSummaryKeepsTheCells) {
   const std::string bytes = TableBuilder()
                                 .header(2, 3)

@@ -70,6 +70,7 @@ class Printer final : public DiffSink {
   void recordRemoved(int32_t rowA) override { record("record removed", a_, rowA); }
 
   void cell(const CellDifference& d) override {
+    // Written straight into the output: a diff may hold millions of cells.
     const std::string id = text(a_, d.rowA, 1), name = text(a_, 0, d.columnA);
     std::string va, vb;
     if (d.bitsOnly) {
@@ -83,12 +84,19 @@ class Printer final : public DiffSink {
       row({d.bitsOnly ? "single bits" : "cell", std::to_string(d.rowA), id, name, va, vb});
       return;
     }
-    std::string s = "cell " + (byPosition_ ? "#" + std::to_string(d.rowA) + " (" + id + ")" : id) + " \"" + name + "\": ";
-    if (d.bitsOnly)
-      s += va + " -> " + vb + " (the bits differ; both show \"" + text(a_, d.rowA, d.columnA) + "\")";
+    std::string& s = out_.buffer();
+    s += "cell ";
+    if (byPosition_)
+      s.append("#").append(std::to_string(d.rowA)).append(" (").append(id).append(")");
     else
-      s += "\"" + va + "\" -> \"" + vb + "\"";
-    out_.line(s);
+      s += id;
+    s.append(" \"").append(name).append("\": ");
+    if (d.bitsOnly)
+      s.append(va).append(" -> ").append(vb).append(" (the bits differ; both show \"")
+          .append(text(a_, d.rowA, d.columnA)).append("\")");
+    else
+      s.append("\"").append(va).append("\" -> \"").append(vb).append("\"");
+    out_.endLine();
   }
 
   void summary(const DiffCounts& c) {
@@ -157,7 +165,7 @@ int diff(std::vector<std::string>& args) {
   }
   if (files.size() != 2) return usageError("diff takes two tables, A and B");
   Loaded a, b;
-  if (!load(files[0], a, false) || !load(files[1], b, false)) return kTrouble;
+  if (!loadBoth(files[0], a, files[1], b)) return kTrouble;
   Out out;
   Printer printer(a, b, csv, out);
   const DiffResult r = compareTables({a.state, a.sheet}, {b.state, b.sheet}, printer);

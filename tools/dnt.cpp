@@ -2,6 +2,7 @@
 // and goes through the same loader, sheet and value rules as the window.
 // Output is UTF-8, never depends on the locale, and every line ends in "\n".
 #include <cstdio>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -40,9 +41,10 @@ int usageError(const std::string& what) {
   return 2;
 }
 
-bool load(const std::string& path, Loaded& t, bool keepStrips) {
-  t.display.keepStrips = keepStrips;
-  t.result = loadTable(path, t.state, t.sheet, t.display);
+namespace {
+
+// What a load says on stderr: the refusal, or where a truncated file ended.
+bool reportLoad(const std::string& path, const Loaded& t) {
   if (!t.result.ok()) {
     std::fprintf(stderr, "dnt: %s: %s\n", path.c_str(), t.result.reason.c_str());
     return false;
@@ -54,6 +56,23 @@ bool load(const std::string& path, Loaded& t, bool keepStrips) {
                  path.c_str(), static_cast<unsigned long long>(t.result.fileSize),
                  static_cast<unsigned long long>(t.result.extent));
   return true;
+}
+
+}  // namespace
+
+bool load(const std::string& path, Loaded& t, bool keepStrips) {
+  t.display.keepStrips = keepStrips;
+  t.result = loadTable(path, t.state, t.sheet, t.display);
+  return reportLoad(path, t);
+}
+
+bool loadBoth(const std::string& pathA, Loaded& a, const std::string& pathB, Loaded& b) {
+  a.display.keepStrips = b.display.keepStrips = false;
+  // Two tables that share nothing: B on a second thread while A loads here.
+  std::thread other([&] { b.result = loadTable(pathB, b.state, b.sheet, b.display); });
+  a.result = loadTable(pathA, a.state, a.sheet, a.display);
+  other.join();
+  return reportLoad(pathA, a) && reportLoad(pathB, b);
 }
 
 bool refuseSameFile(const std::string& in, const std::string& out) {
