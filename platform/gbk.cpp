@@ -94,7 +94,15 @@ bool allAscii(std::string_view s) {
   return true;
 }
 
-// Length of the well-formed UTF-8 sequence at the start of s, or 0.
+void appendHexByte(std::string& out, unsigned char b) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out += "\\x";
+  out += kHex[b >> 4];
+  out += kHex[b & 0xF];
+}
+
+}  // namespace
+
 size_t utf8SequenceLength(std::string_view s) {
   if (s.empty()) return 0;
   const unsigned char b0 = static_cast<unsigned char>(s[0]);
@@ -121,15 +129,6 @@ size_t utf8SequenceLength(std::string_view s) {
   }
   return n;
 }
-
-void appendHexByte(std::string& out, unsigned char b) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  out += "\\x";
-  out += kHex[b >> 4];
-  out += kHex[b & 0xF];
-}
-
-}  // namespace
 
 std::string gbkToUtf8(std::string_view gbk) {
   if (allAscii(gbk)) return std::string(gbk);

@@ -20,6 +20,10 @@ bool utf8ToGbk(std::string_view utf8, std::string& out);
 // unconvertible characters become '?'.
 std::string utf8ToGbkLossy(std::string_view utf8);
 
+// Length of the well-formed UTF-8 sequence at the start of s (overlongs,
+// surrogates and values above U+10FFFF are not), or 0.
+size_t utf8SequenceLength(std::string_view s);
+
 // The command-line tool's escaping: valid GBK characters as UTF-8; a byte that
 // starts no valid GBK character as \xHH (upper-case hex); decoded tab, line
 // feed, carriage return and backslash as \t \n \r \\; other control
