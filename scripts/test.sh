@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: a normal build, then
-# an AddressSanitizer + UndefinedBehaviorSanitizer build of the same tests.
+# Installs what is missing, builds, and runs every test: a normal build, the
+# Windows build's tests under Wine, an AddressSanitizer +
+# UndefinedBehaviorSanitizer build of the same tests, and short fuzz runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
