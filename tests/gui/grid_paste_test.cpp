@@ -131,5 +131,28 @@ TEST(GridPaste, InputIsHeldBackWhileAPasteIsWritten) {
   EXPECT_NE(s.grid->viewport()->findChild<QLineEdit*>(), nullptr) << "input flows again";
 }
 
+// While a worker thread reads the table (an export, import or comparison),
+// a paste's writing waits; work that only reads goes on.
+TEST(GridPaste, WritersWaitWhileAWorkerReadsTheTable) {
+  GridSession s(kFields, kRecords);
+  SliceRunner* runner = s.commands->runner();
+  int writes = 0, reads = 0;
+  SliceRunner::Task writing;
+  writing.step = [&writes](Deadline) { return ++writes >= 3; };
+  writing.writes = true;
+  SliceRunner::Task reading;
+  reading.step = [&reads](Deadline) { return ++reads >= 3; };
+  runner->holdWriters(true);
+  runner->start(SliceRunner::Kind::Paste, std::move(writing));
+  runner->start(SliceRunner::Kind::Find, std::move(reading));
+  QTest::qWait(100);
+  EXPECT_EQ(writes, 0);
+  EXPECT_EQ(reads, 3);
+  EXPECT_TRUE(runner->running(SliceRunner::Kind::Paste));
+  runner->holdWriters(false);
+  EXPECT_TRUE(s.waitIdle());
+  EXPECT_EQ(writes, 3);
+}
+
 }  // namespace
 }  // namespace dnt::qt
