@@ -32,17 +32,9 @@ class PartProgress final : public Progress {
 
 // Where the other table's load reports: no window, only its reading strip,
 // which becomes progress.
-class LoadDisplay final : public Display {
+class LoadDisplay final : public QuietDisplay {
  public:
   explicit LoadDisplay(Progress& progress) : progress_(progress) {}
-  void setTitle(std::string_view, std::string_view) override {}
-  void setStatusPane(int32_t, std::string_view) override {}
-  std::string statusPane(int32_t) const override { return {}; }
-  void clearFieldList() override {}
-  void appendFieldListItem(std::string_view) override {}
-  int32_t fieldListSelection() const override { return -1; }
-  std::string fieldListItem(int32_t) const override { return {}; }
-  bool autoColumnWidth() const override { return false; }
   void drawProgressStrip(Canvas, int32_t total, int32_t current, std::optional<uint32_t>, int32_t, int32_t,
                          std::string_view) override {
     // Drawn once per record: pass on a few.

@@ -51,15 +51,8 @@ inline size_t plainRead(const std::string& path) {
 }
 
 // A display that draws nothing; the loader still makes every strip text.
-class DiscardingDisplay : public Display {
+class DiscardingDisplay : public QuietDisplay {
  public:
-  void setTitle(std::string_view, std::string_view) override {}
-  void setStatusPane(int32_t, std::string_view) override {}
-  std::string statusPane(int32_t) const override { return {}; }
-  void clearFieldList() override {}
-  void appendFieldListItem(std::string_view) override {}
-  int32_t fieldListSelection() const override { return -1; }
-  std::string fieldListItem(int32_t) const override { return {}; }
   bool autoColumnWidth() const override { return true; }
   void drawProgressStrip(Canvas, int32_t, int32_t, std::optional<uint32_t>, int32_t, int32_t,
                          std::string_view text) override {

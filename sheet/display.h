@@ -33,4 +33,18 @@ class Display {
                                  int32_t y, std::string_view text) = 0;
 };
 
+// A display no one watches (a table loaded apart from the window, a
+// benchmark): it keeps nothing, and subclasses take the strips they want.
+class QuietDisplay : public Display {
+ public:
+  void setTitle(std::string_view, std::string_view) override {}
+  void setStatusPane(int32_t, std::string_view) override {}
+  std::string statusPane(int32_t) const override { return {}; }
+  void clearFieldList() override {}
+  void appendFieldListItem(std::string_view) override {}
+  int32_t fieldListSelection() const override { return -1; }
+  std::string fieldListItem(int32_t) const override { return {}; }
+  bool autoColumnWidth() const override { return false; }
+};
+
 }  // namespace dnt
