@@ -10,6 +10,7 @@
 #include "tablefile/loaded_table.h"
 #include "tablefile/table_builder.h"
 #include "tests/platform_test_support.h"
+#include "tests/support/big_table.h"
 
 namespace dnt {
 namespace {
@@ -352,6 +353,113 @@ TEST(Loader, ManyTextFieldsAndTruncationMatchAPlainDecode) {
     for (int r = 0; r <= t.state.rowCount; ++r)
       for (int c = 1; c <= t.state.fieldCount + 1; ++c)
         ASSERT_EQ(t.cell(r, c), want[r][c - 1]) << "round " << round << " cell " << r << "," << c;
+  }
+}
+
+// Large files: the read in 8 MiB pieces, the image in huge pages from 16 MiB
+// on and its pages made ready by the helper thread. Every refusal and the
+// truncation must come out as they do for a small file.
+using testing::BigTable;
+
+constexpr uint64_t kLarge = uint64_t(17) << 20;
+
+// Every cell of every record, against the values the table was made from.
+void expectBigTableCells(const Loaded& t, const BigTable& big, int32_t presentRows = -1) {
+  ASSERT_EQ(t.state.rowCount, big.rows);
+  ASSERT_EQ(t.state.fieldCount, BigTable::kFields);
+  if (presentRows < 0) presentRows = big.rows;
+  std::string text;
+  for (int32_t r = 1; r <= presentRows; ++r)
+    for (int32_t c = 1; c <= BigTable::kFields + 1; ++c) {
+      t.sheet.getCell(r, c, text);
+      ASSERT_EQ(text, BigTable::cell(r, c)) << "record " << r << " column " << c;
+    }
+}
+
+TEST(LoaderLarge, EveryCellOfAFileReadInPiecesWithThePageHelper) {
+  TempDir dir;
+  const BigTable big(kLarge);
+  ASSERT_GT(big.bytes.size(), kLarge);
+  Loaded t;
+  t.display.keepStrips = false;
+  t.load(dir.write("big.dnt", big.bytes));
+  ASSERT_EQ(t.result.status, LoadResult::Status::Loaded) << t.result.reason;
+  EXPECT_EQ(t.result.fileSize, big.bytes.size());
+  EXPECT_EQ(t.result.extent, big.bytes.size() - 6);  // all but the end marker
+  expectBigTableCells(t, big);
+  EXPECT_EQ(t.display.statusPane(2), kRows + std::to_string(big.rows));
+  EXPECT_EQ(t.display.lastStrip[0]->text, kDone + std::to_string(big.rows) + "/" + std::to_string(big.rows) + "  100%");
+}
+
+TEST(LoaderLarge, ATruncatedLargeFileLoadsWithZerosPastItsEnd) {
+  TempDir dir;
+  const BigTable big(kLarge);
+  // Cut inside the record that straddles 16.5 MiB, in its text's length.
+  uint64_t at = big.recordsStart;
+  int32_t cutRecord = 1;
+  while (at + BigTable::recordSize(cutRecord) <= (uint64_t(33) << 19)) at += BigTable::recordSize(cutRecord++);
+  const uint64_t cut = at + 4 + 4 + 1;  // id, n, one byte of t's length
+  Loaded t;
+  t.display.keepStrips = false;
+  t.load(dir.write("cut.dnt", std::string_view(big.bytes).substr(0, cut)));
+  ASSERT_EQ(t.result.status, LoadResult::Status::Truncated) << t.result.reason;
+  EXPECT_EQ(t.result.fileSize, cut);
+  expectBigTableCells(t, big, cutRecord - 1);
+  EXPECT_EQ(t.cell(cutRecord, 1), std::to_string(cutRecord));
+  EXPECT_EQ(t.cell(cutRecord, 2), std::to_string(3 * cutRecord - 7));
+  // The length's high byte is missing (zero): its low byte alone counts,
+  // and the text's bytes are all past the end.
+  EXPECT_EQ(t.cell(cutRecord, 3), "");
+  EXPECT_EQ(t.cell(cutRecord, 4), "0");
+  EXPECT_EQ(t.cell(cutRecord, 5), "0");
+  for (int32_t r : {cutRecord + 1, big.rows})
+    for (int32_t c = 1; c <= BigTable::kFields + 1; ++c) EXPECT_EQ(t.cell(r, c), c == 3 ? "" : "0") << r << "," << c;
+  // Every record past the end takes the size of one with an empty text.
+  const uint64_t lengthLow = static_cast<unsigned char>(big.bytes[cut - 1]);
+  EXPECT_EQ(t.result.extent, at + 18 + lengthLow + uint64_t(big.rows - cutRecord) * 18);
+}
+
+TEST(LoaderLarge, RefusalsOfALargeFileChangeNothing) {
+  TempDir dir;
+  const BigTable big(kLarge);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    LoadLimits limits;
+    const char* said;  // part of the reason
+  };
+  std::vector<Case> cases;
+  {
+    // The last record's text length turned negative: found by the walk at
+    // the far end of the image.
+    std::string b = big.bytes;
+    const uint64_t lastText = b.size() - 6 - BigTable::recordSize(big.rows) + 8;
+    b[lastText + 1] = '\x80';
+    cases.push_back({"negative text length in the last record", std::move(b), {}, "文本长度为负"});
+  }
+  {
+    LoadLimits small;
+    small.maxFileBytes = uint64_t(16) << 20;
+    cases.push_back({"larger than the limit", big.bytes, small, "文件过大"});
+  }
+  {
+    // A header announcing more cells than four per byte of this large file.
+    std::string b = big.bytes;
+    const uint32_t rows = static_cast<uint32_t>(b.size() * 4 / (BigTable::kFields + 1) + 1);
+    for (int i = 0; i < 4; ++i) b[6 + i] = static_cast<char>(rows >> (8 * i));
+    cases.push_back({"more cells than the file can hold", std::move(b), {}, "文件头声明了"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Loaded t;
+    t.load(dir.write("good.dnt", workedExample()));
+    ASSERT_TRUE(t.result.ok());
+    t.result = loadTable(dir.write("big.dnt", c.bytes), t.state, t.sheet, t.display, c.limits);
+    EXPECT_EQ(t.result.status, LoadResult::Status::Refused);
+    EXPECT_NE(t.result.reason.find(c.said), std::string::npos) << t.result.reason;
+    EXPECT_EQ(t.state.rowCount, 1);
+    EXPECT_EQ(t.cell(1, 2), "xy");
+    EXPECT_EQ(t.display.titlePath, dir.file("good.dnt"));
   }
 }
 
