@@ -187,6 +187,8 @@ TEST(Import, RefusesNamingWhatIsWrong) {
       {"a missing field", "_RowID,名称,HP,Speed\r\n", {"只有 4 列", "“Skip”"}},
       {"an extra column", kHeaderUtf8.substr(0, kHeaderUtf8.size() - 2) + ",More\r\n", {"6 列", "“More”"}},
       {"a record with a field too few", kHeaderUtf8 + ok2 + "1003, pad ,1,1\r\n", {"第 3 行", "4 个字段"}},
+      {"a record with an extra field: an unquoted comma in a text",
+       kHeaderUtf8 + ok2 + "1003, pad,ded ,1,1,\r\n", {"第 3 行", "有 6 个字段", "标题行有 5 个"}},
       {"an unknown id", kHeaderUtf8 + ok2 + "1009,x,1,1,\r\n", {"第 3 行", "“1009”"}},
       {"a repeated id", kHeaderUtf8 + ok2 + "1003,x,1,1,\r\n1002,x,1,1,\r\n", {"第 4 行", "“1002”", "第 2 行"}},
       {"an id that is no integer", kHeaderUtf8 + "1002.5,龙,-7,1,\r\n", {"第 2 行", "“1002.5”"}},
@@ -234,6 +236,30 @@ TEST(Import, ABadCellRefusesAllNamingTheFirstAndTheCount) {
     EXPECT_NE(r.reason.find("共有 2 个"), std::string::npos) << r.reason;
     EXPECT_TRUE(p.empty());
   }
+}
+
+// An id a spreadsheet wrote beyond 32 bits is no record's id, however it
+// would wrap or saturate into one: records hold the smallest, the largest and
+// 1002 (2^32 + 1002 wraps to it).
+TEST(Import, AnIdBeyond32BitsMatchesNoRecord) {
+  TableOnSheet t(TableBuilder()
+                     .header(1, 3)
+                     .field("n", 3)
+                     .i32(INT32_MIN).i32(1).i32(1002).i32(2).i32(INT32_MAX).i32(3)
+                     .take());
+  for (const char* id : {"4294968298", "-4294966294", "2147483648", "-2147483649", "9223372036854775808", "1e10"}) {
+    SCOPED_TRACE(id);
+    ImportPlan p;
+    const ImportResult r = plan(t, std::string("_RowID,n\r\n") + id + ",9\r\n", p);
+    EXPECT_EQ(r.status, ImportResult::Status::Refused);
+    EXPECT_NE(r.reason.find(std::string("第 2 行的 _RowID “") + id + "”不是一个 32 位整数"), std::string::npos)
+        << r.reason;
+    EXPECT_TRUE(p.empty());
+  }
+  // The ends of the range are records' ids.
+  ImportPlan p;
+  ASSERT_TRUE(plan(t, "_RowID,n\r\n-2147483648,10\r\n2147483647,30\r\n", p).ok());
+  EXPECT_EQ(changesOf(p), (std::vector<Change>{{1, 2, "10"}, {3, 2, "30"}}));
 }
 
 TEST(Import, MatchesByPositionWhenTheTableIdsRepeat) {
@@ -408,6 +434,75 @@ TEST(Diff, MatchesByPositionWhenIdsRepeat) {
   const DiffResult r = compareTables({a.state, a.sheet}, {b.state, b.sheet}, sink);
   EXPECT_TRUE(r.matching.byPosition);
   EXPECT_EQ(sink.lines, (std::vector<std::string>{"by position, B repeats 5", "record removed 3", "cell 2,1 2,1"}));
+}
+
+// Two tables that differ in one byte only, the last of a text: wherever that
+// text stands, whether the records are compared as bytes or as the texts of
+// edited cells, the comparison finds the one cell and calls them different.
+TEST(Diff, ATextDifferingInItsLastByteOnly) {
+  auto table = [](const std::string& lastOfFirst, const std::string& middle, const std::string& last) {
+    return TableBuilder()
+        .header(3, 2)
+        .field("a", 1).field("n", 3).field("z", 1)
+        .i32(1).text("x" + lastOfFirst).i32(5).text("same")
+        .i32(2).text("mid" + middle).i32(6).text("end" + last)
+        .take();
+  };
+  struct Case {
+    const char* what;
+    std::string a, b;
+    std::string cell;  // the one that differs
+  } cases[] = {
+      {"the first text of the first record", table("1", "m", "e"), table("2", "m", "e"), "cell 1,2 1,2"},
+      {"a text with a number after it", table("1", "m", "e"), table("1", "n", "e"), "cell 2,2 2,2"},
+      {"the last text of the last record", table("1", "m", "e"), table("1", "m", "f"), "cell 2,4 2,4"},
+      {"the last byte of the file", table("1", "m", "e"), table("1", "m", "\xFF"), "cell 2,4 2,4"},
+      {"a one-byte text", TableBuilder().header(1, 1).field("t", 1).i32(1).text("a").take(),
+       TableBuilder().header(1, 1).field("t", 1).i32(1).text("b").take(), "cell 1,2 1,2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(c.a.size(), c.b.size());
+    TableOnSheet a(c.a), b(c.b);
+    Lines sink;
+    DiffResult r = compareTables({a.state, a.sheet}, {b.state, b.sheet}, sink);
+    EXPECT_EQ(sink.lines, std::vector<std::string>{c.cell});
+    EXPECT_FALSE(r.counts.same());
+    // The same with the cell of A written (the text it showed, last byte
+    // changed to B's), then written back to A's own text.
+    const int32_t row = c.cell[5] - '0', col = c.cell[7] - '0';
+    std::string textB = b.text(row, col), textA = a.text(row, col);
+    a.sheet.setCell(row, col, textB);
+    Lines none;
+    EXPECT_TRUE(compareTables({a.state, a.sheet}, {b.state, b.sheet}, none).counts.same()) << "now equal";
+    a.sheet.setCell(row, col, textA);
+    Lines edited;
+    r = compareTables({a.state, a.sheet}, {b.state, b.sheet}, edited);
+    EXPECT_EQ(edited.lines, std::vector<std::string>{c.cell});
+    EXPECT_FALSE(r.counts.same());
+  }
+}
+
+// Tables the same in every byte but one field's type code: a retyped field,
+// and not the same tables, whatever the codes (numbers of either kind, or
+// codes that keep no values).
+TEST(Diff, OnlyAFieldsTypeCodeDiffers) {
+  auto table = [](uint8_t type) {
+    return TableBuilder().header(2, 1).field("t", 1).field("v", type).i32(1).text("x").i32(0x3F000000).take();
+  };
+  const uint8_t pairs[][2] = {{3, 2}, {2, 3}, {4, 5}, {5, 4}, {7, 9}};
+  for (const auto& p : pairs) {
+    SCOPED_TRACE(std::to_string(p[0]) + " -> " + std::to_string(p[1]));
+    std::string bytesB = table(p[1]);
+    if (p[0] > 5) bytesB = table(p[1]).substr(0, table(p[1]).size() - 4);  // no value bytes for either code
+    std::string bytesA = p[0] > 5 ? table(p[0]).substr(0, table(p[0]).size() - 4) : table(p[0]);
+    TableOnSheet a(bytesA), b(bytesB);
+    Lines sink;
+    const DiffResult r = compareTables({a.state, a.sheet}, {b.state, b.sheet}, sink);
+    EXPECT_EQ(sink.lines, std::vector<std::string>{"field retyped 3/3"});
+    EXPECT_EQ(r.counts.fieldsRetyped, 1);
+    EXPECT_FALSE(r.counts.same());
+  }
 }
 
 }  // namespace

@@ -241,5 +241,24 @@ TEST(ExchangeTool, DiffPrintsLinesOrCsvAndAnswersWithItsStatus) {
   EXPECT_NE(r.out.find("0 same, 1 different, 2 trouble"), std::string::npos);
 }
 
+// The answer, not only the lines: one byte of one text, or one type code, is
+// a difference, and the status says so.
+TEST(ExchangeTool, DiffOfTablesThatDifferInOneByteOrOneTypeCode) {
+  TempDir dir;
+  auto table = [](uint8_t type, std::string_view text) {
+    return TableBuilder().header(2, 2).field("t", 1).field("v", type)
+        .i32(1).text("first").i32(7).i32(2).text(text).i32(8).endMarker().take();
+  };
+  dir.write("a.dnt", table(3, "last"));
+  dir.write("byte.dnt", table(3, "lasT"));
+  dir.write("type.dnt", table(2, "last"));
+  ToolRun r = runTool("diff a.dnt byte.dnt", dir.path());
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out, "cell 2 \"t\": \"last\" -> \"lasT\"\ndifferent: 1 cell differs\n");
+  r = runTool("diff a.dnt type.dnt", dir.path());
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out, "field retyped: \"v\" (type 3 -> 2)\ndifferent: 1 field retyped\n");
+}
+
 }  // namespace
 }  // namespace dnt

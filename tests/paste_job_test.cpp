@@ -100,6 +100,40 @@ TEST(Paste, AllOrNothingNamingTheFirstBadCellAndCountingThem) {
   EXPECT_EQ(paste(t, map, std::string(32767, 'a'), {1, 2}).state, PasteJob::State::Done);
 }
 
+// One bad cell is enough to refuse the paste: alone, among good ones, or as
+// the one value of a fill; nothing is written and no undo step is made.
+TEST(Paste, ASingleBadCellRefusesThePaste) {
+  struct Case {
+    const char* what;
+    std::string text;
+    GridPos at;
+    CellRange selection;
+    int32_t badRecord, badCol;
+  } cases[] = {
+      {"one cell", "x", {2, 3}, {}, 2, 3},
+      {"the last of a block", "6\t1.5\n7\t2.5\n8\tnot a number\n", {1, 3}, {}, 3, 4},
+      {"the first of a block", "\xF0\x9F\x98\x80\t7\n", {4, 2}, {}, 4, 2},
+      {"a text one byte too long", std::string(32768, 't'), {5, 2}, {}, 5, 2},
+      {"beyond the integer range", "2147483648", {1, 3}, {}, 1, 3},
+      {"an id beyond 32 bits", "1e10", {1, 1}, {}, 1, 1},
+      {"a fill whose value one of its columns refuses", "x", {3, 2}, {3, 2, 3, 3}, 3, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ViewTable t = table();
+    const Pasted p = paste(t, t.view(), c.text, c.at, c.selection);
+    EXPECT_EQ(p.state, PasteJob::State::Refused);
+    EXPECT_EQ(p.refusal.reason, Reason::BadValues);
+    EXPECT_EQ(p.refusal.badCells, 1u);
+    EXPECT_EQ(p.refusal.record, c.badRecord);
+    EXPECT_EQ(p.refusal.col, c.badCol);
+    EXPECT_EQ(p.written, 0);
+    EXPECT_EQ(t.history.undoDepth(), 0u);
+    for (int32_t r = 1; r <= 5; ++r)
+      for (int32_t col = 1; col <= 4; ++col) ASSERT_TRUE(t.sheet.isOriginal(r, col)) << r << "," << col;
+  }
+}
+
 TEST(Paste, SingleValueFillsTheSelectionsVisibleCells) {
   ViewTable t = table();
   FilterSet f;
@@ -116,6 +150,30 @@ TEST(Paste, SingleValueFillsTheSelectionsVisibleCells) {
   EXPECT_EQ(bad.refusal.badCells, 4u);
   EXPECT_EQ(bad.refusal.col, 3);
   EXPECT_EQ(t.text(1, 2), "a");
+}
+
+// A fill over a selection that takes in the field names and the row header
+// (a click on a column's header and a drag) writes the records' cells only.
+TEST(Paste, AFillNeverWritesTheFieldNames) {
+  ViewTable t = table();
+  const Pasted p = paste(t, t.view(), "7", {0, 2}, {0, 0, 2, 3});
+  ASSERT_EQ(p.state, PasteJob::State::Done);
+  EXPECT_EQ(p.target, (CellRange{1, 1, 2, 3}));
+  EXPECT_EQ(p.written, 6);
+  EXPECT_EQ(t.text(0, 1), "_RowID");
+  EXPECT_EQ(t.text(0, 2), "name");
+  EXPECT_EQ(t.text(0, 3), "level");
+  for (int32_t col = 0; col <= 4; ++col) EXPECT_EQ(t.sheet.cellColour(0, col), 0u) << col;
+  EXPECT_EQ(column(t, 2), (std::vector<std::string>{"7", "7", "c", "d", "e"}));
+  EXPECT_EQ(column(t, 3), (std::vector<std::string>{"7", "7", "3", "4", "5"}));
+  ASSERT_TRUE(t.history.undo(t.sheet));
+  EXPECT_EQ(t.text(0, 2), "name");
+  EXPECT_EQ(column(t, 2), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+
+  // A selection of the field names alone has nothing to fill.
+  const Pasted names = paste(t, t.view(), "7", {0, 2}, {0, 2, 0, 4});
+  EXPECT_EQ(names.refusal.reason, Reason::NotInBody);
+  EXPECT_EQ(t.text(0, 2), "name");
 }
 
 TEST(Paste, UnchangedCellsAreNoWrites) {

@@ -77,6 +77,33 @@ TEST(Filter, NumbersCompareWithTheBatchRunsTolerance) {
   EXPECT_EQ(filtered(w, 1, FilterOp::Greater, "101.5"), (std::vector<int32_t>{3, 4}));
 }
 
+// The value keeps its fraction and its sign: cutting 2.5 to 2, or -0.5 to 0,
+// would change every answer below.
+TEST(Filter, AValueWithAFractionIsNotCut) {
+  ViewTable t = numbers({"2", "2.5", "3", "-0.5", "0", "-1"});
+  struct Case {
+    int32_t col;
+    FilterOp op;
+    const char* value;
+    std::vector<int32_t> shown;
+  } cases[] = {
+      {2, FilterOp::Equal, "2.5", {2}},
+      {2, FilterOp::NotEqual, "2.5", {1, 3, 4, 5, 6}},
+      {2, FilterOp::Greater, "2.5", {3}},
+      {2, FilterOp::Less, "2.5", {1, 4, 5, 6}},
+      {2, FilterOp::Equal, "-0.5", {4}},
+      {2, FilterOp::Greater, "-0.5", {1, 2, 3, 5}},
+      {2, FilterOp::Less, "-0.5", {6}},
+      {2, FilterOp::Less, "2.0000002", {1, 4, 5, 6}},
+      {1, FilterOp::Less, "101.5", {1, 2}},  // ids 100..105
+      {1, FilterOp::Greater, "104.9", {6}},
+      {3, FilterOp::Less, "0.5", {1, 2, 3, 4, 5, 6}},  // every level is 0
+      {3, FilterOp::Greater, "-0.5", {1, 2, 3, 4, 5, 6}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(filtered(t, c.col, c.op, c.value), c.shown) << c.col << " " << static_cast<int>(c.op) << " " << c.value;
+}
+
 TEST(Filter, TextsCompareAsBytesAndFiltersCombine) {
   // 丄 is 81 41: its trail byte is "A".
   ViewTable t({{"name", 1}, {"level", 3}},
