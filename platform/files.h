@@ -53,8 +53,10 @@ class FileImage {
 constexpr uint64_t kReadPiece = uint64_t(8) << 20;
 
 // Makes the pages of a fresh large buffer on a second core, ahead of the
-// reader filling it, where the system offers that; a no-op elsewhere. Stops
-// and joins when destroyed.
+// reader filling it, where the system offers that; a no-op elsewhere, and
+// where no thread can be started (a process limit, a container's cap): the
+// reader then makes them as it fills the buffer. Stops and joins when
+// destroyed.
 class PagesAhead {
  public:
   PagesAhead(char* bytes, uint64_t size);

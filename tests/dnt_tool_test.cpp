@@ -95,5 +95,17 @@ TEST(DntTool, TruncatedFileLoadsAndSaysWhere) {
   EXPECT_NE(r.err.find(std::to_string(bytes.size() - 3)), std::string::npos);
 }
 
+// No thread to spare (injected, as on a system whose process limit allows
+// none): diff loads its two tables one after the other, with the same answer.
+TEST(DntTool, NoThreadToSpareChangesNothingButTheSpeed) {
+  TempDir dir;
+  const std::string a = dir.write("a.dnt", TableBuilder().header(1, 1).field("n", 3).i32(1).i32(5).take());
+  const std::string b = dir.write("b.dnt", TableBuilder().header(1, 1).field("n", 3).i32(1).i32(6).take());
+  const ToolRun r = runTool({"diff", a, b}, {"DNT_INJECT_FAULT=thread"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out, "cell 1 \"n\": \"5\" -> \"6\"\ndifferent: 1 cell differs\n");
+  EXPECT_EQ(r.err, "");
+}
+
 }  // namespace
 }  // namespace dnt

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 
+#include "platform/fault_injection.h"
 #include "sheet/recording_display.h"
 #include "sheet/value_rules.h"
 #include "tablefile/loaded_table.h"
@@ -460,6 +461,23 @@ TEST(LoaderLarge, RefusalsOfALargeFileChangeNothing) {
     EXPECT_EQ(t.state.rowCount, 1);
     EXPECT_EQ(t.cell(1, 2), "xy");
     EXPECT_EQ(t.display.titlePath, dir.file("good.dnt"));
+  }
+}
+
+// A helper thread that cannot start leaves the reader to make the pages
+// itself: the same table, never an abort.
+TEST(LoaderLarge, WithoutTheHelpersWayOfMakingPagesTheTableIsTheSame) {
+  TempDir dir;
+  const BigTable big(kLarge);
+  const std::string path = dir.write("big.dnt", big.bytes);
+  for (fault::Point p : {fault::Point::Thread}) {
+    SCOPED_TRACE(static_cast<unsigned>(p));
+    fault::Arm arm(p);
+    Loaded t;
+    t.display.keepStrips = false;
+    t.load(path);
+    ASSERT_EQ(t.result.status, LoadResult::Status::Loaded) << t.result.reason;
+    expectBigTableCells(t, big);
   }
 }
 

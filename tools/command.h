@@ -32,8 +32,9 @@ struct Loaded {
 // Loads path; on refusal prints the reason to stderr and returns false. A
 // truncated file loads and stderr says where it ended.
 bool load(const std::string& path, Loaded& t, bool keepStrips);
-// Loads two tables at once, without strip texts; then says what load says,
-// A first (nothing of B when A is refused).
+// Loads two tables at once (one after the other where no second thread can
+// be started), without strip texts; then says what load says, A first
+// (nothing of B when A is refused).
 bool loadBoth(const std::string& pathA, Loaded& a, const std::string& pathB, Loaded& b);
 
 // Whether out names the file in (a save never overwrites what was opened):

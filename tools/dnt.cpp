@@ -2,12 +2,13 @@
 // and goes through the same loader, sheet and value rules as the window.
 // Output is UTF-8, never depends on the locale, and every line ends in "\n".
 #include <cstdio>
-#include <thread>
+#include <exception>
 #include <string>
 #include <vector>
 
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/spare_thread.h"
 #include "tablefile/saver.h"
 #include "tools/command.h"
 
@@ -69,9 +70,23 @@ bool load(const std::string& path, Loaded& t, bool keepStrips) {
 bool loadBoth(const std::string& pathA, Loaded& a, const std::string& pathB, Loaded& b) {
   a.display.keepStrips = b.display.keepStrips = false;
   // Two tables that share nothing: B on a second thread while A loads here.
-  std::thread other([&] { b.result = loadTable(pathB, b.state, b.sheet, b.display); });
+  // What the second thread throws is thrown again here, once both are done.
+  std::exception_ptr failedB;
+  auto loadB = [&] {
+    try {
+      b.result = loadTable(pathB, b.state, b.sheet, b.display);
+    } catch (...) {
+      failedB = std::current_exception();
+    }
+  };
+  std::thread other;
+  const bool together = startSpareThread(other, loadB);  // else B after A
   a.result = loadTable(pathA, a.state, a.sheet, a.display);
-  other.join();
+  if (together)
+    other.join();
+  else
+    loadB();
+  if (failedB) std::rethrow_exception(failedB);
   return reportLoad(pathA, a) && reportLoad(pathB, b);
 }
 

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/spare_thread.h"
+
 namespace dnt {
 
 namespace {
@@ -49,7 +51,8 @@ void FileImage::Release::operator()(char* bytes) const {
 // so it cannot spoil what the reader has put there already.
 PagesAhead::PagesAhead(char* bytes, uint64_t size) {
   if (size < kMappedFrom) return;
-  thread_ = std::thread([this, bytes, size] {
+  // Without a thread the reader makes the pages as it fills them.
+  startSpareThread(thread_, [this, bytes, size] {
     for (uint64_t at = 0; at < size && !stop_.load(std::memory_order_relaxed); at += kReadPiece) {
       const uint64_t n = std::min(kReadPiece, size - at);
       if (::madvise(bytes + at, static_cast<size_t>(n), MADV_POPULATE_WRITE) != 0) break;  // not offered
