@@ -25,7 +25,8 @@ class FileImage {
   FileImage() = default;
   // An uninitialised buffer of size bytes, for a reader to fill. Large ones
   // come from the system in huge pages where it offers them, which spares
-  // a fault per 4 KiB page while the buffer is first filled.
+  // a fault per 4 KiB page while the buffer is first filled. Throws
+  // std::bad_alloc when there is not that much memory.
   static FileImage withSize(uint64_t size);
   // A copy of bytes (for fixtures and fuzzing).
   static FileImage of(std::string_view bytes);
@@ -71,7 +72,8 @@ class PagesAhead {
 
 // Reads the whole of a regular file of at most maxBytes. Never blocks on a
 // pipe or device and never reads one. A file that shrinks while it is read
-// gives the bytes that were there.
+// gives the bytes that were there. Throws std::bad_alloc when the image
+// cannot be had.
 bool readFileImage(const std::string& path, uint64_t maxBytes, FileImage& image, ReadFailure& failure);
 
 // Reads a whole regular file into out (small files: INI files). False when

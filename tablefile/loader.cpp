@@ -1,5 +1,7 @@
 #include "tablefile/loader.h"
 
+#include <new>
+
 #include "platform/files.h"
 #include "sheet/value_rules.h"
 #include "tablefile/loaded_table.h"
@@ -94,18 +96,43 @@ std::string refusalText(const ReadFailure& f, const LoadLimits& limits) {
 
 }  // namespace
 
+namespace {
+
+LoadResult refused(LoadResult::Cause cause, std::string reason) {
+  LoadResult r;
+  r.cause = cause;
+  r.reason = std::move(reason);
+  return r;
+}
+
+// Reads and decodes the file: every large allocation of a load is made here,
+// before anything the caller sees changes.
+std::shared_ptr<LoadedTable> readTable(const std::string& path, const LoadLimits& limits, LoadResult& result) {
+  FileImage image;
+  ReadFailure failure;
+  try {
+    if (!readFileImage(path, limits.maxFileBytes, image, failure)) {
+      result = refused(LoadResult::Cause::File, refusalText(failure, limits));
+      return nullptr;
+    }
+    std::string reason;
+    std::shared_ptr<LoadedTable> table = LoadedTable::parse(std::move(image), limits, reason);
+    if (!table) result = refused(LoadResult::Cause::Format, std::move(reason));
+    return table;
+  } catch (const std::bad_alloc&) {
+    result = refused(LoadResult::Cause::OutOfMemory, "内存不足：无法打开这个表格。关闭其他程序、释放内存后再试。");
+    return nullptr;
+  }
+}
+
+}  // namespace
+
 LoadResult loadTable(const std::string& path, TableState& state, Sheet& sheet, Display& display,
                      const LoadLimits& limits) {
   LoadResult result;
-  FileImage image;
-  ReadFailure failure;
-  if (!readFileImage(path, limits.maxFileBytes, image, failure)) {
-    result.reason = refusalText(failure, limits);
-    return result;
-  }
-  const uint64_t size = image.size();
-  std::shared_ptr<LoadedTable> table = LoadedTable::parse(std::move(image), limits, result.reason);
+  std::shared_ptr<LoadedTable> table = readTable(path, limits, result);
   if (!table) return result;
+  const uint64_t size = table->fileSize();
   result.fileSize = size;
   result.extent = table->extent();
   result.status = table->truncated() ? LoadResult::Status::Truncated : LoadResult::Status::Loaded;

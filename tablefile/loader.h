@@ -1,6 +1,8 @@
 // The table loader: reads a table file, checks its header and extent, and only
 // then lays it out on the sheet and the display surfaces. A refused file
-// changes nothing.
+// changes nothing, and so does a load that runs out of memory before the
+// table is laid out (all its large allocations come first): it is refused
+// with the cause OutOfMemory rather than thrown at the caller.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +23,15 @@ struct LoadLimits {
 
 struct LoadResult {
   enum class Status { Loaded, Truncated, Refused };
+  // Refused: what stood in the way, for a caller that words it its own way.
+  enum class Cause {
+    None,
+    File,              // the file cannot be opened or read, or is no regular file
+    Format,            // the bytes are no table the format allows
+    OutOfMemory,       // not enough memory (or address space) for the table
+  };
   Status status = Status::Refused;
+  Cause cause = Cause::None;
   uint64_t fileSize = 0;
   uint64_t extent = 0;  // bytes the header announces, up to the last record
   // Refused: why, in UTF-8 (it goes straight to a message box or stderr).

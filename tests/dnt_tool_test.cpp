@@ -107,5 +107,25 @@ TEST(DntTool, NoThreadToSpareChangesNothingButTheSpeed) {
   EXPECT_EQ(r.err, "");
 }
 
+// No memory for a table (injected, the way the sanitizer build, which cannot
+// run under an address-space limit, reaches this path): refused with a
+// message and the status of trouble, never an abort.
+TEST(DntTool, NoMemoryForATableRefusesIt) {
+  TempDir dir;
+  const std::string a = dir.write("a.dnt", TableBuilder().header(1, 1).field("n", 3).i32(1).i32(5).take());
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {{{"info", a}, 1}, {{"show", a}, 1}, {{"resave", a, dir.file("out.dnt")}, 1}, {{"diff", a, a}, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    const ToolRun r = runTool(c.args, {"DNT_INJECT_FAULT=image-allocation"});
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("内存不足：无法打开"), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(dnt_test::exists(dir.file("out.dnt")));
+}
+
 }  // namespace
 }  // namespace dnt

@@ -481,5 +481,24 @@ TEST(LoaderLarge, WithoutTheHelpersWayOfMakingPagesTheTableIsTheSame) {
   }
 }
 
+// Memory that cannot be had for the image: a refusal with its own cause,
+// which the window words as it likes, and the open table stays.
+TEST(LoaderLarge, NoMemoryForTheImageRefusesTheLoad) {
+  TempDir dir;
+  Loaded t;
+  t.load(dir.write("good.dnt", workedExample()));
+  ASSERT_TRUE(t.result.ok());
+  fault::Arm arm(fault::Point::ImageAllocation);
+  for (const std::string& bytes : {workedExample(), BigTable(kLarge).bytes}) {
+    t.load(dir.write("other.dnt", bytes));
+    EXPECT_EQ(t.result.status, LoadResult::Status::Refused);
+    EXPECT_EQ(t.result.cause, LoadResult::Cause::OutOfMemory);
+    EXPECT_EQ(t.result.reason.rfind("内存不足：无法打开", 0), 0u) << t.result.reason;
+    EXPECT_EQ(t.state.rowCount, 1);
+    EXPECT_EQ(t.cell(1, 2), "xy");
+    EXPECT_EQ(t.display.titlePath, dir.file("good.dnt"));
+  }
+}
+
 }  // namespace
 }  // namespace dnt

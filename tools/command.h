@@ -14,6 +14,9 @@ struct Command {
   const char* name;
   const char* usage;  // lines for --help, each ending in "\n"
   int (*run)(std::vector<std::string>& args);  // args after the command name
+  // The exit status when the command cannot go on (no memory left, no
+  // thread to be had).
+  int trouble = 1;
 };
 
 // Called from a static object's constructor in each command's file.

@@ -185,7 +185,7 @@ struct Register {
          "       show alike but differ in their bits with their exact values (%.9g).\n"
          "       Plain lines, or CSV with --csv. Exit status 0 same, 1 different,\n"
          "       2 trouble (a table refused or unreadable, or a usage error)\n",
-         diff});
+         diff, kTrouble});
   }
 } registerIt;
 

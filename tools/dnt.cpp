@@ -3,7 +3,9 @@
 // Output is UTF-8, never depends on the locale, and every line ends in "\n".
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/console.h"
@@ -28,7 +30,8 @@ std::string usage() {
       "Texts are printed as UTF-8; bytes that are not GBK as \\xHH, and tab, line\n"
       "feed, carriage return and backslash as \\t \\n \\r \\\\.\n"
       "Exit status: 0 success (a truncated file loads; stderr says where it ends),\n"
-      "1 the file was refused, cannot be read or cannot be written, 2 usage error.\n"
+      "1 the file was refused, cannot be read or cannot be written, or memory ran\n"
+      "out, 2 usage error.\n"
       "dnt diff alone answers with its status: 0 same, 1 different, 2 trouble (a\n"
       "table refused or unreadable, or a usage error).\n";
   return u;
@@ -138,7 +141,18 @@ int main(int argc, char** argv) {
       std::fputs(usage().c_str(), stdout);
       return 0;
     }
-  for (const Command& c : commands())
-    if (name == c.name) return c.run(args);
+  for (const Command& c : commands()) {
+    if (name != c.name) continue;
+    // Whatever a command cannot get from the system ends it with a message
+    // and its status of trouble, never with an abort.
+    try {
+      return c.run(args);
+    } catch (const std::bad_alloc&) {
+      std::fprintf(stderr, "dnt: %s: out of memory (内存不足)\n", name.c_str());
+    } catch (const std::system_error& e) {
+      std::fprintf(stderr, "dnt: %s: %s\n", name.c_str(), e.what());
+    }
+    return c.trouble;
+  }
   return usageError("unknown command: " + name);
 }

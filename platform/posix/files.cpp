@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 
+#include "platform/fault_injection.h"
 #include "platform/spare_thread.h"
 
 namespace dnt {
@@ -21,6 +23,7 @@ constexpr uint64_t kMappedFrom = uint64_t(16) << 20;
 }  // namespace
 
 FileImage FileImage::withSize(uint64_t size) {
+  if (fault::armed(fault::Point::ImageAllocation)) throw std::bad_alloc();
   FileImage image;
   image.size_ = size;
   if (size >= kMappedFrom && size <= SIZE_MAX - 2 * kHugePage) {

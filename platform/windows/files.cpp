@@ -1,6 +1,9 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <new>
+
+#include "platform/fault_injection.h"
 
 #include "platform/windows/wide.h"
 
@@ -20,6 +23,7 @@ bool identityOf(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
 }  // namespace
 
 FileImage FileImage::withSize(uint64_t size) {
+  if (fault::armed(fault::Point::ImageAllocation)) throw std::bad_alloc();
   FileImage image;
   image.bytes_.reset(new char[size ? size : 1]);
   image.size_ = size;

@@ -1,6 +1,8 @@
 // Loads and the dnt tool under the limits of a hostile system: a process
 // that may start no thread (a process limit, as a container's thread cap
-// gives). A load must go on without its helper thread, never abort.
+// gives), and one with too little address space for the table. A load must
+// go on without its helper thread, or be refused with a message; the tool
+// must exit with its status of trouble, never abort.
 //
 // Root ignores the process limit, so the limited run first becomes a user of
 // its own: an id no other process has, since the limit counts every process
@@ -19,6 +21,10 @@
 #include "tests/support/big_table.h"
 #include "tests/support/child_process.h"
 #include "tests/support/run_program.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define DNT_UNDER_ASAN 1
+#endif
 
 namespace dnt {
 namespace {
@@ -84,6 +90,35 @@ TEST(FaultLimits, TheToolWithNoThreadToBeHad) {
     EXPECT_EQ(run.status, 0) << args[0] << ": " << run.err;
     EXPECT_EQ(run.err, "") << args[0];
     EXPECT_NE(run.out, "") << args[0];
+  }
+}
+
+// Too little address space for the table: refused with a message and exit
+// status 1 (2 for diff, whose 1 means "different"), never 134. The limit
+// (15 MB) leaves the tool room to start, not for a 17 MiB image.
+TEST(FaultLimits, TheToolWithTooLittleAddressSpace) {
+#ifdef DNT_UNDER_ASAN
+  GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than any limit leaves; "
+                  "dnt_tool_test injects the failed allocation instead";
+#endif
+  TempDir dir;
+  const std::string big = dir.write("big.dnt", BigTable(kLarge).bytes);
+  const std::string small = dir.write("small.dnt", BigTable(1000).bytes);
+  auto limited = [&](const std::string& args) {
+    return runProgram("/bin/sh", {"-c", "ulimit -v 15000 && exec " + std::string(DNT_TOOL_PATH) + " " + args});
+  };
+  // The limit leaves enough for a small table.
+  dnt_test::ProgramRun run = limited("info " + small);
+  ASSERT_EQ(run.status, 0) << run.err;
+  struct Case {
+    std::string args;
+    int status;
+  } cases[] = {{"info " + big, 1}, {"show " + big, 1}, {"diff " + small + " " + big, 2}, {"diff " + big + " " + big, 2}};
+  for (const Case& c : cases) {
+    run = limited(c.args);
+    EXPECT_EQ(run.status, c.status) << c.args << ": " << run.err;
+    EXPECT_NE(run.err.find("内存不足"), std::string::npos) << c.args << ": " << run.err;
+    EXPECT_EQ(run.out, "") << c.args;
   }
 }
 
