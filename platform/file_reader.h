@@ -23,6 +23,7 @@ struct ReadFailure {
     TooLarge,
     CannotQuery,  // the size or kind of the open file cannot be read
     CannotRead,
+    ChangedWhileRead,  // written to again and again while it was being read
   };
   Kind kind = Kind::CannotOpen;
   std::string systemText;
@@ -30,6 +31,15 @@ struct ReadFailure {
 
 class FileReader {
  public:
+  // What tells that a file was written to: its size and times of change
+  // (POSIX: st_size, st_mtim, st_ctim; Windows: the size, the last write and
+  // creation times).
+  struct Stamp {
+    uint64_t size = 0;
+    int64_t times[4] = {};
+    bool operator==(const Stamp&) const = default;
+  };
+
   explicit FileReader(const std::string& fsPath);
   ~FileReader();
   FileReader(const FileReader&) = delete;
@@ -45,6 +55,10 @@ class FileReader {
   // Reads up to n bytes into buf and returns how many; 0 at the end of the
   // file, and 0 with ok() false when the read failed.
   size_t read(char* buf, size_t n);
+  // Whether the file's size or its times of change now differ from those it
+  // had when it was opened: something wrote to it meanwhile. True, with ok()
+  // false, when they cannot be read.
+  bool changedSinceOpen();
 
  private:
   // Keeps the first failure and closes the file. err: errno, or on Windows
@@ -55,6 +69,8 @@ class FileReader {
 
   intptr_t file_ = -1;  // a descriptor, or a HANDLE on Windows
   uint64_t size_ = 0;
+  bool stampNow(Stamp& out) const;
+  Stamp opened_;  // at opening
   ReadFailure failure_;
   std::string error_;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/fault_injection.h"
+
 namespace dnt {
 
 FileImage FileImage::of(std::string_view bytes) {
@@ -11,7 +13,12 @@ FileImage FileImage::of(std::string_view bytes) {
   return image;
 }
 
-bool readFileImage(const std::string& path, uint64_t maxBytes, FileImage& image, ReadFailure& failure) {
+namespace {
+
+// One pass over the file: false with failure set when it cannot be read, or
+// when it changed while it was read (changed then true).
+bool readOnce(const std::string& path, uint64_t maxBytes, FileImage& image, ReadFailure& failure, bool& changed) {
+  changed = false;
   FileReader file(path);
   if (!file.ok()) {
     failure = file.failure();
@@ -25,17 +32,35 @@ bool readFileImage(const std::string& path, uint64_t maxBytes, FileImage& image,
   PagesAhead ahead(read.data(), read.size());
   uint64_t got = 0;
   while (got < read.size()) {
+    if (got > 0) fault::pieceRead(path, got);
     const size_t n = file.read(read.data() + got, static_cast<size_t>(std::min(read.size() - got, kReadPiece)));
-    if (n == 0) break;  // the end, or a file that shrank while we read it: take what is there
+    if (n == 0) break;  // the end, or a file that shrank while we read it
     got += n;
   }
+  changed = file.ok() && file.changedSinceOpen();
   if (!file.ok()) {
     failure = file.failure();
+    changed = false;
     return false;
   }
+  if (changed) return false;
   read.shrink(got);
   image = std::move(read);
   return true;
+}
+
+}  // namespace
+
+// A file written to while it is read would give pieces of two versions: it
+// is read once more, and refused if that happens again.
+bool readFileImage(const std::string& path, uint64_t maxBytes, FileImage& image, ReadFailure& failure) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    bool changed = false;
+    if (readOnce(path, maxBytes, image, failure, changed)) return true;
+    if (!changed) return false;
+  }
+  failure = {ReadFailure::Kind::ChangedWhileRead, ""};
+  return false;
 }
 
 bool readSmallFile(const std::string& path, std::string& out, bool& notFound, std::string& reason) {

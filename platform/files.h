@@ -71,9 +71,10 @@ class PagesAhead {
 };
 
 // Reads the whole of a regular file of at most maxBytes. Never blocks on a
-// pipe or device and never reads one. A file that shrinks while it is read
-// gives the bytes that were there. Throws std::bad_alloc when the image
-// cannot be had.
+// pipe or device and never reads one. A file whose size or times of change
+// are not the same after the read as before was written to meanwhile: it is
+// read once more, and refused (ChangedWhileRead) when it changes during that
+// read too. Throws std::bad_alloc when the image cannot be had.
 bool readFileImage(const std::string& path, uint64_t maxBytes, FileImage& image, ReadFailure& failure);
 
 // Reads a whole regular file into out (small files: INI files). False when

@@ -87,6 +87,8 @@ std::string refusalText(const ReadFailure& f, const LoadLimits& limits) {
       return "无法读取文件信息：" + f.systemText;
     case Kind::CannotRead:
       return "读取文件失败：" + f.systemText;
+    case Kind::ChangedWhileRead:
+      return "文件在读取时被修改（另一个程序正在写它），无法打开。请等它写完后再打开。";
     case Kind::Missing:
     case Kind::CannotOpen:
       break;
@@ -112,7 +114,9 @@ std::shared_ptr<LoadedTable> readTable(const std::string& path, const LoadLimits
   ReadFailure failure;
   try {
     if (!readFileImage(path, limits.maxFileBytes, image, failure)) {
-      result = refused(LoadResult::Cause::File, refusalText(failure, limits));
+      result = refused(failure.kind == ReadFailure::Kind::ChangedWhileRead ? LoadResult::Cause::ChangedWhileRead
+                                                                          : LoadResult::Cause::File,
+                       refusalText(failure, limits));
       return nullptr;
     }
     std::string reason;

@@ -29,6 +29,7 @@ struct LoadResult {
     File,              // the file cannot be opened or read, or is no regular file
     Format,            // the bytes are no table the format allows
     OutOfMemory,       // not enough memory (or address space) for the table
+    ChangedWhileRead,  // the file was written to, twice, while it was read
   };
   Status status = Status::Refused;
   Cause cause = Cause::None;

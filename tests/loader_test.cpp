@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "platform/fault_injection.h"
@@ -17,6 +20,7 @@ namespace dnt {
 namespace {
 
 using dnt_test::TempDir;
+using dnt_test::writeFile;
 
 const std::string kRows = "\xCA\xFD\xBE\xDD\xC1\xBF\xA3\xBA";    // 数据量：
 const std::string kFields = "\xD7\xD6\xB6\xCE\xC1\xBF\xA3\xBA";  // 字段量：
@@ -497,6 +501,72 @@ TEST(LoaderLarge, NoMemoryForTheImageRefusesTheLoad) {
     EXPECT_EQ(t.state.rowCount, 1);
     EXPECT_EQ(t.cell(1, 2), "xy");
     EXPECT_EQ(t.display.titlePath, dir.file("good.dnt"));
+  }
+}
+
+// A file rewritten in place between two pieces of the read (same size, new
+// values) must not load as a mix of the two versions: it is read again and
+// loads as the new version whole; rewritten during that read too, it is
+// refused. The old version's time is set an hour back, and every rewrite
+// gives the file a time of its own, as a writer a moment later would: a
+// rewrite within the system's clock tick would otherwise keep the time.
+TEST(LoaderLarge, AFileRewrittenWhileItIsRead) {
+  TempDir dir;
+  const BigTable big(uint64_t(9) << 20);  // two pieces
+  // The new version: the first and the last record get other ids.
+  std::string next = big.bytes;
+  const uint64_t lastRecord = next.size() - 6 - BigTable::recordSize(big.rows);
+  next[big.recordsStart] = '\x77';
+  next[lastRecord] = '\x66';
+  const std::string firstIdNew = std::to_string(0x77), lastIdOld = std::to_string(big.rows);
+  const std::string lastIdNew = std::to_string((big.rows & ~0xFF) | 0x66);
+  ASSERT_NE(lastIdNew, lastIdOld);
+
+  const std::string path = dir.write("t.dnt", big.bytes);
+  const auto then = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  int rewrites = 0;
+  auto rewrite = [&](const std::string& bytes) {
+    std::fstream f(dnt_test::fsPath(path), std::ios::binary | std::ios::in | std::ios::out);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    f.close();
+    ASSERT_TRUE(f) << "cannot rewrite the file in place";
+    std::filesystem::last_write_time(dnt_test::fsPath(path), then + std::chrono::seconds(++rewrites));
+  };
+  struct Case {
+    const char* what;
+    int rewritesAllowed;
+    bool loads;
+  } cases[] = {{"rewritten once", 1, true}, {"rewritten during every read", 1000, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(path, big.bytes);
+    std::filesystem::last_write_time(dnt_test::fsPath(path), then);
+    rewrites = 0;
+    bool nextIsNew = true;
+    fault::BetweenPieces hook([&](const std::string& p, uint64_t done) {
+      EXPECT_EQ(p, path);
+      EXPECT_EQ(done, kReadPiece);
+      if (rewrites >= c.rewritesAllowed) return;
+      rewrite(nextIsNew ? next : big.bytes);
+      nextIsNew = !nextIsNew;
+    });
+    Loaded t;
+    t.load(dir.write("good.dnt", workedExample()));
+    t.display.keepStrips = false;
+    t.load(path);
+    if (c.loads) {
+      ASSERT_EQ(t.result.status, LoadResult::Status::Loaded) << t.result.reason;
+      EXPECT_EQ(rewrites, 1);
+      EXPECT_EQ(t.cell(1, 1), firstIdNew);
+      EXPECT_EQ(t.cell(big.rows, 1), lastIdNew);
+      EXPECT_EQ(t.cell(2, 1), "2");
+    } else {
+      EXPECT_EQ(rewrites, 2) << "read twice";
+      EXPECT_EQ(t.result.status, LoadResult::Status::Refused);
+      EXPECT_EQ(t.result.cause, LoadResult::Cause::ChangedWhileRead);
+      EXPECT_NE(t.result.reason.find("文件在读取时被修改"), std::string::npos) << t.result.reason;
+      EXPECT_EQ(t.cell(1, 2), "xy") << "the open table stays";
+    }
   }
 }
 

@@ -12,6 +12,15 @@ namespace dnt {
 
 using Kind = ReadFailure::Kind;
 
+namespace {
+// A write changes the modification time; a write, a truncation or a change
+// of owner or mode changes the status change time.
+FileReader::Stamp stampOf(const struct stat& st) {
+  return {static_cast<uint64_t>(st.st_size),
+          {st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec}};
+}
+}  // namespace
+
 FileReader::FileReader(const std::string& fsPath) {
   // Non-blocking, so that opening a FIFO or a device cannot hang.
   const int fd = ::open(fsPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -28,8 +37,24 @@ FileReader::FileReader(const std::string& fsPath) {
     fail(Kind::Folder, 0);
   else if (!S_ISREG(st.st_mode))
     fail(Kind::NotDiskFile, 0);
-  else
+  else {
     size_ = static_cast<uint64_t>(st.st_size);
+    opened_ = stampOf(st);
+  }
+}
+
+bool FileReader::stampNow(Stamp& out) const {
+  struct stat st;
+  if (file_ < 0 || ::fstat(static_cast<int>(file_), &st) != 0) return false;
+  out = stampOf(st);
+  return true;
+}
+
+bool FileReader::changedSinceOpen() {
+  Stamp now;
+  if (stampNow(now)) return !(now == opened_);
+  if (file_ >= 0) fail(Kind::CannotQuery, errno);
+  return true;
 }
 
 size_t FileReader::read(char* buf, size_t n) {

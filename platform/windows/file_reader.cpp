@@ -10,6 +10,13 @@ using Kind = ReadFailure::Kind;
 
 namespace {
 HANDLE handleOf(intptr_t file) { return reinterpret_cast<HANDLE>(file); }
+
+int64_t ticks(const FILETIME& t) { return static_cast<int64_t>(uint64_t(t.dwHighDateTime) << 32 | t.dwLowDateTime); }
+
+FileReader::Stamp stampOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  return {uint64_t(info.nFileSizeHigh) << 32 | info.nFileSizeLow,
+          {ticks(info.ftLastWriteTime), ticks(info.ftCreationTime), 0, 0}};
+}
 }  // namespace
 
 FileReader::FileReader(const std::string& fsPath) {
@@ -37,8 +44,24 @@ FileReader::FileReader(const std::string& fsPath) {
     fail(Kind::CannotQuery, GetLastError());
   else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
     fail(Kind::Folder, 0);
-  else
+  else {
     size_ = uint64_t(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
+    opened_ = stampOf(info);
+  }
+}
+
+bool FileReader::stampNow(Stamp& out) const {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (file_ == -1 || !GetFileInformationByHandle(handleOf(file_), &info)) return false;
+  out = stampOf(info);
+  return true;
+}
+
+bool FileReader::changedSinceOpen() {
+  Stamp now;
+  if (stampNow(now)) return !(now == opened_);
+  if (file_ != -1) fail(Kind::CannotQuery, GetLastError());
+  return true;
 }
 
 size_t FileReader::read(char* buf, size_t n) {
