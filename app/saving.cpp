@@ -29,6 +29,7 @@ std::string whyWriteFailed(const SaveResult& r) {
     case FileError::NoSpace: cause = "磁盘空间不足（或超出了配额、文件大小的限制）。"; break;
     case FileError::NoPermission: cause = "没有在这个文件夹中写入的权限（或磁盘是只读的）。"; break;
     case FileError::NameTooLong: cause = "文件名或路径太长。"; break;
+    case FileError::BadName: cause = "这个文件夹所在的磁盘不接受这个文件名（其中有它存不下的字符）。"; break;
     case FileError::FolderGone: cause = "文件夹不存在（可能已被删除、移动或改名）。"; break;
     case FileError::None:
     case FileError::Other: break;
@@ -39,7 +40,7 @@ std::string whyWriteFailed(const SaveResult& r) {
 // Failures that the same folder will give again: only another folder helps.
 bool anotherFolderMayHelp(FileError e) {
   return e == FileError::NoSpace || e == FileError::NoPermission || e == FileError::NameTooLong ||
-         e == FileError::FolderGone;
+         e == FileError::BadName || e == FileError::FolderGone;
 }
 
 std::string refusalText(const SaveResult& r) {

@@ -18,9 +18,16 @@ enum class FileError {
   NoSpace,       // the disk or the quota is full, or the file is larger than allowed
   NoPermission,  // no right to write there, or a read-only disk
   NameTooLong,   // the file name or the whole path is longer than the system takes
+  BadName,       // the file system refuses the name (characters it cannot store)
   FolderGone,    // the folder (or a folder on the way to it) does not exist
   Other,
 };
+
+// The temporary name a write to finalPath goes to first: in the same folder,
+// "." + the final name + ".tmp-<process>-<n>", with the final name cut at a
+// character boundary (as stemThatFits cuts) where the whole would be longer
+// than a name may be.
+std::string temporaryPathFor(std::string_view finalPath, unsigned long process, unsigned long n);
 
 class AtomicFile {
  public:

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build qt6-base-dev libgtest-dev libbenchmark-dev
           qt6-translations-l10n
           xvfb xauth fonts-wqy-microhei imagemagick xdotool openbox wmctrl
-          clang libclang-rt-14-dev locales
+          clang libclang-rt-14-dev locales exfatprogs exfat-fuse
           g++-mingw-w64-x86-64-posix wine64)
 missing=()
 for p in "${packages[@]}"; do

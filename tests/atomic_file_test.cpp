@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/atomic_file.h"
+#include "platform/gbk.h"
+#include "platform/paths.h"
 #include "tests/platform_test_support.h"
 
 namespace dnt {
@@ -67,6 +71,37 @@ TEST(AtomicFile, TwoWritersOfOneNameDoNotShareATemporary) {
   ASSERT_TRUE(b.commit());
   EXPECT_EQ(readFile(path), "second");
   EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"same.dnt"});
+}
+
+bool isUtf8(std::string_view s) {
+  for (size_t i = 0, n; i < s.size(); i += n)
+    if ((n = utf8SequenceLength(s.substr(i))) == 0) return false;
+  return true;
+}
+
+// The temporary name of a long Chinese name is cut, where it must be, at a
+// character boundary: a file system that takes UTF-8 names only (exFAT)
+// refuses half a character. Around the lengths where a cut begins.
+TEST(AtomicFile, ALongNamesTemporaryIsCutAtACharacterBoundary) {
+  TempDir dir;
+  for (int characters : {55, 66, 67, 68, 80, 84, 100}) {
+    SCOPED_TRACE(characters);
+    std::string stem;
+    for (int i = 0; i < characters; ++i) stem += "\xE9\xBE\x99";  // 龙
+    const std::string name = std::string(stemThatFits(stem, ".dnt")) + ".dnt";
+    AtomicFile f(dir / name);
+    ASSERT_TRUE(f.ok()) << f.error();
+    const std::vector<std::string> entries = entriesOf(dir.path());
+    ASSERT_EQ(entries.size(), 1u);
+    const std::string& temporary = entries[0];
+    EXPECT_TRUE(isUtf8(temporary)) << temporary;
+    EXPECT_EQ(stemThatFits(temporary, ""), temporary) << "longer than a name may be";
+    EXPECT_EQ(temporary.rfind("." + name.substr(0, std::min<size_t>(name.size(), 150)), 0), 0u);
+    f.write("x");
+    ASSERT_TRUE(f.commit()) << f.error();
+    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{name});
+    std::filesystem::remove(dnt_test::fsPath(dir / name));
+  }
 }
 
 }  // namespace

@@ -39,23 +39,14 @@ FileError kindOf(int err) {
       return FileError::NoPermission;
     case ENAMETOOLONG:
       return FileError::NameTooLong;
+    case EILSEQ:  // a name that is not UTF-8 on exFAT, say
+      return FileError::BadName;
     case ENOENT:
     case ENOTDIR:
       return FileError::FolderGone;
     default:
       return FileError::Other;
   }
-}
-
-std::string temporaryPathFor(const std::string& finalPath) {
-  static std::atomic<unsigned long> counter{0};
-  size_t slash = finalPath.rfind('/');
-  std::string folder = slash == std::string::npos ? "" : finalPath.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? finalPath : finalPath.substr(slash + 1);
-  // Leave room for the suffix within the 255 bytes a name may take.
-  if (base.size() > 200) base.resize(200);
-  return folder + "." + base + ".tmp-" + std::to_string(getpid()) + "-" +
-         std::to_string(counter.fetch_add(1));
 }
 
 void syncFolderOf(const std::string& path) {
@@ -77,10 +68,14 @@ AtomicFile::AtomicFile(std::string finalPath, size_t bufferBytes)
     kind_ = FileError::Other;
     return;
   }
-  std::string temp = temporaryPathFor(final_);
+  static std::atomic<unsigned long> counter{0};
+  std::string temp = temporaryPathFor(final_, static_cast<unsigned long>(getpid()), counter.fetch_add(1));
   file_ = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (file_ < 0) {
-    fail("cannot create a temporary file", errno);
+    const int err = errno;
+    fail("cannot create a temporary file", err);
+    // Where a name is refused, FAT and its kin say "invalid argument".
+    if (err == EINVAL) kind_ = FileError::BadName;
     return;
   }
   temp_ = std::move(temp);

@@ -38,20 +38,10 @@ FileError kindOf(DWORD err, std::string_view path) {
       // The answer to a name over the limit varies with the file system
       // (Wine says "not found"): the name itself tells.
       if (hasOverlongName(path)) return FileError::NameTooLong;
-      return err == ERROR_INVALID_NAME ? FileError::Other : FileError::FolderGone;
+      return err == ERROR_INVALID_NAME ? FileError::BadName : FileError::FolderGone;
     default:
       return FileError::Other;
   }
-}
-
-std::string temporaryPathFor(const std::string& finalPath) {
-  static std::atomic<unsigned long> counter{0};
-  size_t sep = finalPath.size();
-  while (sep > 0 && !endsFolderPart(finalPath[sep - 1])) --sep;
-  const std::string_view folder = std::string_view(finalPath).substr(0, sep);
-  const std::string_view base = win::headWithinUnits(std::string_view(finalPath).substr(sep), 200);
-  return std::string(folder) + "." + std::string(base) + ".tmp-" + std::to_string(GetCurrentProcessId()) +
-         "-" + std::to_string(counter.fetch_add(1));
 }
 
 HANDLE handleOf(intptr_t file) { return reinterpret_cast<HANDLE>(file); }
@@ -65,7 +55,8 @@ AtomicFile::AtomicFile(std::string finalPath, size_t bufferBytes)
     kind_ = FileError::Other;
     return;
   }
-  std::string temp = temporaryPathFor(final_);
+  static std::atomic<unsigned long> counter{0};
+  std::string temp = temporaryPathFor(final_, GetCurrentProcessId(), counter.fetch_add(1));
   HANDLE h = CreateFileW(win::filePath(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
