@@ -31,6 +31,7 @@ std::string whyWriteFailed(const SaveResult& r) {
     case FileError::NameTooLong: cause = "文件名或路径太长。"; break;
     case FileError::BadName: cause = "这个文件夹所在的磁盘不接受这个文件名（其中有它存不下的字符）。"; break;
     case FileError::FolderGone: cause = "文件夹不存在（可能已被删除、移动或改名）。"; break;
+    case FileError::InUse: cause = "文件正被其他程序使用（杀毒软件、索引服务或电子表格可能正打开着它）。"; break;
     case FileError::None:
     case FileError::Other: break;
   }

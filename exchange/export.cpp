@@ -59,7 +59,10 @@ ExportResult exportCsv(const TableState& state, const Sheet& sheet, const std::s
   file.write(out);
   if (!file.commit()) {
     result.status = ExportResult::Status::WriteFailed;
-    result.reason = "无法写入 CSV 文件：" + file.error();
+    result.reason = file.errorKind() == FileError::InUse
+                        ? "无法写入 CSV 文件：文件正被其他程序使用（杀毒软件、索引服务或电子表格可能正打开着它），"
+                          "关闭它后再试一次。（系统信息：" + file.error() + "）"
+                        : "无法写入 CSV 文件：" + file.error();
     return result;
   }
   stepProgress(progress, uint64_t(R) + 1, uint64_t(R) + 1);

@@ -20,6 +20,7 @@ enum class FileError {
   NameTooLong,   // the file name or the whole path is longer than the system takes
   BadName,       // the file system refuses the name (characters it cannot store)
   FolderGone,    // the folder (or a folder on the way to it) does not exist
+  InUse,         // another program holds the file open and lets no one replace it (Windows)
   Other,
 };
 

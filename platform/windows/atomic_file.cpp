@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "platform/paths.h"
+#include "platform/system.h"
 #include "platform/windows/wide.h"
 
 namespace dnt {
@@ -45,6 +46,19 @@ FileError kindOf(DWORD err, std::string_view path) {
 }
 
 HANDLE handleOf(intptr_t file) { return reinterpret_cast<HANDLE>(file); }
+
+constexpr int64_t kInUseWaitMilliseconds = 2000;
+
+// Whether a replace failed with err because another program holds the file
+// open without letting it be deleted: the system says so outright, or says
+// "access denied" and the file cannot be opened for deleting for that reason.
+bool heldByAnother(DWORD err, const std::wstring& path) {
+  if (err == ERROR_SHARING_VIOLATION || err == ERROR_LOCK_VIOLATION) return true;
+  if (err != ERROR_ACCESS_DENIED) return false;
+  win::Handle probe(CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return !probe.valid() && GetLastError() == ERROR_SHARING_VIOLATION;
+}
 
 }  // namespace
 
@@ -121,9 +135,21 @@ bool AtomicFile::commit() {
     return false;
   }
   const std::wstring finalName = win::filePath(final_);
-  if (!MoveFileExW(win::filePath(temp_).c_str(), finalName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  // A virus scanner, an indexer or a spreadsheet may hold the file a moment:
+  // the replace is tried again for about two seconds before it fails.
+  const int64_t giveUp = steadyMilliseconds() + kInUseWaitMilliseconds;
+  while (!MoveFileExW(win::filePath(temp_).c_str(), finalName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     const DWORD err = GetLastError();
+    const bool inUse = heldByAnother(err, finalName);
+    if (inUse && steadyMilliseconds() < giveUp) {
+      Sleep(50);
+      continue;
+    }
     fail("cannot rename the temporary file", err);
+    if (inUse) {
+      kind_ = FileError::InUse;
+      return false;
+    }
     // Windows denies access when a folder stands under the final name: the
     // folder the file goes to is writable, as on POSIX systems (EISDIR).
     const DWORD attributes = GetFileAttributesW(finalName.c_str());
