@@ -1,13 +1,58 @@
 #include "platform/atomic_file.h"
 
 #include <algorithm>
+#include <mutex>
+#include <set>
 
+#include "platform/files.h"
+#include "platform/folder_reader.h"
 #include "platform/paths.h"
+#include "platform/system.h"
 
 // The buffering is the same on every system; opening, writing out, syncing
 // and renaming are in platform/<system>/atomic_file.cpp.
 
 namespace dnt {
+
+namespace {
+
+constexpr int64_t kStaleAfterSeconds = 24 * 60 * 60;
+
+// The process id in a temporary's name ".<name>.tmp-<process>-<n>"; nullopt
+// for any other name.
+std::optional<unsigned long> processOfTemporary(std::string_view name) {
+  if (name.empty() || name[0] != '.') return std::nullopt;
+  const size_t tmp = name.rfind(".tmp-");
+  if (tmp == std::string_view::npos || tmp == 0) return std::nullopt;
+  const std::string_view numbers = name.substr(tmp + 5);
+  const size_t dash = numbers.find('-');
+  auto digits = [](std::string_view d) {
+    return !d.empty() && d.size() <= 10 && std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (dash == std::string_view::npos || !digits(numbers.substr(0, dash)) || !digits(numbers.substr(dash + 1)))
+    return std::nullopt;
+  return std::stoul(std::string(numbers.substr(0, dash)));
+}
+
+}  // namespace
+
+void removeStaleTemporaries(const std::string& folder) {
+  static std::mutex mutex;
+  static std::set<std::string> swept;
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (!swept.insert(folder).second) return;
+  }
+  const std::string prefix = folder.empty() ? std::string() : folder;
+  FolderReader entries(folder.empty() ? "." : folder);
+  while (const std::optional<std::string_view> name = entries.next()) {
+    const std::optional<unsigned long> process = processOfTemporary(*name);
+    if (!process || entries.entryIsFolder()) continue;
+    const std::string path = prefix + std::string(*name);
+    const std::optional<int64_t> age = secondsSinceWritten(path);
+    if (age && *age > kStaleAfterSeconds && !processMayBeOurs(*process)) removeFile(path);
+  }
+}
 
 std::string temporaryPathFor(std::string_view finalPath, unsigned long process, unsigned long n) {
   size_t sep = finalPath.size();

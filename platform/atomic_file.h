@@ -1,7 +1,9 @@
 // AtomicFile: writes a new file so that the final name shows either the whole
 // content or nothing. Data goes to a temporary file in the same folder, every
 // write is checked, the file is flushed and synced, then renamed onto the final
-// name. Any failure removes the temporary file and keeps a reason.
+// name. Any failure removes the temporary file and keeps a reason. A
+// temporary that a crashed run left under the same name never stands in the
+// way, and stale ones are cleared away (removeStaleTemporaries).
 #pragma once
 
 #include <cstddef>
@@ -29,6 +31,13 @@ enum class FileError {
 // character boundary (as stemThatFits cuts) where the whole would be longer
 // than a name may be.
 std::string temporaryPathFor(std::string_view finalPath, unsigned long process, unsigned long n);
+
+// Removes from folder (a path that ends with a separator, or "" for the
+// working folder) the temporaries a crash left behind: files of that form
+// last written more than a day ago whose process no longer runs, or is none
+// of ours. Each folder once a run: AtomicFile calls it before it writes
+// into a folder.
+void removeStaleTemporaries(const std::string& folder);
 
 class AtomicFile {
  public:

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -89,5 +90,12 @@ bool writeFileBytes(const std::string& path, std::string_view bytes);
 // Whether a and b name the same file: the same file identity when both exist
 // (links included), else the same absolute, normalised path.
 bool namesSameFile(const std::string& a, const std::string& b);
+
+// How many seconds ago the entry path (a link itself, not what it points to)
+// was last written; nullopt when that cannot be told.
+std::optional<int64_t> secondsSinceWritten(const std::string& path);
+// Removes the entry path, a file or a link but never a folder; false when it
+// cannot.
+bool removeFile(const std::string& path);
 
 }  // namespace dnt

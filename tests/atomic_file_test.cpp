@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "platform/atomic_file.h"
 #include "platform/gbk.h"
 #include "platform/paths.h"
+#include "platform/system.h"
 #include "tests/platform_test_support.h"
 
 namespace dnt {
@@ -102,6 +104,61 @@ TEST(AtomicFile, ALongNamesTemporaryIsCutAtACharacterBoundary) {
     EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{name});
     std::filesystem::remove(dnt_test::fsPath(dir / name));
   }
+}
+
+// A temporary a crashed run left is removed once it is older than a day and
+// no process of ours runs under its process id; anything else stays. The
+// id 2147483647 is no process's on either system.
+TEST(AtomicFile, TemporariesACrashLeftAreRemovedOnceStale) {
+  TempDir dir;
+  const std::string self = std::to_string(currentProcessId());
+  const std::string stale = ".t.dnt.tmp-2147483647-0";
+  const std::vector<std::string> kept = {
+      ".t.dnt.tmp-2147483647-1",  // written just now: a run may still be writing it
+      ".t.dnt.tmp-" + self + "-999999",  // this process runs
+      ".t.dnt.tmp-x-1", "t.dnt.tmp-2147483647-2", ".t.dnt.tmp-2147483647-3a", ".tmp-2147483647-4",  // other names
+  };
+  const auto twoDaysAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+  for (const std::string& name : kept) writeFile(dir / name, "x");
+  writeFile(dir / stale, "x");
+  for (const std::string& name : {stale, kept[1], kept[2], kept[3], kept[4], kept[5]})
+    std::filesystem::last_write_time(dnt_test::fsPath(dir / name), twoDaysAgo);
+  ASSERT_TRUE(std::filesystem::create_directory(dnt_test::fsPath(dir / ".d.tmp-2147483647-5")));
+  std::filesystem::last_write_time(dnt_test::fsPath(dir / ".d.tmp-2147483647-5"), twoDaysAgo);
+
+  AtomicFile f(dir / "new.dnt");
+  f.write("new");
+  ASSERT_TRUE(f.commit()) << f.error();
+  std::vector<std::string> want = kept;
+  want.push_back(".d.tmp-2147483647-5");
+  want.push_back("new.dnt");
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(entriesOf(dir.path()), want);
+}
+
+// A temporary name taken already (left by a crashed run that had this
+// process's id) never fails a save: the next name is taken.
+TEST(AtomicFile, ATemporaryNameTakenAlreadyIsPassedBy) {
+  TempDir dir;
+  const std::string path = dir / "t.dnt";
+  unsigned long next = 0;
+  {
+    AtomicFile probe(path);
+    const std::vector<std::string> entries = entriesOf(dir.path());
+    ASSERT_EQ(entries.size(), 1u);
+    next = std::stoul(entries[0].substr(entries[0].rfind('-') + 1)) + 1;
+  }
+  std::vector<std::string> taken;
+  for (unsigned long n = next; n < next + 20; ++n) {
+    taken.push_back(".t.dnt.tmp-" + std::to_string(currentProcessId()) + "-" + std::to_string(n));
+    writeFile(dir / taken.back(), "left by a crash");
+  }
+  AtomicFile f(path);
+  ASSERT_TRUE(f.ok()) << f.error();
+  f.write("new");
+  ASSERT_TRUE(f.commit()) << f.error();
+  EXPECT_EQ(readFile(path), "new");
+  for (const std::string& name : taken) EXPECT_EQ(readFile(dir / name), "left by a crash");
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <atomic>
 #include <mutex>
 
+#include "platform/system.h"
+
 namespace dnt {
 namespace {
 
@@ -68,9 +70,16 @@ AtomicFile::AtomicFile(std::string finalPath, size_t bufferBytes)
     kind_ = FileError::Other;
     return;
   }
+  removeStaleTemporaries(final_.substr(0, final_.rfind('/') + 1));
+  // A name taken already is one a crashed run of the same process id left:
+  // the next number is tried.
   static std::atomic<unsigned long> counter{0};
-  std::string temp = temporaryPathFor(final_, static_cast<unsigned long>(getpid()), counter.fetch_add(1));
-  file_ = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  std::string temp;
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    temp = temporaryPathFor(final_, currentProcessId(), counter.fetch_add(1));
+    file_ = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (file_ >= 0 || errno != EEXIST) break;
+  }
   if (file_ < 0) {
     const int err = errno;
     fail("cannot create a temporary file", err);

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -84,6 +85,17 @@ bool namesSameFile(const std::string& a, const std::string& b) {
   const std::filesystem::path ca = std::filesystem::weakly_canonical(a, e1);
   const std::filesystem::path cb = std::filesystem::weakly_canonical(b, e2);
   return !e1 && !e2 && ca == cb;
+}
+
+std::optional<int64_t> secondsSinceWritten(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+  return static_cast<int64_t>(::time(nullptr)) - static_cast<int64_t>(st.st_mtim.tv_sec);
+}
+
+bool removeFile(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && ::unlink(path.c_str()) == 0;
 }
 
 }  // namespace dnt

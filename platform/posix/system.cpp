@@ -1,7 +1,11 @@
 #include "platform/system.h"
 
+#include <errno.h>
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
+
+#include <cstdint>
 
 #include <vector>
 
@@ -21,6 +25,32 @@ std::string programDirectory() {
     }
     buf.resize(buf.size() * 2);  // the link may have been cut: try larger
   }
+}
+
+namespace {
+
+// The file name of a process's executable; "" when it cannot be read.
+std::string executableName(const std::string& process) {
+  std::vector<char> buf(4096);
+  const ssize_t n = readlink(("/proc/" + process + "/exe").c_str(), buf.data(), buf.size());
+  if (n <= 0) return "";
+  std::string path(buf.data(), static_cast<size_t>(n));
+  const std::string deleted = " (deleted)";  // the executable was replaced since it started
+  if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
+    path.resize(path.size() - deleted.size());
+  return path.substr(path.rfind('/') + 1);
+}
+
+}  // namespace
+
+unsigned long currentProcessId() { return static_cast<unsigned long>(getpid()); }
+
+bool processMayBeOurs(unsigned long id) {
+  if (id == 0 || id > static_cast<unsigned long>(INT32_MAX)) return false;
+  if (kill(static_cast<pid_t>(id), 0) != 0 && errno == ESRCH) return false;
+  const std::string name = executableName(std::to_string(id));
+  if (name.empty()) return true;  // another user's, or no /proc: cannot tell
+  return name == "dnt" || name == "dnt-editor" || name == executableName("self");
 }
 
 int64_t steadyMilliseconds() {

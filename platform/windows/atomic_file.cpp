@@ -69,10 +69,20 @@ AtomicFile::AtomicFile(std::string finalPath, size_t bufferBytes)
     kind_ = FileError::Other;
     return;
   }
+  size_t sep = final_.size();
+  while (sep > 0 && !endsFolderPart(final_[sep - 1])) --sep;
+  removeStaleTemporaries(final_.substr(0, sep));
+  // A name taken already is one a crashed run of the same process id left:
+  // the next number is tried.
   static std::atomic<unsigned long> counter{0};
-  std::string temp = temporaryPathFor(final_, GetCurrentProcessId(), counter.fetch_add(1));
-  HANDLE h = CreateFileW(win::filePath(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  std::string temp;
+  HANDLE h = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    temp = temporaryPathFor(final_, currentProcessId(), counter.fetch_add(1));
+    h = CreateFileW(win::filePath(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                    nullptr);
+    if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) break;
+  }
   if (h == INVALID_HANDLE_VALUE) {
     fail("cannot create a temporary file", GetLastError());
     return;

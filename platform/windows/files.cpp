@@ -60,4 +60,19 @@ bool namesSameFile(const std::string& a, const std::string& b) {
                               TRUE) == CSTR_EQUAL;
 }
 
+std::optional<int64_t> secondsSinceWritten(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(win::filePath(path).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  auto ticks = [](const FILETIME& t) { return static_cast<int64_t>(uint64_t(t.dwHighDateTime) << 32 | t.dwLowDateTime); };
+  return (ticks(now) - ticks(data.ftLastWriteTime)) / 10000000;  // 100 ns ticks
+}
+
+bool removeFile(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(win::filePath(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+         DeleteFileW(win::filePath(path).c_str());
+}
+
 }  // namespace dnt

@@ -21,6 +21,36 @@ std::string programDirectory() {
   }
 }
 
+namespace {
+
+// The file name of a process's executable, without ".exe", in lower case;
+// "" when it cannot be read.
+std::string executableName(HANDLE process) {
+  std::vector<wchar_t> buf(32768);
+  DWORD n = static_cast<DWORD>(buf.size());
+  if (!QueryFullProcessImageNameW(process, 0, buf.data(), &n)) return "";
+  std::string path = win::narrow(std::wstring_view(buf.data(), n));
+  path = path.substr(path.find_last_of("\\/") + 1);
+  for (char& c : path)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  if (path.size() > 4 && path.compare(path.size() - 4, 4, ".exe") == 0) path.resize(path.size() - 4);
+  return path;
+}
+
+}  // namespace
+
+unsigned long currentProcessId() { return GetCurrentProcessId(); }
+
+bool processMayBeOurs(unsigned long id) {
+  win::Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id)));
+  if (!process.valid()) return GetLastError() != ERROR_INVALID_PARAMETER;  // no such process, else cannot tell
+  DWORD code = 0;
+  if (GetExitCodeProcess(process.get(), &code) && code != STILL_ACTIVE) return false;
+  const std::string name = executableName(process.get());
+  if (name.empty()) return true;
+  return name == "dnt" || name == "dnt-editor" || name == executableName(GetCurrentProcess());
+}
+
 int64_t steadyMilliseconds() {
   // The tick count moves in steps of 10 to 16 ms: too coarse here.
   static const int64_t perSecond = [] {
