@@ -3,7 +3,9 @@
 // write is checked, the file is flushed and synced, then renamed onto the final
 // name. Any failure removes the temporary file and keeps a reason. A
 // temporary that a crashed run left under the same name never stands in the
-// way, and stale ones are cleared away (removeStaleTemporaries).
+// way, and stale ones are cleared away (removeStaleTemporaries). Through a
+// symbolic link, the file the link leads to is written and the link stays
+// as it is.
 #pragma once
 
 #include <cstddef>
@@ -68,6 +70,7 @@ class AtomicFile {
   void flush();
 
   std::string final_, temp_;
+  std::string target_;  // what final_ leads to through symbolic links
   intptr_t file_ = -1;  // the temporary file: a descriptor, or a HANDLE on Windows
   std::string buffer_;  // grows with what is written, up to capacity_
   size_t capacity_;

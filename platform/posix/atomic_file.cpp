@@ -60,6 +60,26 @@ void syncFolderOf(const std::string& path) {
   close(fd);
 }
 
+// The file a symbolic link at path leads to, through links to links: the
+// path itself when it is no link (or nothing stands there). 0 in err, or
+// ELOOP where links go round.
+std::string throughLinks(const std::string& path, int& err) {
+  err = 0;
+  std::string at = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    const ssize_t n = readlink(at.c_str(), target.data(), target.size());
+    if (n < 0 || static_cast<size_t>(n) >= target.size()) return at;  // changed meanwhile: leave it to the rename
+    target.resize(static_cast<size_t>(n));
+    // A relative target is relative to the link's own folder.
+    at = target.front() == '/' ? target : at.substr(0, at.rfind('/') + 1) + target;
+  }
+  err = ELOOP;
+  return path;
+}
+
 }  // namespace
 
 AtomicFile::AtomicFile(std::string finalPath, size_t bufferBytes)
@@ -70,18 +90,25 @@ AtomicFile::AtomicFile(std::string finalPath, size_t bufferBytes)
     kind_ = FileError::Other;
     return;
   }
-  removeStaleTemporaries(final_.substr(0, final_.rfind('/') + 1));
+  // Through a symbolic link the file it leads to is written: the link stays.
+  int err = 0;
+  target_ = throughLinks(final_, err);
+  if (err != 0) {
+    fail("cannot follow the symbolic link", err);
+    return;
+  }
+  removeStaleTemporaries(target_.substr(0, target_.rfind('/') + 1));
   // A name taken already is one a crashed run of the same process id left:
   // the next number is tried.
   static std::atomic<unsigned long> counter{0};
   std::string temp;
   for (int attempt = 0; attempt < 1000; ++attempt) {
-    temp = temporaryPathFor(final_, currentProcessId(), counter.fetch_add(1));
+    temp = temporaryPathFor(target_, currentProcessId(), counter.fetch_add(1));
     file_ = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (file_ >= 0 || errno != EEXIST) break;
   }
   if (file_ < 0) {
-    const int err = errno;
+    err = errno;
     fail("cannot create a temporary file", err);
     // Where a name is refused, FAT and its kin say "invalid argument".
     if (err == EINVAL) kind_ = FileError::BadName;
@@ -144,13 +171,13 @@ bool AtomicFile::commit() {
     fail("cannot close", errno);
     return false;
   }
-  if (rename(temp_.c_str(), final_.c_str()) != 0) {
+  if (rename(temp_.c_str(), target_.c_str()) != 0) {
     fail("cannot rename the temporary file", errno);
     return false;
   }
   committed_ = true;
   temp_.clear();
-  syncFolderOf(final_);
+  syncFolderOf(target_);
   return true;
 }
 

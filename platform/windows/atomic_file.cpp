@@ -60,6 +60,29 @@ bool heldByAnother(DWORD err, const std::wstring& path) {
   return !probe.valid() && GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
+// The file a symbolic link (or another name-surrogate reparse point) at path
+// leads to; the path itself when it is none. False when it is one whose end
+// cannot be reached.
+bool throughLinks(const std::string& path, std::string& target) {
+  target = path;
+  const DWORD attributes = GetFileAttributesW(win::filePath(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
+  win::Handle h(CreateFileW(win::filePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!h.valid()) return false;
+  std::wstring buf(32768, L'\0');
+  const DWORD n = GetFinalPathNameByHandleW(h.get(), buf.data(), static_cast<DWORD>(buf.size()), VOLUME_NAME_DOS);
+  if (n == 0 || n >= buf.size()) return false;
+  buf.resize(n);
+  // Given as "\\?\C:\..." or "\\?\UNC\server\...": back to the usual forms.
+  if (buf.compare(0, 8, L"\\\\?\\UNC\\") == 0)
+    buf = L"\\\\" + buf.substr(8);
+  else if (buf.compare(0, 4, L"\\\\?\\") == 0)
+    buf = buf.substr(4);
+  target = win::narrow(buf);
+  return true;
+}
+
 }  // namespace
 
 AtomicFile::AtomicFile(std::string finalPath, size_t bufferBytes)
@@ -69,16 +92,21 @@ AtomicFile::AtomicFile(std::string finalPath, size_t bufferBytes)
     kind_ = FileError::Other;
     return;
   }
-  size_t sep = final_.size();
-  while (sep > 0 && !endsFolderPart(final_[sep - 1])) --sep;
-  removeStaleTemporaries(final_.substr(0, sep));
+  // Through a symbolic link the file it leads to is written: the link stays.
+  if (!throughLinks(final_, target_)) {
+    fail("cannot follow the symbolic link", GetLastError());
+    return;
+  }
+  size_t sep = target_.size();
+  while (sep > 0 && !endsFolderPart(target_[sep - 1])) --sep;
+  removeStaleTemporaries(target_.substr(0, sep));
   // A name taken already is one a crashed run of the same process id left:
   // the next number is tried.
   static std::atomic<unsigned long> counter{0};
   std::string temp;
   HANDLE h = INVALID_HANDLE_VALUE;
   for (int attempt = 0; attempt < 1000; ++attempt) {
-    temp = temporaryPathFor(final_, currentProcessId(), counter.fetch_add(1));
+    temp = temporaryPathFor(target_, currentProcessId(), counter.fetch_add(1));
     h = CreateFileW(win::filePath(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                     nullptr);
     if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) break;
@@ -144,7 +172,7 @@ bool AtomicFile::commit() {
     fail("cannot close", GetLastError());
     return false;
   }
-  const std::wstring finalName = win::filePath(final_);
+  const std::wstring finalName = win::filePath(target_);
   // A virus scanner, an indexer or a spreadsheet may hold the file a moment:
   // the replace is tried again for about two seconds before it fails.
   const int64_t giveUp = steadyMilliseconds() + kInUseWaitMilliseconds;
