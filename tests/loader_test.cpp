@@ -468,13 +468,14 @@ TEST(LoaderLarge, RefusalsOfALargeFileChangeNothing) {
   }
 }
 
-// A helper thread that cannot start leaves the reader to make the pages
-// itself: the same table, never an abort.
+// A helper thread that cannot start, or a system that will not make pages
+// ready on request, leaves the reader to make the pages itself: the same
+// table, never an abort.
 TEST(LoaderLarge, WithoutTheHelpersWayOfMakingPagesTheTableIsTheSame) {
   TempDir dir;
   const BigTable big(kLarge);
   const std::string path = dir.write("big.dnt", big.bytes);
-  for (fault::Point p : {fault::Point::Thread}) {
+  for (fault::Point p : {fault::Point::Thread, fault::Point::Populate}) {
     SCOPED_TRACE(static_cast<unsigned>(p));
     fault::Arm arm(p);
     Loaded t;

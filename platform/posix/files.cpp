@@ -1,8 +1,10 @@
 #include "platform/files.h"
 
+#include <errno.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +13,13 @@
 
 #include "platform/fault_injection.h"
 #include "platform/spare_thread.h"
+
+// Headers older than Linux 5.14 lack it; the number is the kernel's, and an
+// older kernel refuses it (EINVAL), which the helper answers by touching the
+// pages itself.
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
 
 namespace dnt {
 
@@ -50,17 +59,33 @@ void FileImage::Release::operator()(char* bytes) const {
     delete[] bytes;
 }
 
+namespace {
+
+// Makes the pages of [bytes, bytes + n) ready to be written; false when that
+// cannot be done. Where the system does not offer it on request, one byte of
+// each page is touched: by or-ing zero into it atomically, so that a byte the
+// reader has filled already keeps its value.
+bool makePagesReady(char* bytes, size_t n) {
+  if (!fault::armed(fault::Point::Populate)) {
+    if (::madvise(bytes, n, MADV_POPULATE_WRITE) == 0) return true;
+    if (errno != EINVAL) return false;  // offered, but refused now: the reader makes the rest
+  }
+  static const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE) > 0 ? ::sysconf(_SC_PAGESIZE) : 4096);
+  for (size_t at = 0; at < n; at += page) __atomic_fetch_or(bytes + at, 0, __ATOMIC_RELAXED);
+  return true;
+}
+
+}  // namespace
+
 // The system must clear every page it hands out, which otherwise costs the
-// reader as much as the copy itself. Populating never writes to the bytes,
-// so it cannot spoil what the reader has put there already.
+// reader as much as the copy itself. Making a page ready never changes the
+// bytes in it, so it cannot spoil what the reader has put there already.
 PagesAhead::PagesAhead(char* bytes, uint64_t size) {
   if (size < kMappedFrom) return;
   // Without a thread the reader makes the pages as it fills them.
   startSpareThread(thread_, [this, bytes, size] {
-    for (uint64_t at = 0; at < size && !stop_.load(std::memory_order_relaxed); at += kReadPiece) {
-      const uint64_t n = std::min(kReadPiece, size - at);
-      if (::madvise(bytes + at, static_cast<size_t>(n), MADV_POPULATE_WRITE) != 0) break;  // not offered
-    }
+    for (uint64_t at = 0; at < size && !stop_.load(std::memory_order_relaxed); at += kReadPiece)
+      if (!makePagesReady(bytes + at, static_cast<size_t>(std::min(kReadPiece, size - at)))) break;
   });
 }
 
