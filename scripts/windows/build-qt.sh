@@ -35,23 +35,23 @@ main() {
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   # apt-get source needs deb-src entries of the same release as the deb ones
-  # (security updates included, so that the host's version is found).
-  if ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-    . /etc/os-release
-    $sudo tee /etc/apt/sources.list.d/dnt-deb-src.sources > /dev/null <<SOURCES
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: $VERSION_CODENAME $VERSION_CODENAME-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-
-Types: deb-src
-URIs: http://deb.debian.org/debian-security
-Suites: $VERSION_CODENAME-security
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SOURCES
-    $sudo apt-get update -qq >&2
+  # (security updates included, so that the host's version is found): made
+  # from the machine's own deb entries, so that its mirrors, caches and keys
+  # serve the sources too.
+  local active=(/etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources)
+  if ! grep -qsE '^[[:space:]]*(Types:.*deb-src|deb-src[[:space:]])' "${active[@]}"; then
+    source "$here/deb-src.sh"
+    local entries
+    entries=$(deb_src_entries)
+    if [ -z "$entries" ]; then
+      echo "build-qt.sh: no deb entries in /etc/apt to take deb-src entries from" >&2
+      return 1
+    fi
+    printf '%s\n' "$entries" | $sudo tee /etc/apt/sources.list.d/dnt-deb-src.sources > /dev/null
+    # A repository that offers no sources (a third party's) fails its part of
+    # the update; Debian's own parts still come, and apt-get source says so
+    # below should they not.
+    $sudo apt-get update -qq >&2 || echo "build-qt.sh: apt-get update reported failures (above)" >&2
   fi
 
   work=$cache/qt-build
