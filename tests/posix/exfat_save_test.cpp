@@ -93,10 +93,11 @@ TEST_F(ExfatSave, TheFileSystemTakesUtf8NamesOnly) {
   EXPECT_TRUE(entriesOf(mount_.path()).empty());
 }
 
-// 75 characters of 3 bytes: the final name is cut to fit 255 bytes, and so
-// is its temporary name, both at a character boundary.
+// "a" and 75 characters of 3 bytes: the final name is cut to fit 255 bytes,
+// and so is its temporary name, both at a character boundary (a cut at 200
+// bytes would split the 67th character).
 TEST_F(ExfatSave, ALongChineseTableNameSaves) {
-  std::string name = "ab";
+  std::string name = "a";
   for (int i = 0; i < 75; ++i) name += "\xE9\xBE\x99";  // 龙
   TempDir tables;
   writeFile(tables / (name + ".dnt"), skillTable());

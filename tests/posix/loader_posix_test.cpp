@@ -1,10 +1,13 @@
 // The loader refuses what is not a regular file on a POSIX system: a folder,
-// a FIFO (without blocking on it), a device, a missing file.
+// a FIFO (without blocking on it), a device, a missing file. The page helper
+// the load of a large file starts keeps every byte.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <string>
 
+#include "platform/fault_injection.h"
+#include "platform/files.h"
 #include "sheet/recording_display.h"
 #include "tablefile/loader.h"
 #include "tests/platform_test_support.h"
@@ -24,6 +27,20 @@ TEST(Loader, RefusesWhatIsNotARegularFile) {
     EXPECT_EQ(result.status, LoadResult::Status::Refused) << path;
     EXPECT_FALSE(result.reason.empty());
   }
+}
+
+// The page helper on a buffer already filled (the reader ahead of it), where
+// the system makes no page ready on request and the helper touches each page
+// itself: not a byte changes.
+TEST(PagesAhead, TouchingPagesKeepsWhatIsInThem) {
+  const uint64_t size = (uint64_t(17) << 20) + 123;
+  FileImage image = FileImage::withSize(size);
+  for (uint64_t i = 0; i < size; ++i) image.data()[i] = static_cast<char>(i * 7 + 1);
+  {
+    fault::Arm refused(fault::Point::Populate);
+    PagesAhead ahead(image.data(), image.size());
+  }  // joined
+  for (uint64_t i = 0; i < size; ++i) ASSERT_EQ(image.data()[i], static_cast<char>(i * 7 + 1)) << i;
 }
 
 }  // namespace
