@@ -58,8 +58,16 @@ std::string temporaryPathFor(std::string_view finalPath, unsigned long process, 
   size_t sep = finalPath.size();
   while (sep > 0 && !endsFolderPart(finalPath[sep - 1])) --sep;
   const std::string tail = ".tmp-" + std::to_string(process) + "-" + std::to_string(n);
-  // The leading "." takes as much room as one more byte of the tail.
-  const std::string_view name = stemThatFits(finalPath.substr(sep), "." + tail);
+  // The leading "." takes as much room as one more byte of the tail. The
+  // name also keeps within 255 bytes of UTF-8, as Wine's file systems count
+  // names: a temporary is never seen, so it may be shorter than need be.
+  std::string_view name = stemThatFits(finalPath.substr(sep), "." + tail);
+  constexpr size_t kNameBytes = 255;
+  if (name.size() + 1 + tail.size() > kNameBytes) {
+    size_t cut = kNameBytes - 1 - tail.size();
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name = name.substr(0, cut);
+  }
   std::string path(finalPath.substr(0, sep));
   path += '.';
   path += name;

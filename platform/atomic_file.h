@@ -31,7 +31,7 @@ enum class FileError {
 // The temporary name a write to finalPath goes to first: in the same folder,
 // "." + the final name + ".tmp-<process>-<n>", with the final name cut at a
 // character boundary (as stemThatFits cuts) where the whole would be longer
-// than a name may be.
+// than a name may be, or than 255 bytes of UTF-8.
 std::string temporaryPathFor(std::string_view finalPath, unsigned long process, unsigned long n);
 
 // Removes from folder (a path that ends with a separator, or "" for the
