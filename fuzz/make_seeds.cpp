@@ -37,6 +37,14 @@ const float kInf = std::numeric_limits<float>::infinity();
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // One record's value for a field of the given code.
+// A name and a number: appended, since "c" + a temporary string makes
+// mingw's g++ warn of an overlapping copy that cannot happen (-Wrestrict).
+std::string numbered(const char* name, int n) {
+  std::string s = name;
+  s += std::to_string(n);
+  return s;
+}
+
 void value(TableBuilder& b, uint8_t code, int r) {
   switch (code) {
     case 1: b.text(r % 2 ? kGbkText : std::string("t") + std::to_string(r)); break;
@@ -71,7 +79,7 @@ void loaderSeeds() {
 
   for (uint8_t code : {0, 1, 2, 3, 4, 5, 6, 7, 127, 128, 255}) {
     TableBuilder b;
-    b.header(1, 3).field("c" + std::to_string(code), code);
+    b.header(1, 3).field(numbered("c", code), code);
     for (int r = 1; r <= 3; ++r) {
       b.i32(r);
       value(b, code, r);
@@ -159,7 +167,7 @@ void loaderSeeds() {
   for (int texts : {8, 9, 17, 25}) {
     TableBuilder b;
     b.header(static_cast<uint16_t>(texts + 2), 5);
-    for (int i = 0; i < texts; ++i) b.field("t" + std::to_string(i), 1);
+    for (int i = 0; i < texts; ++i) b.field(numbered("t", i), 1);
     b.field("n", 3).field("s", 5);
     for (int r = 1; r <= 5; ++r) {
       b.i32(r);

@@ -129,10 +129,19 @@ class Printer final : public DiffSink {
   }
   void record(const char* what, const Loaded& t, int32_t r) {
     const std::string id = text(t, r, 1);
-    if (csv_)
+    if (csv_) {
       row({what, std::to_string(r), id, "", "", ""});
+      return;
+    }
+    // Appended piece by piece: "#" + a temporary string makes mingw's g++
+    // warn of an overlapping copy that cannot happen (-Wrestrict).
+    std::string& s = out_.buffer();
+    s.append(what).append(": ");
+    if (byPosition_)
+      s.append("#").append(std::to_string(r)).append(" (").append(id).append(")");
     else
-      out_.line(std::string(what) + ": " + (byPosition_ ? "#" + std::to_string(r) + " (" + id + ")" : id));
+      s += id;
+    out_.endLine();
   }
   void row(std::initializer_list<std::string_view> fields) {
     std::string& b = out_.buffer();
