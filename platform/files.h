@@ -65,6 +65,9 @@ class PagesAhead {
   ~PagesAhead();
   PagesAhead(const PagesAhead&) = delete;
   PagesAhead& operator=(const PagesAhead&) = delete;
+  // Waits until the helper has been over the whole buffer (a test's way of
+  // knowing it ran; a reader does not wait for it).
+  void finish();
 
  private:
   std::atomic<bool> stop_{false};

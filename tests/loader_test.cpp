@@ -373,11 +373,16 @@ void expectBigTableCells(const Loaded& t, const BigTable& big, int32_t presentRo
   ASSERT_EQ(t.state.rowCount, big.rows);
   ASSERT_EQ(t.state.fieldCount, BigTable::kFields);
   if (presentRows < 0) presentRows = big.rows;
+  // A plain comparison per cell: millions of assertions would cost the
+  // unoptimised tests seconds.
   std::string text;
   for (int32_t r = 1; r <= presentRows; ++r)
     for (int32_t c = 1; c <= BigTable::kFields + 1; ++c) {
       t.sheet.getCell(r, c, text);
-      ASSERT_EQ(text, BigTable::cell(r, c)) << "record " << r << " column " << c;
+      if (text != BigTable::cell(r, c)) {
+        ADD_FAILURE() << "record " << r << " column " << c << ": \"" << text << "\", not \"" << BigTable::cell(r, c) << "\"";
+        return;
+      }
     }
 }
 

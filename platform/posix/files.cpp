@@ -89,6 +89,10 @@ PagesAhead::PagesAhead(char* bytes, uint64_t size) {
   });
 }
 
+void PagesAhead::finish() {
+  if (thread_.joinable()) thread_.join();
+}
+
 PagesAhead::~PagesAhead() {
   stop_.store(true, std::memory_order_relaxed);
   if (thread_.joinable()) thread_.join();

@@ -35,6 +35,7 @@ void FileImage::Release::operator()(char* bytes) const { delete[] bytes; }
 // Nothing ahead of the reader here: the buffer's pages are made as it fills.
 PagesAhead::PagesAhead(char*, uint64_t) {}
 PagesAhead::~PagesAhead() = default;
+void PagesAhead::finish() {}
 
 bool writeFileBytes(const std::string& path, std::string_view bytes) {
   win::Handle h(CreateFileW(win::filePath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,

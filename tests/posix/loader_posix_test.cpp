@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <string>
 
 #include "platform/fault_injection.h"
@@ -33,14 +34,16 @@ TEST(Loader, RefusesWhatIsNotARegularFile) {
 // the system makes no page ready on request and the helper touches each page
 // itself: not a byte changes.
 TEST(PagesAhead, TouchingPagesKeepsWhatIsInThem) {
-  const uint64_t size = (uint64_t(17) << 20) + 123;
-  FileImage image = FileImage::withSize(size);
-  for (uint64_t i = 0; i < size; ++i) image.data()[i] = static_cast<char>(i * 7 + 1);
+  std::string bytes((uint64_t(17) << 20) + 123, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + 1);
+  FileImage image = FileImage::withSize(bytes.size());
+  std::memcpy(image.data(), bytes.data(), bytes.size());
   {
     fault::Arm refused(fault::Point::Populate);
     PagesAhead ahead(image.data(), image.size());
-  }  // joined
-  for (uint64_t i = 0; i < size; ++i) ASSERT_EQ(image.data()[i], static_cast<char>(i * 7 + 1)) << i;
+    ahead.finish();
+  }
+  EXPECT_EQ(std::memcmp(image.data(), bytes.data(), bytes.size()), 0);
 }
 
 }  // namespace
