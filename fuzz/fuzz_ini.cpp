@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Writing over that text, then reading the file back.
   const std::string& path = configPath();
-  if (!writeWholeFile(path, text)) std::abort();
+  FUZZ_CHECK(writeWholeFile(path, text), "cannot write the scratch file %s", path.c_str());
   std::string otherBefore = readProfileString(path, otherSection, otherKey, def);
   std::string error;
   bool written = writeProfileString(path, section, key, value, &error);

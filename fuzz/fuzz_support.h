@@ -50,7 +50,7 @@ inline const std::string& scratchFolder() {
         std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
     std::random_device random;
     for (int attempt = 0; folder.empty(); ++attempt) {
-      if (attempt == 100) std::abort();
+      FUZZ_CHECK(attempt < 100, "no scratch folder can be made in %s", base.string().c_str());
       const std::filesystem::path p = base / ("dnt-fuzz-" + std::to_string(random()));
       std::error_code ec;
       if (std::filesystem::create_directory(p, ec)) folder = p.string();
@@ -79,7 +79,7 @@ class ScratchFile {
     path_ = scratchFolder() + "/input-" + std::to_string(count++);
   }
   const std::string& set(std::string_view bytes) {
-    if (!writeFileBytes(path_, bytes)) std::abort();
+    FUZZ_CHECK(writeFileBytes(path_, bytes), "cannot write the scratch file %s", path_.c_str());
     return path_;
   }
   const std::string& path() const { return path_; }
