@@ -1,7 +1,9 @@
 #!/bin/sh
 # Starts the real program on a virtual X display, takes a screenshot of the
 # screen and checks that the window was drawn (the picture is not one flat
-# colour, and the window really appeared).
+# colour, and the window really appeared), and that the 读取进度 row, which
+# lies over the toolbar's band, is clear of the toolbar's frame line: right of
+# its controls the row's band is the window's plain background.
 #
 # Usage: tests/xvfb_screenshot.sh [build-dir] [screenshot.png]
 # The program reads Config.ini from its own directory, so it runs from a copy
@@ -12,7 +14,7 @@ build=${1:-build}
 out=${2:-}
 exe="$build/bin/dnt-editor"
 [ -x "$exe" ] || { echo "no program at $exe" >&2; exit 1; }
-for tool in xvfb-run xdotool import identify; do
+for tool in xvfb-run xdotool import identify convert awk; do
   command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
 done
 
@@ -27,7 +29,7 @@ mkdir -m 700 "$dir/runtime"
 
 # Inside the virtual display: start, wait until the window is mapped and idle,
 # take the screenshot, then end the program the way a user would.
-QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$dir/runtime" xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
+DNT_GEOMETRY_DUMP="$dir/geometry" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$dir/runtime" xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
   "$1/dnt-editor" &
   pid=$!
   win=$(timeout 20 xdotool search --sync --onlyvisible --name "Tarnel DNT") || { kill $pid; exit 3; }
@@ -40,3 +42,15 @@ QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$dir/runtime" xvfb-run -a -s "-screen 0 128
 sd=$(identify -format '%[fx:standard_deviation]' "$out")
 echo "screenshot $out: standard deviation $sd"
 awk -v sd="$sd" 'BEGIN { exit !(sd > 0) }' || { echo "blank screenshot" >&2; exit 1; }
+
+# The row is 透明标签1 at 384,80 to K_匹配数据名称's right edge at 840, 16
+# high; the grid starts at 96 and 分组框1 ends at 80. Its band right of 840,
+# a little in from every edge, must hold one colour.
+client=$(awk '$1 == "client" { print $2, $3, $4 }' "$dir/geometry")
+[ -n "$client" ] || { echo "no geometry dump" >&2; exit 1; }
+set -- $client
+cx=$1 cy=$2 cw=$3
+band="$((cw - 846 - 12))x14+$((cx + 846))+$((cy + 81))"
+colours=$(convert "$out" -crop "$band" +repage -format '%k' info:)
+echo "the 读取进度 row's band right of its controls ($band): $colours colour(s)"
+[ "$colours" -eq 1 ] || { echo "a line runs through the 读取进度 row" >&2; exit 1; }
