@@ -43,14 +43,4 @@ sd=$(identify -format '%[fx:standard_deviation]' "$out")
 echo "screenshot $out: standard deviation $sd"
 awk -v sd="$sd" 'BEGIN { exit !(sd > 0) }' || { echo "blank screenshot" >&2; exit 1; }
 
-# The row is 透明标签1 at 384,80 to K_匹配数据名称's right edge at 840, 16
-# high; the grid starts at 96 and 分组框1 ends at 80. Its band right of 840,
-# a little in from every edge, must hold one colour.
-client=$(awk '$1 == "client" { print $2, $3, $4 }' "$dir/geometry")
-[ -n "$client" ] || { echo "no geometry dump" >&2; exit 1; }
-set -- $client
-cx=$1 cy=$2 cw=$3
-band="$((cw - 846 - 12))x14+$((cx + 846))+$((cy + 81))"
-colours=$(convert "$out" -crop "$band" +repage -format '%k' info:)
-echo "the 读取进度 row's band right of its controls ($band): $colours colour(s)"
-[ "$colours" -eq 1 ] || { echo "a line runs through the 读取进度 row" >&2; exit 1; }
+sh "$(dirname "$0")/reading_row_clear.sh" "$out" "$dir/geometry"
