@@ -7,12 +7,13 @@
 #      (scripts/windows/build-qt.sh; delete that folder to rebuild it);
 #   3. cross-builds dnt-editor.exe and dnt.exe, linked statically;
 #   4. runs the editor under Wine on a virtual display (scripts/windows/smoke.sh);
-#   5. writes dist/dnt-editor-windows-x64.zip.
+#   5. writes dist/dnt-editor-windows-x64.zip, whose README.txt says which
+#      Windows it needs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/windows/apt.sh
 need_packages g++-mingw-w64-x86-64-posix wine64 cmake ninja-build qt6-base-dev qt6-base-dev-tools \
-  qt6-translations-l10n xvfb xauth xdotool xclip imagemagick fonts-wqy-microhei zip
+  qt6-translations-l10n xvfb xauth xdotool xclip imagemagick fonts-wqy-microhei zip unzip
 
 started=$(date +%s)
 qt=$(scripts/windows/build-qt.sh | tail -n 1)
@@ -47,5 +48,10 @@ bash scripts/windows/smoke.sh "$stage/dnt-editor.exe" docs/screenshot-windows.pn
 mkdir -p dist
 rm -f dist/dnt-editor-windows-x64.zip
 (cd "$build/dist" && zip -q -r -X "$OLDPWD/dist/dnt-editor-windows-x64.zip" dnt-editor-windows-x64)
+# The zip's README.txt says which Windows the programs need (Qt 6 runs on
+# Windows 10 or newer, 64-bit only).
+unzip -p dist/dnt-editor-windows-x64.zip dnt-editor-windows-x64/README.txt |
+  grep "^系统要求：Windows 10 或更新版本，64 位" > /dev/null ||
+  { echo "the zip's README.txt does not say which Windows it needs" >&2; exit 1; }
 echo "dist/dnt-editor-windows-x64.zip: $(stat -c %s dist/dnt-editor-windows-x64.zip) bytes" \
   "($(( $(date +%s) - started )) s)"

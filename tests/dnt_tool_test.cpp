@@ -1,7 +1,9 @@
 // The dnt tool's output is a contract for scripts: run the built binary.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tablefile/table_builder.h"
@@ -83,6 +85,72 @@ TEST(DntTool, FailuresAndUsage) {
   ToolRun help = runTool({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("dnt show FILE"), std::string::npos);
+}
+
+// The usage lines of --help: each command's block, from "usage: dnt NAME"
+// to the next command's or the blank line before the notes.
+std::vector<std::pair<std::string, std::string>> usageBlocks(const std::string& help) {
+  std::vector<std::pair<std::string, std::string>> blocks;
+  for (size_t at = 0; at < help.size();) {
+    const size_t end = help.find('\n', at) + 1;
+    const std::string line = help.substr(at, end - at);
+    if (line == "\n") break;
+    if (line.rfind("usage: dnt ", 0) == 0) blocks.push_back({line.substr(11, line.find_first_of(" \n", 11) - 11), ""});
+    if (!blocks.empty()) blocks.back().second += line;
+    at = end;
+  }
+  return blocks;
+}
+
+TEST(DntTool, HelpListsTheCommandsInTheOrderOfAUsersWork) {
+  ToolRun help = runTool({"--help"});
+  ASSERT_EQ(help.status, 0);
+  std::vector<std::string> names;
+  for (const auto& [name, block] : usageBlocks(help.out)) names.push_back(name);
+  const std::vector<std::string> work = {"show", "info", "modify", "resave", "export", "import", "diff"};
+  ASSERT_GE(names.size(), work.size()) << help.out;
+  EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + work.size()), work) << help.out;
+  EXPECT_NE(help.out.find("\nExit status: "), std::string::npos);
+}
+
+TEST(DntTool, AUsageErrorShowsThatCommandsUsageAlone) {
+  const std::string help = runTool({"--help"}).out;
+  std::map<std::string, std::string> blocks;
+  for (const auto& [name, block] : usageBlocks(help)) blocks[name] = block;
+  const std::string seeHelp = "dnt --help lists every command, how texts are printed and the exit statuses.\n";
+  struct Case {
+    std::vector<std::string> args;
+    const char* command;
+  } cases[] = {
+      {{"show"}, "show"},
+      {{"show", "a", "b"}, "show"},
+      {{"info", "--progress"}, "info"},
+      {{"modify", "a"}, "modify"},
+      {{"modify", "a", "b", "--field", "HP", "--op", "+"}, "modify"},  // no --condition
+      {{"resave", "a"}, "resave"},
+      {{"export", "a", "b", "--encoding", "latin1"}, "export"},
+      {{"import", "a", "b"}, "import"},
+      {{"diff", "a"}, "diff"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    ASSERT_TRUE(blocks.count(c.command));
+    ToolRun r = runTool(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    ASSERT_EQ(r.err.rfind("dnt: ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.substr(r.err.find('\n') + 1), blocks[c.command] + seeHelp);
+    // --help after a command: its usage alone, on stdout.
+    ToolRun asked = runTool({c.command, "--help"});
+    EXPECT_EQ(asked.status, 0);
+    EXPECT_EQ(asked.out, blocks[c.command] + seeHelp);
+  }
+  // No command, or one that does not exist: the whole help.
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"frobnicate", "x"}}) {
+    ToolRun r = runTool(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.substr(r.err.find('\n') + 1), help);
+  }
 }
 
 TEST(DntTool, TruncatedFileLoadsAndSaysWhere) {

@@ -1,4 +1,7 @@
 // The sub-commands of the dnt tool register themselves here, one file each.
+// However the linker orders their files, help lists them in the order of a
+// user's work (show, info, modify, resave, export, import, diff), with any
+// command not in that list after them by name.
 #pragma once
 
 #include <string>
@@ -22,7 +25,9 @@ struct Command {
 // Called from a static object's constructor in each command's file.
 void registerCommand(const Command& c);
 
-// Prints "dnt: <what>" and the usage to stderr; returns 2.
+// Prints "dnt: <what>" to stderr, then the usage of the command being run
+// and a line pointing to dnt --help (the whole help when no command runs
+// yet); returns 2.
 int usageError(const std::string& what);
 
 // A table loaded the way the window loads it, with its surfaces recorded.

@@ -1,9 +1,13 @@
 // dnt: the command-line face of the table core, for scripts. It links no Qt
 // and goes through the same loader, sheet and value rules as the window.
 // Output is UTF-8, never depends on the locale, and every line ends in "\n".
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <iterator>
 #include <new>
+#include <string_view>
+#include <thread>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -22,6 +26,29 @@ std::vector<Command>& commands() {
   return all;
 }
 
+// The order of a user's work: look at a table, change it, write it out,
+// trade it with a spreadsheet, compare two.
+constexpr std::string_view kWorkOrder[] = {"show", "info", "modify", "resave", "export", "import", "diff"};
+
+size_t workRank(const Command& c) {
+  return static_cast<size_t>(std::find(std::begin(kWorkOrder), std::end(kWorkOrder), std::string_view(c.name)) -
+                             std::begin(kWorkOrder));
+}
+
+// The commands registered themselves in the link order, which differs
+// between systems; help and lookup use this order instead.
+void putInWorkOrder() {
+  std::sort(commands().begin(), commands().end(), [](const Command& a, const Command& b) {
+    const size_t ra = workRank(a), rb = workRank(b);
+    return ra != rb ? ra < rb : std::string_view(a.name) < std::string_view(b.name);
+  });
+}
+
+// The command main is running; its usage is what a usage error shows.
+const Command* running = nullptr;
+
+const char kSeeHelp[] = "dnt --help lists every command, how texts are printed and the exit statuses.\n";
+
 std::string usage() {
   std::string u;
   for (const Command& c : commands()) u += c.usage;
@@ -36,12 +63,15 @@ std::string usage() {
       "table refused or unreadable, or a usage error).\n";
   return u;
 }
+
+std::string commandUsage(const Command& c) { return std::string(c.usage) + kSeeHelp; }
 }  // namespace
 
 void registerCommand(const Command& c) { commands().push_back(c); }
 
 int usageError(const std::string& what) {
-  std::fprintf(stderr, "dnt: %s\n%s", what.c_str(), usage().c_str());
+  const std::string u = running ? commandUsage(*running) : usage();
+  std::fprintf(stderr, "dnt: %s\n%s", what.c_str(), u.c_str());
   return 2;
 }
 
@@ -128,6 +158,7 @@ bool Out::flush() {
 int main(int argc, char** argv) {
   using namespace dnt::tool;
   dnt::prepareStandardStreams();
+  putInWorkOrder();
   std::vector<std::string> args = dnt::commandLineArguments(argc, argv);
   if (args.empty()) return usageError("no command");
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
@@ -136,23 +167,29 @@ int main(int argc, char** argv) {
   }
   const std::string name = args[0];
   args.erase(args.begin());
-  for (const std::string& a : args)
-    if (a == "--help") {
+  const auto command =
+      std::find_if(commands().begin(), commands().end(), [&](const Command& c) { return name == c.name; });
+  const bool helpAsked = std::find(args.begin(), args.end(), "--help") != args.end();
+  if (command == commands().end()) {
+    if (helpAsked) {
       std::fputs(usage().c_str(), stdout);
       return 0;
     }
-  for (const Command& c : commands()) {
-    if (name != c.name) continue;
-    // Whatever a command cannot get from the system ends it with a message
-    // and its status of trouble, never with an abort.
-    try {
-      return c.run(args);
-    } catch (const std::bad_alloc&) {
-      std::fprintf(stderr, "dnt: %s: out of memory (内存不足)\n", name.c_str());
-    } catch (const std::system_error& e) {
-      std::fprintf(stderr, "dnt: %s: %s\n", name.c_str(), e.what());
-    }
-    return c.trouble;
+    return usageError("unknown command: " + name);
   }
-  return usageError("unknown command: " + name);
+  if (helpAsked) {
+    std::fputs(commandUsage(*command).c_str(), stdout);
+    return 0;
+  }
+  running = &*command;
+  // Whatever a command cannot get from the system ends it with a message
+  // and its status of trouble, never with an abort.
+  try {
+    return command->run(args);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "dnt: %s: out of memory (内存不足)\n", name.c_str());
+  } catch (const std::system_error& e) {
+    std::fprintf(stderr, "dnt: %s: %s\n", name.c_str(), e.what());
+  }
+  return command->trouble;
 }

@@ -95,8 +95,11 @@ void FindBar::open() {
 
 void FindBar::closeBar() {
   reset();
-  hide();
+  // The focus goes to the grid before the bar hides: a hidden widget with the
+  // focus passes it on as Tab does, and the grid answers Tab by moving its
+  // current cell one column right.
   grid_->setFocus();
+  hide();
 }
 
 void FindBar::reset() {

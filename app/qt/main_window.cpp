@@ -13,6 +13,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QStatusBar>
@@ -36,10 +37,26 @@
 namespace dnt::qt {
 namespace {
 
+// Where the form's 读取进度 row (透明标签1, 画板1 and the two check boxes)
+// begins: it lies over the toolbar's band, from here to the right edge.
+constexpr int kReadingRowLeft = 384, kReadingRowTop = 80;
+
 // Tight toolbar buttons: the form puts the banner at x = 384, right of the
 // five buttons, which the platform's default padding would push under it.
+// The toolbar's frame stays out of the 读取进度 row: the row's controls are
+// transparent, and the frame's bottom line would run through them.
 class ToolbarStyle : public QProxyStyle {
  public:
+  void drawControl(ControlElement e, const QStyleOption* o, QPainter* p, const QWidget* w) const override {
+    if (e != CE_ToolBar || !w || !w->parentWidget()) return QProxyStyle::drawControl(e, o, p, w);
+    const QPoint row = w->mapFromParent(QPoint(kReadingRowLeft, kReadingRowTop));
+    QRegion frame(o->rect);
+    frame -= QRect(row, o->rect.bottomRight());
+    p->save();
+    p->setClipRegion(frame, Qt::IntersectClip);
+    QProxyStyle::drawControl(e, o, p, w);
+    p->restore();
+  }
   int pixelMetric(PixelMetric m, const QStyleOption* o, const QWidget* w) const override {
     switch (m) {
       case PM_ToolBarItemSpacing:
@@ -185,7 +202,7 @@ void MainWindow::buildForm() {
   picture_->setPixmap(QPixmap::fromImage(bannerPicture()));
   picture_->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // shown unscaled, clipped
 
-  label(this, "透明标签1", text::kReadingCaption, 384, 80, 56, 16);
+  label(this, "透明标签1", text::kReadingCaption, kReadingRowLeft, kReadingRowTop, 56, 16);
   canvases_[0] = place(new ProgressCanvas(kReadingCanvas, this), "画板1", 442, 80, 188, 15);
 
   autoWidth_ = place(new QCheckBox(fromGbk(text::kAutoWidth), this), "K_自动调整列宽选择框", 637,

@@ -118,6 +118,14 @@ bool SheetView::eventFilter(QObject* watched, QEvent* event) {
   return QTableView::eventFilter(watched, event);
 }
 
+void SheetView::initViewItemOption(QStyleOptionViewItem* option) const {
+  QTableView::initViewItemOption(option);
+  // Qt paints a view without the focus in the palette's inactive colours,
+  // and Windows makes its inactive highlight the window's own pale grey: the
+  // cell the find bar found would all but vanish while the bar has the focus.
+  if (isActiveWindow()) option->state |= QStyle::State_Active;
+}
+
 void SheetView::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) emit escapePressed();
   QTableView::keyPressEvent(event);

@@ -2,7 +2,9 @@
 // are the sheet's fixed row and column: column widths come from the sheet and
 // go back to it when the user drags them, rows are the sheet's fixed height,
 // the corner shows sheet cell (0, 0), grid lines are light grey on white. A
-// cell whose text is cut shows it whole as a tooltip (SheetDelegate).
+// cell whose text is cut shows it whole as a tooltip (SheetDelegate). The
+// selection keeps its colour while another control of the window has the
+// focus, so a found cell stays plainly marked beside the find bar.
 //
 // Selection is one rectangle (drag, Shift+click, Shift+arrows, Ctrl+A, a
 // click on a column's header or a row's): Qt keeps it as a few ranges, never
@@ -79,6 +81,9 @@ class SheetView : public QTableView {
   void keepHeadersOutOfTheSelection();
 
   void updateGeometries() override;
+  // The selection and the current cell draw as the focused grid's while the
+  // window is active, wherever its focus is (the find bar's text, a box).
+  void initViewItemOption(QStyleOptionViewItem* option) const override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;

@@ -41,7 +41,9 @@ sleep 1
 # Second start: the table folder configured, in Windows' own spelling.
 folder="Z:$(echo "$work/tables" | tr / '\\')\\"
 printf '[友情提示]\r\n是否提示=是\r\n[DNT文件路径]\r\n路径=%s\r\n' "$folder" > "$work/program/Config.ini"
-(cd "$work/program" && "$wine" dnt-editor.exe > /dev/null 2>&1 &)
+# The window's geometry, as tests/xvfb_window_manager.sh reads it on Linux.
+dump=$work/geometry
+(cd "$work/program" && DNT_GEOMETRY_DUMP="Z:$(echo "$dump" | tr / '\\')" "$wine" dnt-editor.exe > /dev/null 2>&1 &)
 main=$(window "^Tarnel DNT") || fail "no window at the second start"
 sleep 3
 if window "^友情提示$" 1 > /dev/null; then fail "the notice showed twice"; fi
@@ -56,3 +58,13 @@ title=$(xdotool getwindowname "$main")
   fail "the table did not open from the list: $title"
 sleep 1
 import -window root "$shot"
+
+# The minimum size is the Linux build's: the layout formulas keep K_保存到文件
+# and a character of 标签4 inside 分组框2 (an outer width of 973 plus that
+# character), and 分组框2 below the grid's top (height - 96 - 39 >= 96).
+read -r _ _ _ min_w min_h < <(grep "^minimum " "$dump") || fail "no geometry dump"
+echo "smoke: minimum outer size ${min_w}x${min_h}"
+[ "$min_w" -ge 974 ] && [ "$min_w" -le 1000 ] && [ "$min_h" -eq 231 ] ||
+  fail "a minimum size of ${min_w}x${min_h}"
+# The toolbar's frame line stays out of the 读取进度 row.
+sh "$(dirname "$0")/../../tests/reading_row_clear.sh" "$shot" "$dump" || fail "the 读取进度 row is not clear"

@@ -2,11 +2,17 @@
 // moving a control of the form, Enter and Shift+Enter (F3 and Shift+F3) walk
 // the hits in view order and wrap round with a note, the count comes once the
 // scan is through, the scope and whole-cell choices narrow it, an edit is
-// found by the next search, and Esc closes it and gives the grid the focus.
+// found by the next search, Esc closes it and gives the grid the focus with
+// the current cell and the selection as they were, and the found cell stays
+// plainly marked while the bar has the focus, under the Windows style too.
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QToolButton>
 
 #include <algorithm>
 #include <map>
@@ -156,6 +162,98 @@ TEST(FindBar, ASearchFindsWhatAnEditWroteAndFollowsTheView) {
   f.waitIdle();
   EXPECT_EQ(f.model->record(f.grid->currentPos().row - 1), 5) << "bowie, the third hit in this order";
   EXPECT_EQ(f.note(), QString::fromUtf8("第 3 个，共 5 个"));
+}
+
+TEST(FindBar, ClosingLeavesTheCurrentCellAndTheSelectionAsTheyWere) {
+  enum class Close { EscInText, EscOnWholeBox, CloseButton };
+  struct Case {
+    const char* name;
+    bool search;  // "bow" found Bow at (2, 2); else a dragged block, current at its corner
+    Close how;
+  } cases[] = {
+      {"Esc after a search", true, Close::EscInText},
+      {"Esc on the whole-cell box", true, Close::EscOnWholeBox},
+      {"the close button", true, Close::CloseButton},
+      {"Esc without a search", false, Close::EscInText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Finder f;
+    GridPos current{2, 2};
+    CellRange selected{2, 2, 2, 2};
+    if (c.search) {
+      f.click(1, 1);
+      f.search("bow");
+    } else {
+      f.drag({3, 3}, {2, 2});
+      selected = {2, 2, 3, 3};
+      f.key(Qt::Key_F, Qt::ControlModifier);
+    }
+    ASSERT_EQ(f.grid->currentPos(), current);
+    ASSERT_EQ(f.selection(), selected);
+    switch (c.how) {
+      case Close::EscInText: f.key(Qt::Key_Escape); break;
+      case Close::EscOnWholeBox:
+        f.control<QCheckBox>("findWhole")->setFocus();
+        f.key(Qt::Key_Escape);
+        break;
+      case Close::CloseButton: QTest::mouseClick(f.control<QToolButton>("findClose"), Qt::LeftButton); break;
+    }
+    EXPECT_FALSE(f.bar()->isVisible());
+    EXPECT_TRUE(f.grid->hasFocus());
+    EXPECT_EQ(f.grid->currentPos(), current);
+    EXPECT_EQ(f.selection(), selected);
+    // What the user meets next: the keys act on the same cells.
+    f.key(Qt::Key_C, Qt::ControlModifier);
+    f.waitIdle();
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QString::fromUtf8(c.search ? "Bow\n" : "Bow\t3120\n\xE5\x88\x80\t7\n"));  // 刀 below Bow
+  }
+}
+
+// The colour painted in the middle of the cell's right end (its text is at
+// the left), with the find bar's text holding the focus.
+QColor foundCellColour(Finder& f) {
+  EXPECT_TRUE(f.text()->hasFocus());
+  const QRect cell = f.grid->visualRect(f.index(2, 2));
+  const QImage shot = f.grid->viewport()->grab().toImage();
+  return shot.pixelColor(cell.right() - 3, cell.center().y());
+}
+
+TEST(FindBar, TheFoundCellIsPlainlyMarkedWhileTheBarHasTheFocus) {
+  for (const char* styleName : {"", "Windows"}) {
+    SCOPED_TRACE(*styleName ? styleName : "the default style");
+    Finder f;
+    if (*styleName) {
+      QStyle* style = QStyleFactory::create(QString::fromUtf8(styleName));
+      ASSERT_NE(style, nullptr);
+      style->setParent(f.grid);
+      f.grid->setStyle(style);
+    }
+    // Windows' own palette gives a view without the focus the window's pale
+    // grey as its highlight, and the text its normal colour.
+    QPalette pal = f.grid->palette();
+    const QColor highlight = pal.color(QPalette::Active, QPalette::Highlight);
+    const QColor pale = pal.color(QPalette::Inactive, QPalette::Window);
+    ASSERT_NE(highlight, pale);
+    pal.setColor(QPalette::Inactive, QPalette::Highlight, pale);
+    pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Inactive, QPalette::Text));
+    f.grid->setPalette(pal);
+
+    f.click(1, 1);
+    f.search("bow");
+    ASSERT_EQ(f.grid->currentPos(), (GridPos{2, 2}));
+    EXPECT_EQ(foundCellColour(f), highlight) << "found, the find bar focused";
+    f.key(Qt::Key_Return);  // the next hit, and back
+    f.key(Qt::Key_Return, Qt::ShiftModifier);
+    f.waitIdle();
+    ASSERT_EQ(f.grid->currentPos(), (GridPos{2, 2}));
+    EXPECT_EQ(foundCellColour(f), highlight) << "found again";
+    EXPECT_EQ(f.grid->viewport()->grab().toImage().pixelColor(f.grid->visualRect(f.index(1, 2)).right() - 3,
+                                                              f.grid->visualRect(f.index(1, 2)).center().y()),
+              pal.color(QPalette::Active, QPalette::Base))
+        << "a cell not found stays white";
+  }
 }
 
 }  // namespace

@@ -101,5 +101,12 @@ run i4 import "$chinese" 子目录/改动-gbk.csv @OUT.dnt --encoding gbk
 run i5 import "$chinese" 子目录/改错.csv @OUT.dnt
 run i6 import bench-1000.dnt bench-1000-edited-gbk.csv @OUT.dnt
 
+
+# Help in the same words and the same order (the commands register themselves
+# in each system's link order); a usage error's status.
+run help --help
+run help-modify modify --help
+run usage-diff diff a.dnt
+
 echo "compare_with_linux: $runs runs on ${#tables[@]} tables, $failures differences"
 [ "$failures" -eq 0 ]
