@@ -149,7 +149,7 @@ Plain readPlainly(std::string_view s) {
 
 void sameReading(std::string_view csv, size_t piece) {
   const Plain want = readPlainly(csv);
-  MemoryCsvSource src(csv);
+  MemorySource src(csv);
   CsvReader reader(src, SIZE_MAX, piece);
   size_t k = 0;
   CsvReader::Step step;

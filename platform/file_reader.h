@@ -45,6 +45,10 @@ class FileReader {
   // Reads up to n bytes into buf and returns how many; 0 at the end of the
   // file, and 0 with ok() false when the read failed.
   size_t read(char* buf, size_t n);
+  // Moves to offset from the start, for readers that jump about a file (a
+  // zip archive's directory at its end, then each member); false with ok()
+  // false when the system refuses.
+  bool seek(uint64_t offset);
 
  private:
   // Keeps the first failure and closes the file. err: errno, or on Windows

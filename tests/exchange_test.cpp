@@ -130,7 +130,7 @@ std::vector<Change> changesOf(const ImportPlan& plan) {
 }
 
 ImportResult plan(const TableOnSheet& t, std::string_view csv, ImportPlan& p, CsvEncoding e = CsvEncoding::Utf8) {
-  MemoryCsvSource src(csv);
+  MemorySource src(csv);
   return planImport(t.state, t.sheet, src, e, p);
 }
 
