@@ -372,6 +372,7 @@ struct XlsxRows::State {
         cell.text = numberCellText(x);
       } else {
         cell.text = std::string(t);
+        if (isSpreadsheetError(cell.text)) cell.kind = Kind::Error;
       }
     }
     cells.push_back(std::move(cell));

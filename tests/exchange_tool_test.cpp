@@ -110,7 +110,11 @@ TEST(ExchangeTool, ASpreadsheetsEditsLandInTheirCells) {
   dir.write("edit.csv", "_RowID,name,hp,rate\n3,c,30,2.50\n1,\"a, renamed\",10.0,5E-01\n");
   ToolRun r = runTool("import in.dnt edit.csv out.dnt", dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "changed 1 cell in 1 record\n");
+  EXPECT_EQ(r.out,
+            "changed 1 cell in 1 record\n"
+            "CSV 的编码：UTF-8（自动识别）\n"
+            "字段“name”：改动 1 个单元格\n"
+            "文件中缺少 1 条记录：未删除（_RowID 2）\n");
   EXPECT_EQ(readFile(dir / "out.dnt"), TableBuilder().header(3, 3).field("name", 1).field("hp", 3).field("rate", 5)
                                            .i32(1).text("a, renamed").i32(10).f32(0.5f)
                                            .i32(2).text("b").i32(20).f32(0.000012345678f)
@@ -120,7 +124,12 @@ TEST(ExchangeTool, ASpreadsheetsEditsLandInTheirCells) {
   dir.write("gbk.csv", "_RowID,name,hp,rate\r\n2,\xC1\xFA,-20,1\r\n");
   r = runTool("import in.dnt gbk.csv out.dnt --encoding GBK", dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "changed 3 cells in 1 record\n");
+  EXPECT_EQ(r.out,
+            "changed 3 cells in 1 record\n"
+            "字段“name”：改动 1 个单元格\n"
+            "字段“hp”：改动 1 个单元格\n"
+            "字段“rate”：改动 1 个单元格\n"
+            "文件中缺少 2 条记录：未删除（_RowID 1、3）\n");
   ToolRun show = runTool("show out.dnt", dir.path());
   EXPECT_EQ(show.out, "_RowID\tname\thp\trate\n1\ta\t10\t0.5\n2\t龙\t-20\t1\n3\tc\t30\t2.5\n");
 }
@@ -236,8 +245,8 @@ TEST(ExchangeTool, DiffPrintsLinesOrCsvAndAnswersWithItsStatus) {
     EXPECT_EQ(r.err.rfind("dnt: ", 0), 0u) << r.err;
   }
   r = runTool("--help");
-  EXPECT_NE(r.out.find("dnt export FILE OUT.csv"), std::string::npos);
-  EXPECT_NE(r.out.find("dnt import FILE IN.csv OUT"), std::string::npos);
+  EXPECT_NE(r.out.find("dnt export FILE OUT.xlsx|OUT.csv"), std::string::npos);
+  EXPECT_NE(r.out.find("dnt import FILE IN.xlsx|IN.csv OUT"), std::string::npos);
   EXPECT_NE(r.out.find("0 same, 1 different, 2 trouble"), std::string::npos);
 }
 

@@ -55,11 +55,11 @@ std::string calcTable() {
   return b.endMarker().take();
 }
 
-struct Run {
+struct ToolResult {
   int status;
   std::string out, err;
 };
-Run dnt(const std::vector<std::string>& args, const std::string& folder) {
+ToolResult dnt(const std::vector<std::string>& args, const std::string& folder) {
   const dnt_test::ProgramRun r = dnt_test::runProgram(DNT_TOOL_PATH, args, folder);
   return {r.status, r.out, r.err};
 }
@@ -101,7 +101,7 @@ TEST_F(CalcRoundTrip, NothingChangesUnlessEditedAndEditsLandExactly) {
     const std::string ext = j.csv ? ".csv" : ".xlsx";
     std::vector<std::string> args = {"export", "t.dnt", j.name + ".in" + ext};
     if (!j.exportArgs.empty()) args.push_back(j.exportArgs);
-    const Run ex = dnt(args, dir.path());
+    const ToolResult ex = dnt(args, dir.path());
     ASSERT_EQ(ex.status, 0) << ex.err;
     lines += dir.path() + "/" + j.name + ".in" + ext + "\t" + (j.csv ? kCsv : kXlsx) + "\t" + (j.csv ? kCsvRead : "") +
              "\t" + dir.path() + "/" + j.name + ".out" + ext + "\t" + (j.csv ? kCsv : kXlsx) + "\t" +
@@ -121,10 +121,10 @@ TEST_F(CalcRoundTrip, NothingChangesUnlessEditedAndEditsLandExactly) {
   for (const Job& j : jobs) {
     SCOPED_TRACE(j.name);
     const std::string ext = j.csv ? ".csv" : ".xlsx";
-    const Run im = dnt({"import", "t.dnt", j.name + ".out" + ext, j.name + ".dnt"}, dir.path());
+    const ToolResult im = dnt({"import", "t.dnt", j.name + ".out" + ext, j.name + ".dnt"}, dir.path());
     ASSERT_EQ(im.status, 0) << im.err;
     std::printf("[ calc     ] %s: %s", j.name.c_str(), im.out.substr(0, im.out.find('\n') + 1).c_str());
-    const Run diff = dnt({"diff", "--csv", "t.dnt", j.name + ".dnt"}, dir.path());
+    const ToolResult diff = dnt({"diff", "--csv", "t.dnt", j.name + ".dnt"}, dir.path());
     if (j.edits.empty()) {
       EXPECT_EQ(im.out.rfind("changed 0 cells in 0 records\n", 0), 0u) << im.out;
       EXPECT_EQ(diff.status, 0) << diff.out;
