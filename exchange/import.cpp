@@ -12,6 +12,7 @@
 #include "platform/gbk.h"
 #include "sheet/value_check.h"
 #include "sheet/value_rules.h"
+#include "tablefile/loaded_table.h"
 
 namespace dnt {
 
@@ -491,7 +492,9 @@ ImportResult planImport(const TableState& state, const Sheet& sheet, ByteSource&
 ImportResult planImportFile(const TableState& state, const Sheet& sheet, const std::string& fsPath, ImportPlan& plan,
                             const ImportOptions& options, Progress* progress, std::optional<ImportFormat> format) {
   if (format.value_or(importFormatOf(fsPath)) == ImportFormat::Xlsx) {
-    XlsxRows rows(fsPath, static_cast<size_t>(std::max<int32_t>(state.fieldCount, 0)) + 2, options.memoryBudget);
+    uint64_t budget = options.memoryBudget;
+    if (const LoadedTable* t = loadedBase(state, sheet)) budget = std::max(budget, 2 * t->fileSize());
+    XlsxRows rows(fsPath, static_cast<size_t>(std::max<int32_t>(state.fieldCount, 0)) + 2, budget);
     if (!rows.ok()) {
       plan.clear();
       ImportResult r;

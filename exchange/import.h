@@ -66,8 +66,10 @@ struct ImportOptions {
   // characters in at least kUtf8LookAlike places, is refused unless this is
   // set: a GBK file of Chinese text practically never is.
   bool forceEncoding = false;
-  // The most a workbook's shared strings may take.
-  uint64_t memoryBudget = uint64_t(512) << 20;
+  // The most a workbook's shared strings may take (with the rest of its
+  // reading, 512 MiB); twice the table's file when that is larger, as a
+  // load may take.
+  uint64_t memoryBudget = uint64_t(448) << 20;
 };
 inline constexpr int64_t kUtf8LookAlike = 8;
 

@@ -147,7 +147,7 @@ struct XlsxRows::State {
 
   // Shared strings, one after the other.
   std::string strings;
-  std::vector<uint64_t> stringEnds;
+  std::vector<uint32_t> stringEnds;  // the strings stay below 4 GiB (the budget)
 
   std::unique_ptr<ByteSource> sheetBytes;
   std::unique_ptr<XmlReader> xml;
@@ -249,6 +249,9 @@ struct XlsxRows::State {
   }
 
   bool readSharedStrings(const ZipReader::Member& m) {
+    // The texts are never longer than the part that holds them: room for
+    // them once, so that growing never takes twice the budget.
+    strings.reserve(static_cast<size_t>(std::min<uint64_t>(m.size, budget)));
     std::unique_ptr<ByteSource> bytes = zip.open(m);
     XmlReader x(*bytes);
     std::string one;
@@ -281,11 +284,11 @@ struct XlsxRows::State {
           } else if (x.name() == "si") {
             inItem = false;
             unescapeXlsxText(one);
-            strings += one;
-            stringEnds.push_back(strings.size());
-            if (strings.size() + stringEnds.size() * sizeof(uint64_t) > budget)
+            if (strings.size() + one.size() + (stringEnds.size() + 1) * sizeof(uint32_t) * 2 > budget)
               return fail("xlsx 文件的共享字符串超过 " + std::to_string(budget >> 20) +
                           " MiB，超出了导入能用的内存，无法读取。");
+            strings += one;
+            stringEnds.push_back(static_cast<uint32_t>(strings.size()));
           }
           break;
         case XmlReader::Event::Finished: break;
@@ -465,7 +468,7 @@ struct XlsxRows::State {
 };
 
 XlsxRows::XlsxRows(const std::string& fsPath, size_t maxFields, uint64_t memoryBudget)
-    : s_(std::make_unique<State>(fsPath, std::max<size_t>(maxFields, 1), memoryBudget)) {
+    : s_(std::make_unique<State>(fsPath, std::max<size_t>(maxFields, 1), std::min(memoryBudget, uint64_t(3) << 30))) {
   s_->open();
 }
 

@@ -30,7 +30,9 @@ namespace dnt {
 
 class XlsxRows final : public RowSource {
  public:
-  static constexpr uint64_t kDefaultMemory = uint64_t(512) << 20;
+  // What the shared strings may take: with the row being read and the
+  // archive's buffers, a workbook is read within 512 MiB.
+  static constexpr uint64_t kDefaultMemory = uint64_t(448) << 20;
 
   // maxFields: fields kept per row; memoryBudget: the most the shared
   // strings may take.
