@@ -1,11 +1,27 @@
 #include "app/import_report.h"
 
+#include <algorithm>
+
 #include "platform/gbk.h"
 #include "sheet/value_check.h"
 
 namespace dnt {
 
 namespace {
+
+// A cell's text quoted for a line of the summary: line breaks and tabs shown
+// as \n \r \t, so that one cell stays on one line.
+std::string quotedText(std::string_view gbk) {
+  constexpr size_t kShown = 40;
+  const std::string shown = escapeGbkForTerminal(gbk);
+  size_t end = 0;
+  while (end < shown.size()) {
+    const size_t n = std::max<size_t>(1, utf8SequenceLength(std::string_view(shown).substr(end)));
+    if (end + n > kShown) break;
+    end += n;
+  }
+  return "“" + shown.substr(0, end) + (end < shown.size() ? "…" : "") + "”";
+}
 
 std::string fieldName(const Sheet& sheet, int32_t col) {
   if (col == 1) return "“_RowID”";
@@ -62,7 +78,7 @@ std::vector<std::string> importReport(const ImportPlan& plan, const Sheet& sheet
       sheet.getCell(row, col, old);
       sheet.getCell(row, 1, id);
       lines.push_back("  第 " + std::to_string(row) + " 条记录（_RowID " + gbkToUtf8(id) + "）的字段" +
-                      fieldName(sheet, col) + "：" + quotedForMessage(old) + " → " + quotedForMessage(text) + "（" +
+                      fieldName(sheet, col) + "：" + quotedText(old) + " → " + quotedText(text) + "（" +
                       std::string(rewriteWords(why)) + "）");
     });
     if (n > options.listed) lines.push_back("  ……另有 " + std::to_string(n - options.listed) + " 个");
