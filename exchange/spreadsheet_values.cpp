@@ -75,6 +75,27 @@ std::string numberCellText(double x) {
   return out;
 }
 
+bool isNumberCellText(std::string_view t) {
+  // Such a text reads as a double whose shortest form has the same digits
+  // (two decimals of at most 15 significant digits are never the same
+  // double), so numberCellText gives it back unchanged.
+  size_t i = t.starts_with('-') ? 1 : 0;
+  const size_t whole = i;
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+  const size_t wholeDigits = i - whole;
+  if (wholeDigits == 0 || wholeDigits > 15 || (wholeDigits > 1 && t[whole] == '0')) return false;
+  const bool zeroWhole = t[whole] == '0';
+  if (i == t.size()) return !(zeroWhole && whole == 1);  // "-0" is written "0"
+  if (t[i] != '.' || t.back() == '0') return false;
+  const size_t point = i++;
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+  if (i != t.size() || i == point + 1) return false;
+  if (!zeroWhole) return (wholeDigits + (t.size() - point - 1)) <= 15;
+  // 0.000ddd: at most four zeros after the point, then at most 15 digits.
+  const size_t firstDigit = t.find_first_not_of('0', point + 1);
+  return firstDigit - point - 1 <= 4 && t.size() - firstDigit <= 15;
+}
+
 std::optional<double> spreadsheetNumber(std::string_view t) {
   auto blank = [](char c) { return c == ' ' || c == '\t'; };
   while (!t.empty() && blank(t.front())) t.remove_prefix(1);

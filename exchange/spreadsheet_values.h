@@ -21,6 +21,11 @@ namespace dnt {
 std::string shortestSingleText(float s);
 // Finite x only.
 std::string numberCellText(double x);
+// Whether text is already numberCellText of its own value: a plain decimal
+// of at most 15 significant digits, written the shortest way, from 1e-5 to
+// below 1e15 ("123", "-0.5"; not "0123", "1.50", "-0" or "1e5"). A
+// workbook's number cells nearly always are, and need no conversion.
+bool isNumberCellText(std::string_view text);
 // The value of a text a spreadsheet may have written for a number; nullopt
 // when the whole text is no such number.
 std::optional<double> spreadsheetNumber(std::string_view text);

@@ -154,13 +154,15 @@ struct XlsxRows::State {
   uint64_t sheetSize = 0;
   bool inSheetData = false, ended = false;
 
-  // The current row.
+  // The current row: its cells, their texts one after the other in
+  // cellBytes; then laid out by column in rec.
   struct Cell {
     int64_t column;
     Kind kind;
-    std::string text;
+    size_t at, len;
   };
   std::vector<Cell> cells;
+  std::string cellBytes, value, inlineText;
   std::string rec;
   std::vector<size_t> ends;
   std::vector<Kind> kinds;
@@ -304,8 +306,17 @@ struct XlsxRows::State {
 
   // After the Start of <c>: its value into cells (when it has one).
   bool readCell(int64_t column) {
-    const std::string type(xml->attribute("t").value_or("n"));
-    std::string v, inline_;
+    enum class Type { Number, Shared, Inline, Text, Boolean, Error } type = Type::Number;
+    if (const std::optional<std::string_view> t = xml->attribute("t")) {
+      if (*t == "s") type = Type::Shared;
+      else if (*t == "inlineStr") type = Type::Inline;
+      else if (*t == "str" || *t == "d") type = Type::Text;
+      else if (*t == "b") type = Type::Boolean;
+      else if (*t == "e") type = Type::Error;
+    }
+    std::string& v = value;
+    v.clear();
+    inlineText.clear();
     enum { None, V, T } into = None;
     int phonetic = 0;
     bool inIs = false, haveV = false, haveIs = false;
@@ -329,7 +340,7 @@ struct XlsxRows::State {
           into = None;
         }
       } else if (e == XmlReader::Event::Text) {
-        std::string& to = into == V ? v : inline_;
+        std::string& to = into == V ? v : inlineText;
         if (into != None) {
           to += xml->text();
           if (to.size() > kMaxCellText)
@@ -342,49 +353,67 @@ struct XlsxRows::State {
         into = None;
       }
     }
-    Cell cell{column, Kind::Text, {}};
-    if (type == "s") {
-      if (!haveV) return true;
-      const std::optional<int64_t> i = wholeNumber(v);
-      if (!i || *i < 0 || static_cast<uint64_t>(*i) >= stringEnds.size())
-        return fail("xlsx 文件第 " + std::to_string(row) + " 行的一个单元格指向不存在的共享字符串（" + v.substr(0, 20) + "）。");
-      cell.text = sharedString(static_cast<size_t>(*i));
-    } else if (type == "inlineStr") {
-      if (!haveIs) return true;
-      cell.text = std::move(inline_);
-      unescapeXlsxText(cell.text);
-    } else if (!haveV) {
-      return true;  // no value: a cell that only has a format
-    } else if (type == "str" || type == "d") {
-      cell.text = std::move(v);
-      unescapeXlsxText(cell.text);
-    } else if (type == "b") {
-      cell.kind = Kind::Boolean;
-      cell.text = v == "1" || v == "true" ? "TRUE" : "FALSE";
-    } else if (type == "e") {
-      cell.kind = Kind::Error;
-      cell.text = std::move(v);
-    } else {
-      std::string_view t = v;
-      while (!t.empty() && (t.front() == ' ' || t.front() == '\n' || t.front() == '\r' || t.front() == '\t')) t.remove_prefix(1);
-      while (!t.empty() && (t.back() == ' ' || t.back() == '\n' || t.back() == '\r' || t.back() == '\t')) t.remove_suffix(1);
-      double x = 0;
-      const auto r = std::from_chars(t.data(), t.data() + t.size(), x);
-      if (r.ec == std::errc() && r.ptr == t.data() + t.size() && std::isfinite(x)) {
-        cell.kind = Kind::Number;
-        cell.text = numberCellText(x);
-      } else {
-        cell.text = std::string(t);
-        if (isSpreadsheetError(cell.text)) cell.kind = Kind::Error;
+    Cell cell{column, Kind::Text, cellBytes.size(), 0};
+    switch (type) {
+      case Type::Shared: {
+        if (!haveV) return true;
+        const std::optional<int64_t> i = wholeNumber(v);
+        if (!i || *i < 0 || static_cast<uint64_t>(*i) >= stringEnds.size())
+          return fail("xlsx 文件第 " + std::to_string(row) + " 行的一个单元格指向不存在的共享字符串（" + v.substr(0, 20) + "）。");
+        cellBytes += sharedString(static_cast<size_t>(*i));
+        break;
+      }
+      case Type::Inline:
+        if (!haveIs) return true;
+        unescapeXlsxText(inlineText);
+        cellBytes += inlineText;
+        break;
+      case Type::Text:
+        if (!haveV) return true;
+        unescapeXlsxText(v);
+        cellBytes += v;
+        break;
+      case Type::Boolean:
+        if (!haveV) return true;
+        cell.kind = Kind::Boolean;
+        cellBytes += v == "1" || v == "true" ? "TRUE" : "FALSE";
+        break;
+      case Type::Error:
+        if (!haveV) return true;
+        cell.kind = Kind::Error;
+        cellBytes += v;
+        break;
+      case Type::Number: {
+        if (!haveV) return true;  // no value: a cell that only has a format
+        std::string_view t = v;
+        while (!t.empty() && (t.front() == ' ' || t.front() == '\n' || t.front() == '\r' || t.front() == '\t')) t.remove_prefix(1);
+        while (!t.empty() && (t.back() == ' ' || t.back() == '\n' || t.back() == '\r' || t.back() == '\t')) t.remove_suffix(1);
+        if (isNumberCellText(t)) {
+          cell.kind = Kind::Number;
+          cellBytes += t;  // already as a spreadsheet shows it
+          break;
+        }
+        double x = 0;
+        const auto r = std::from_chars(t.data(), t.data() + t.size(), x);
+        if (r.ec == std::errc() && r.ptr == t.data() + t.size() && std::isfinite(x)) {
+          cell.kind = Kind::Number;
+          cellBytes += numberCellText(x);
+        } else {
+          cellBytes += t;
+          if (isSpreadsheetError(t)) cell.kind = Kind::Error;
+        }
+        break;
       }
     }
-    cells.push_back(std::move(cell));
+    cell.len = cellBytes.size() - cell.at;
+    cells.push_back(cell);
     return true;
   }
 
   // After the Start of <row>: its cells.
   bool readRow() {
     cells.clear();
+    cellBytes.clear();
     int64_t column = -1;
     const int startDepth = xml->depth();
     for (;;) {
@@ -412,7 +441,7 @@ struct XlsxRows::State {
     filled = 0;
     int64_t widest = 0;
     for (const Cell& c : cells)
-      if (!c.text.empty()) {
+      if (c.len > 0) {
         widest = c.column + 1;
         filled = static_cast<size_t>(widest);
       }
@@ -424,8 +453,9 @@ struct XlsxRows::State {
       size_t last = k;
       while (last < cells.size() && cells[last].column == static_cast<int64_t>(col)) ++last;
       if (last > k) {
-        rec += cells[last - 1].text;
-        kind = cells[last - 1].kind;
+        const Cell& c = cells[last - 1];
+        rec.append(cellBytes, c.at, c.len);
+        kind = c.kind;
       }
       ends.push_back(rec.size());
       kinds.push_back(kind);

@@ -40,6 +40,20 @@ XmlReader::XmlReader(ByteSource& in, size_t pieceBytes)
 
 bool XmlReader::fill() {
   if (finished_ || !error_.empty()) return false;
+  // The piece is about to be overwritten: what still shows a part of it
+  // is copied first.
+  const char* const from = buf_.get();
+  const auto inPiece = [&](std::string_view v) { return !v.empty() && v.data() >= from && v.data() < from + piece_; };
+  if (inPiece(name_)) {
+    nameHeld_.assign(name_);
+    name_ = nameHeld_;
+  }
+  if (inPiece(text_)) {
+    textHeld_.assign(text_);
+    text_ = textHeld_;
+  }
+  tag_ = {};
+  attributes_.clear();
   pos_ = 0;
   end_ = in_.read(buf_.get(), piece_);
   bytesRead_ += end_;
@@ -98,7 +112,6 @@ bool XmlReader::takeUntil(std::string_view stop, std::string& into, bool keep) {
 }
 
 bool XmlReader::decode(std::string_view raw, std::string& out) {
-  out.clear();
   size_t i = 0;
   while (i < raw.size()) {
     const size_t amp = raw.find('&', i);
@@ -155,19 +168,32 @@ bool XmlReader::decode(std::string_view raw, std::string& out) {
 
 std::optional<std::string_view> XmlReader::attribute(std::string_view localName) const {
   for (const Attribute& a : attributes_)
-    if (localPart(std::string_view(raw_).substr(a.nameAt, a.nameLen)) == localName)
-      return std::string_view(values_).substr(a.valueAt, a.valueLen);
+    if (a.name == localName) return (a.decoded ? std::string_view(values_) : tag_).substr(a.at, a.len);
   return std::nullopt;
 }
 
 XmlReader::Event XmlReader::readTag() {
-  // After "<": the raw tag up to its ">", quotes respected.
-  raw_.clear();
+  // After "<": the tag up to its ">", quotes respected; in place when the
+  // piece holds all of it.
   char quote = 0;
+  const char* p = buf_.get() + pos_;
+  const char* e = buf_.get() + end_;
+  for (const char* q = p; q < e; ++q) {
+    if (quote) {
+      if (*q == quote) quote = 0;
+    } else if (*q == '>') {
+      pos_ = static_cast<size_t>(q - buf_.get()) + 1;
+      return parseTag(std::string_view(p, static_cast<size_t>(q - p)));
+    } else if (*q == '"' || *q == '\'') {
+      quote = *q;
+    }
+  }
+  raw_.clear();
+  quote = 0;
   for (;;) {
     if (atEnd()) return error_.empty() ? fail("XML 在一个标记的中间结束了。") : Event::Failed;
-    const char* p = buf_.get() + pos_;
-    const char* e = buf_.get() + end_;
+    p = buf_.get() + pos_;
+    e = buf_.get() + end_;
     const char* q = p;
     while (q < e) {
       if (quote) {
@@ -187,12 +213,24 @@ XmlReader::Event XmlReader::readTag() {
     }
     if (raw_.size() > kMaxToken) return fail("XML 中有一个超过 " + std::to_string(kMaxToken >> 20) + " MiB 的标记，无法读取。");
   }
-  std::string_view t(raw_);
+  // The name must outlive the next piece of a later reading; the tag is
+  // only read now.
+  const Event ev = parseTag(raw_);
+  if (ev != Event::Failed) {
+    nameHeld_.assign(name_);
+    name_ = nameHeld_;
+  }
+  return ev;
+}
+
+XmlReader::Event XmlReader::parseTag(std::string_view t) {
+  tag_ = t;
+  attributes_.clear();
   if (!t.empty() && t[0] == '/') {
     size_t n = 1;
     while (n < t.size() && !endsName(t[n])) ++n;
-    name_.assign(localPart(t.substr(1, n - 1)));
-    if (depth_ == 0) return fail("XML 中有一个多余的结束标记“" + name_ + "”。");
+    name_ = localPart(t.substr(1, n - 1));
+    if (depth_ == 0) return fail("XML 中有一个多余的结束标记“" + std::string(name_) + "”。");
     --depth_;
     return Event::End;
   }
@@ -204,11 +242,9 @@ XmlReader::Event XmlReader::readTag() {
   size_t n = 0;
   while (n < t.size() && !endsName(t[n])) ++n;
   if (n == 0) return fail("XML 中有一个没有名字的标记。");
-  name_.assign(localPart(t.substr(0, n)));
-  attributes_.clear();
+  name_ = localPart(t.substr(0, n));
   values_.clear();
   size_t i = n;
-  std::string value;
   for (;;) {
     while (i < t.size() && isSpace(t[i])) ++i;
     if (i >= t.size()) break;
@@ -216,21 +252,55 @@ XmlReader::Event XmlReader::readTag() {
     while (i < t.size() && !endsName(t[i])) ++i;
     const size_t nameLen = i - nameAt;
     while (i < t.size() && isSpace(t[i])) ++i;
-    if (nameLen == 0 || i >= t.size() || t[i] != '=') return fail("XML 中有一个写错的属性（标记“" + name_ + "”）。");
+    if (nameLen == 0 || i >= t.size() || t[i] != '=')
+      return fail("XML 中有一个写错的属性（标记“" + std::string(name_) + "”）。");
     ++i;
     while (i < t.size() && isSpace(t[i])) ++i;
-    if (i >= t.size() || (t[i] != '"' && t[i] != '\'')) return fail("XML 中有一个没有引号的属性值（标记“" + name_ + "”）。");
+    if (i >= t.size() || (t[i] != '"' && t[i] != '\''))
+      return fail("XML 中有一个没有引号的属性值（标记“" + std::string(name_) + "”）。");
     const char q = t[i++];
     const size_t close = t.find(q, i);
     if (close == std::string_view::npos) return fail("XML 中有一个没有结束引号的属性值。");
-    if (!decode(t.substr(i, close - i), value)) return Event::Failed;
-    attributes_.push_back({nameAt, nameLen, values_.size(), value.size()});
-    values_ += value;
+    const std::string_view raw = t.substr(i, close - i);
+    Attribute a{localPart(t.substr(nameAt, nameLen)), i, raw.size(), false};
+    if (raw.find('&') != std::string_view::npos) {
+      const size_t at = values_.size();
+      if (!decode(raw, values_)) return Event::Failed;
+      a = {a.name, at, values_.size() - at, true};
+    }
+    attributes_.push_back(a);
     i = close + 1;
   }
   ++depth_;
   pendingEnd_ = empty;
   return Event::Start;
+}
+
+XmlReader::Event XmlReader::readText() {
+  // Text up to the next tag: in place when the piece holds all of it.
+  const char* p = buf_.get() + pos_;
+  const char* e = buf_.get() + end_;
+  std::string_view raw;
+  if (const char* q = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(e - p)))) {
+    raw = std::string_view(p, static_cast<size_t>(q - p));
+    pos_ = static_cast<size_t>(q - buf_.get());
+  } else {
+    textHeld_.clear();
+    text_ = {};
+    const bool closed = takeUntil("<", textHeld_, true);
+    if (!error_.empty()) return Event::Failed;
+    if (closed) --pos_;  // leave the "<" for the next call (it is in this piece)
+    raw = textHeld_;
+  }
+  if (raw.find('&') == std::string_view::npos) {
+    text_ = raw;
+  } else {
+    raw_.clear();
+    if (!decode(raw, raw_)) return Event::Failed;
+    textHeld_.swap(raw_);
+    text_ = textHeld_;
+  }
+  return Event::Text;
 }
 
 XmlReader::Event XmlReader::next() {
@@ -243,16 +313,11 @@ XmlReader::Event XmlReader::next() {
   for (;;) {
     if (atEnd()) {
       if (!error_.empty()) return Event::Failed;
-      if (depth_ > 0) return fail("XML 在元素“" + name_ + "”结束之前就结束了。");
+      if (depth_ > 0) return fail("XML 在元素“" + std::string(name_) + "”结束之前就结束了。");
       return Event::Finished;
     }
     if (buf_[pos_] != '<') {
-      // Text up to the next tag.
-      raw_.clear();
-      const bool closed = takeUntil("<", raw_, true);
-      if (!error_.empty()) return Event::Failed;
-      if (closed) --pos_;  // leave the "<" for the next call (it is in this piece)
-      if (!decode(raw_, text_)) return Event::Failed;
+      if (readText() == Event::Failed) return Event::Failed;
       if (depth_ == 0) {
         // Only blanks may stand outside the root element.
         if (std::any_of(text_.begin(), text_.end(), [](char c) { return !isSpace(c); }))
@@ -283,9 +348,11 @@ XmlReader::Event XmlReader::next() {
         continue;
       }
       if (head == "![CDATA[") {
-        text_.clear();
-        if (!takeUntil("]]>", text_, true)) return error_.empty() ? fail("XML 中有一个没有结束的 CDATA 段。") : Event::Failed;
+        textHeld_.clear();
+        text_ = {};
+        if (!takeUntil("]]>", textHeld_, true)) return error_.empty() ? fail("XML 中有一个没有结束的 CDATA 段。") : Event::Failed;
         if (depth_ == 0) return fail("XML 的根元素外面还有文字。");
+        text_ = textHeld_;
         return Event::Text;
       }
       return fail("XML 中有文档类型声明（<!DOCTYPE），xlsx 文件不用它，为安全起见不读取。");

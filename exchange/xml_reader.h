@@ -33,6 +33,7 @@ class XmlReader {
   enum class Event { Start, End, Text, Finished, Failed };
   Event next();
 
+  // What the views below show stays valid until the next call of next().
   // Start and End: the element's local name. A Start of an empty element
   // (<x/>) is followed by its End.
   std::string_view name() const { return name_; }
@@ -55,8 +56,11 @@ class XmlReader {
   // Appends bytes up to (not including) the first of stop; true when found
   // (and consumed).
   bool takeUntil(std::string_view stop, std::string& into, bool keep);
+  // Appends raw with its references replaced; false (failed) on a bad one.
   bool decode(std::string_view raw, std::string& out);
+  Event readText();
   Event readTag();
+  Event parseTag(std::string_view tag);
 
   ByteSource& in_;
   size_t piece_;
@@ -65,10 +69,18 @@ class XmlReader {
   uint64_t bytesRead_ = 0;
   bool finished_ = false, pendingEnd_ = false;
   int depth_ = 0;
-  std::string raw_, name_, text_, values_, error_;
+  // Names, texts and attributes are read in place, as views into the piece,
+  // when they lie wholly in it and need no decoding (nearly always): no copy
+  // per cell. Otherwise they are put together in the strings below. fill()
+  // copies what still points into the piece before it is overwritten.
+  std::string_view name_, text_;
+  std::string raw_, nameHeld_, textHeld_, values_, error_;
   struct Attribute {
-    size_t nameAt, nameLen, valueAt, valueLen;  // name in raw_, value in values_
+    std::string_view name;  // local name
+    size_t at, len;         // the value, in the tag, or in values_ when decoded
+    bool decoded;
   };
+  std::string_view tag_;
   std::vector<Attribute> attributes_;
 };
 

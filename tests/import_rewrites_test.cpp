@@ -5,6 +5,10 @@
 // the same plan as a CSV.
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -29,6 +33,40 @@ TEST(SpreadsheetValues, NumbersAsSpreadsheetsWriteThem) {
       {123, "123"}, {0.5, "0.5"}, {100000, "100000"}, {-0.000012, "-0.000012"}, {0.000001, "1E-6"},
       {1.2345678901234567e19, "1.23456789012346E+19"}, {0.1 + 0.2, "0.3"}, {1e15, "1E+15"}, {999999999999999, "999999999999999"}};
   for (const auto& [x, text] : cells) EXPECT_EQ(numberCellText(x), text) << x;
+  // A workbook's number cell already in that form is taken as it is: the
+  // shortcut must agree with the conversion, both ways.
+  for (const char* t : {"0", "123", "-0.5", "0.00001", "123456789012345", "1234567890.12345", "100000"})
+    EXPECT_TRUE(isNumberCellText(t)) << t;
+  for (const char* t : {"-0", "0123", "1.50", "1.", ".5", "1e5", "0.000001", "1234567890123456", "12345678.123456789",
+                        "+1", " 1", "1,000", "", "-", "0.0"})
+    EXPECT_FALSE(isNumberCellText(t)) << t;
+  std::mt19937_64 rng(5);
+  auto shortcutAgrees = [](const std::string& text) {
+    double x = 0;
+    std::from_chars(text.data(), text.data() + text.size(), x);
+    EXPECT_EQ(numberCellText(x), text);
+  };
+  for (int i = 0; i < 100000; ++i) {
+    // Texts a writer may put in a number cell: a sign, digits, a point.
+    std::string t = rng() % 2 ? "-" : "";
+    const size_t whole = 1 + rng() % 16, fraction = rng() % 3 ? rng() % 17 : 0;
+    for (size_t k = 0; k < whole; ++k) t.push_back(static_cast<char>('0' + rng() % 10));
+    if (fraction) t.push_back('.');
+    for (size_t k = 0; k < fraction; ++k) t.push_back(static_cast<char>('0' + (k < 4 && rng() % 2 ? 0 : rng() % 10)));
+    if (rng() % 2) t[t.starts_with('-')] = '0';  // 0.000ddd and the like
+    if (isNumberCellText(t)) shortcutAgrees(t);
+  }
+  for (int i = 0; i < 100000; ++i) {
+    // What spreadsheets write for doubles of any kind.
+    const uint64_t bits = rng();
+    double x;
+    std::memcpy(&x, &bits, 8);
+    if (i % 2) x = static_cast<double>(static_cast<int64_t>(bits) >> (bits % 64)) / std::pow(10.0, static_cast<double>(bits % 20));
+    if (!std::isfinite(x)) continue;
+    const std::string text = numberCellText(x);
+    if (isNumberCellText(text)) shortcutAgrees(text);
+    else EXPECT_NE(text.find('E'), std::string::npos) << text << ": a plain text the shortcut does not take";
+  }
   const std::pair<const char*, std::optional<double>> texts[] = {
       {"00123", 123}, {" 42", 42}, {"1,234.5", 1234.5}, {"1e5", 100000}, {"+.5", 0.5}, {"-1,000,000", -1e6},
       {"1.23456789012346E+019", 1.23456789012346e19}, {"1,23", std::nullopt}, {"12a", std::nullopt},

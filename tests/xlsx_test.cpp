@@ -124,6 +124,7 @@ Events xmlEvents(std::string_view xml, size_t piece) {
     if (ev == XmlReader::Event::Start) {
       std::string s = "<" + std::string(x.name());
       if (auto r = x.attribute("r")) s += " r=" + std::string(*r);
+      if (auto t = x.attribute("t")) s += " t=" + std::string(*t);
       e.list.push_back(s + ">");
     } else if (ev == XmlReader::Event::End) {
       e.list.push_back("</" + std::string(x.name()) + ">");
@@ -139,7 +140,7 @@ TEST(Xml, ReadsElementsAttributesAndTextWhateverThePieces) {
       "<?xml version=\"1.0\"?>\n<!-- a comment -> with -- dashes --->"
       "<x:root xmlns:x=\"ns\"><x:c r='A&amp;1' t=\"s\"/><t>a&lt;b&#x4E2D;&#25991;&gt;&quot;&apos;</t>"
       "<t><![CDATA[<not a tag> ]]]]></t><?pi skipped?></x:root>\n";
-  const std::vector<std::string> want = {"<root>", "<c r=A&1>", "</c>", "<t>", "'a<b中文>\"''", "</t>",
+  const std::vector<std::string> want = {"<root>", "<c r=A&1 t=s>", "</c>", "<t>", "'a<b中文>\"''", "</t>",
                                          "<t>", "'<not a tag> ]]'", "</t>", "</root>"};
   for (size_t piece : {size_t(16), size_t(17), size_t(64), size_t(1) << 16}) {
     SCOPED_TRACE(piece);
@@ -159,6 +160,10 @@ TEST(Xml, RefusesWhatItDoesNotRead) {
     SCOPED_TRACE(b);
     EXPECT_FALSE(xmlEvents(b, 16).error.empty());
   }
+  // The element named is the one left open, though later pieces have
+  // overwritten where its name was read.
+  const std::string cut = xmlEvents("<root><abc>" + std::string(40, 'x'), 16).error;
+  EXPECT_NE(cut.find("“abc”"), std::string::npos) << cut;
 }
 
 TEST(XlsxText, EscapesComeBackAsWritten) {
