@@ -8,6 +8,7 @@
 #include "exchange/spreadsheet_values.h"
 #include "exchange/xml_reader.h"
 #include "exchange/zip_reader.h"
+#include "platform/gbk.h"
 
 namespace dnt {
 
@@ -25,24 +26,6 @@ int hexValue(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-void appendUtf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
 }
 
 // The code unit of an escape "_xHHHH_" at s[i], or -1.
@@ -432,21 +415,24 @@ struct XlsxRows::State {
   }
 
   void layOut() {
-    // Cells in column order; a column given twice keeps its last cell.
-    if (!std::is_sorted(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.column < b.column; }))
+    // Cells in column order; a column given twice keeps its last cell. In
+    // order with no column twice (as writers write them), the texts already
+    // lie in cellBytes as the fields' bytes: no copy.
+    bool ordered = true;
+    for (size_t i = 1; i < cells.size() && ordered; ++i) ordered = cells[i - 1].column < cells[i].column;
+    if (!ordered)
       std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.column < b.column; });
-    rec.clear();
+    int64_t widest = 0;  // one past the last column that holds a text
+    for (size_t i = 0; i < cells.size(); ++i)
+      if (cells[i].len > 0 && (i + 1 == cells.size() || cells[i + 1].column != cells[i].column))
+        widest = cells[i].column + 1;
+    filled = static_cast<size_t>(widest);
+    total = std::max(filled, width);
+    if (ordered) rec.swap(cellBytes);
+    else rec.clear();
     ends.clear();
     kinds.clear();
-    filled = 0;
-    int64_t widest = 0;
-    for (const Cell& c : cells)
-      if (c.len > 0) {
-        widest = c.column + 1;
-        filled = static_cast<size_t>(widest);
-      }
-    total = std::max(static_cast<size_t>(widest), width);
-    size_t k = 0;
+    size_t k = 0, end = 0;
     for (size_t col = 0; col < total && col < maxFields; ++col) {
       Kind kind = Kind::Text;
       while (k < cells.size() && cells[k].column < static_cast<int64_t>(col)) ++k;
@@ -454,10 +440,15 @@ struct XlsxRows::State {
       while (last < cells.size() && cells[last].column == static_cast<int64_t>(col)) ++last;
       if (last > k) {
         const Cell& c = cells[last - 1];
-        rec.append(cellBytes, c.at, c.len);
+        if (ordered) {
+          end = c.at + c.len;
+        } else {
+          rec.append(cellBytes, c.at, c.len);
+          end = rec.size();
+        }
         kind = c.kind;
       }
-      ends.push_back(rec.size());
+      ends.push_back(end);
       kinds.push_back(kind);
     }
   }

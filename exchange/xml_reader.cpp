@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gbk.h"
+
 namespace dnt {
 
 namespace {
@@ -15,28 +17,10 @@ std::string_view localPart(std::string_view qname) {
   return colon == std::string_view::npos ? qname : qname.substr(colon + 1);
 }
 
-void appendUtf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 }  // namespace
 
 XmlReader::XmlReader(ByteSource& in, size_t pieceBytes)
-    : in_(in), piece_(std::max<size_t>(pieceBytes, 16)), buf_(std::make_unique_for_overwrite<char[]>(piece_)) {}
+    : in_(in), piece_(std::clamp<size_t>(pieceBytes, 16, kMaxToken)), buf_(std::make_unique_for_overwrite<char[]>(piece_)) {}
 
 bool XmlReader::fill() {
   if (finished_ || !error_.empty()) return false;
@@ -101,14 +85,16 @@ bool XmlReader::takeUntil(std::string_view stop, std::string& into, bool keep) {
           break;
         }
       }
-      if (matched == stop.size()) return true;
+      if (matched == stop.size()) {
+        if (keep && into.size() > kMaxToken) break;
+        return true;
+      }
       if (keep) into.append(held);
     }
-    if (keep && into.size() > kMaxToken) {
-      fail("XML 中有一段超过 " + std::to_string(kMaxToken >> 20) + " MiB 的内容，无法读取。");
-      return false;
-    }
+    if (keep && into.size() > kMaxToken) break;
   }
+  fail("XML 中有一段超过 " + std::to_string(kMaxToken >> 20) + " MiB 的内容，无法读取。");
+  return false;
 }
 
 bool XmlReader::decode(std::string_view raw, std::string& out) {
@@ -211,8 +197,9 @@ XmlReader::Event XmlReader::readTag() {
       ++pos_;
       break;
     }
-    if (raw_.size() > kMaxToken) return fail("XML 中有一个超过 " + std::to_string(kMaxToken >> 20) + " MiB 的标记，无法读取。");
+    if (raw_.size() > kMaxToken) break;
   }
+  if (raw_.size() > kMaxToken) return fail("XML 中有一个超过 " + std::to_string(kMaxToken >> 20) + " MiB 的标记，无法读取。");
   // The name must outlive the next piece of a later reading; the tag is
   // only read now.
   const Event ev = parseTag(raw_);
