@@ -78,6 +78,25 @@ TEST(Zip, RefusesWhatIsNoArchiveOrDamaged) {
   ASSERT_TRUE(damaged.ok());
   EXPECT_FALSE(damaged.readWhole(*damaged.find("a.txt"), 100, why));
   EXPECT_NE(why.find("校验和"), std::string::npos) << why;
+
+  // The central directory's entry: its flags (offset 8; bit 0 encrypted)
+  // and its method (offset 10).
+  const size_t entry = good.rfind(std::string("PK\x01\x02", 4));
+  const struct {
+    const char* what;
+    size_t at;
+    char value;
+    const char* named;
+  } refused[] = {{"encrypted", 8, 1, "加密"}, {"compressed by another method", 10, 12, "压缩方法"}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = good;
+    bytes[entry + c.at] = c.value;
+    ZipReader zip(dir.write("odd.zip", bytes));
+    ASSERT_TRUE(zip.ok()) << zip.error();
+    EXPECT_FALSE(zip.readWhole(*zip.find("a.txt"), 100, why));
+    EXPECT_NE(why.find(c.named), std::string::npos) << why;
+  }
 }
 
 // A deflated member whose directory announces far less than it inflates to,
@@ -159,6 +178,15 @@ TEST(Xml, RefusesWhatItDoesNotRead) {
   for (const char* b : bad) {
     SCOPED_TRACE(b);
     EXPECT_FALSE(xmlEvents(b, 16).error.empty());
+  }
+  // A document type declaration is refused as such, even one that declares
+  // nothing; a tag or a text past kMaxToken too, whatever the pieces.
+  const std::string dtd = xmlEvents("<!DOCTYPE x><x/>", 16).error;
+  EXPECT_NE(dtd.find("DOCTYPE"), std::string::npos) << dtd;
+  const std::string huge(XmlReader::kMaxToken + 1, 'a');
+  for (const std::string& doc : {"<x>" + huge + "</x>", "<x a=\"" + huge + "\"/>", "<x><![CDATA[" + huge + "]]></x>"}) {
+    const std::string error = xmlEvents(doc, size_t(256) << 10).error;
+    EXPECT_NE(error.find("MiB"), std::string::npos) << error.substr(0, 200);
   }
   // The element named is the one left open, though later pieces have
   // overwritten where its name was read.
@@ -259,6 +287,12 @@ TEST(XlsxRows, RefusesWhatIsNoWorkbookOrPastItsLimits) {
       {"a row past the last", workbookWith("<row r=\"1048577\"><c><v>1</v></c></row>"), "1,048,576"},
       {"a column past the last", workbookWith("<row><c r=\"XFE1\"><v>1</v></c></row>"), "16,384"},
       {"malformed XML", workbookWith("<row><c><v>1</v></row>"), "工作表"},
+      {"a text longer than any field takes",
+       workbookWith("<row><c t=\"inlineStr\"><is><t>" + std::string(32767 * 7 + 17, 'x') + "</t></is></c></row>"),
+       "超过任何字段能保存的长度"},
+      {"a shared string longer than any field takes",
+       workbookWith("<row><c t=\"s\"><v>0</v></c></row>", "<si><t>" + std::string(32767 * 7 + 17, 'x') + "</t></si>"),
+       "超过任何字段能保存的长度"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
