@@ -32,27 +32,7 @@ using namespace dnt;
 
 namespace {
 
-struct Table {
-  fuzz::ScratchFile file;
-  std::string bytes;
-  TableState state;
-  Sheet sheet;
-  RecordingDisplay display;
-  std::vector<std::string> texts;  // every cell as loaded, row by row from column 1
-
-  explicit Table(std::string b) : bytes(std::move(b)) {
-    display.keepStrips = false;
-    LoadResult r = loadTable(file.set(bytes), state, sheet, display, fuzz::fuzzLimits());
-    FUZZ_CHECK(r.ok(), "the fuzz table does not load: %s", r.reason.c_str());
-    texts = allTexts();
-  }
-  std::vector<std::string> allTexts() const {
-    std::vector<std::string> out;
-    for (int32_t r = 0; r <= state.rowCount; ++r)
-      for (int32_t c = 1; c <= state.fieldCount + 1; ++c) out.push_back(sheet.cell(r, c).value_or("?"));
-    return out;
-  }
-};
+using Table = fuzz::SubjectTable;
 
 Table& uniqueIds() {
   static Table t(TableBuilder()

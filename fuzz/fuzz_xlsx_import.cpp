@@ -11,7 +11,7 @@
 //   written;
 // - every planned change and every cell held back passes the edit's check
 //   and is GBK without a zero byte; applied with every held cell let in,
-//   the sheet shows each one.
+//   the sheet shows each one, and the undo step gives the table back.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -36,18 +36,7 @@ const char* const kParts[] = {"[Content_Types].xml",     "_rels/.rels",         
                               "xl/_rels/workbook.xml.rels", "xl/worksheets/sheet1.xml", "xl/sharedStrings.xml",
                               "xl/worksheets/sheet2.xml", "xl/styles.xml"};
 
-struct Table {
-  fuzz::ScratchFile file;
-  std::string bytes;
-  TableState state;
-  Sheet sheet;
-  RecordingDisplay display;
-  explicit Table(std::string b) : bytes(std::move(b)) {
-    display.keepStrips = false;
-    LoadResult r = loadTable(file.set(bytes), state, sheet, display, fuzz::fuzzLimits());
-    FUZZ_CHECK(r.ok(), "the fuzz table does not load: %s", r.reason.c_str());
-  }
-};
+using Table = fuzz::SubjectTable;
 
 Table& table() {
   static Table t(TableBuilder()
@@ -135,5 +124,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& [row, col, text] : all)
     FUZZ_CHECK(t.sheet.cell(row, col) == text, "cell %d,%d does not show its change", row, col);
   undo.swap(t.sheet);
+  FUZZ_CHECK(t.allTexts() == t.texts, "undo did not give the table back");
   return 0;
 }
