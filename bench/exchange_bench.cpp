@@ -1,5 +1,6 @@
-// CSV export, import and comparison on the 1,000,000 x 50 benchmark table,
-// each against its yardstick, and the hostile CSVs. The commands run as the
+// CSV and workbook export, import and comparison on the 1,000,000 x 50
+// benchmark table, each against its yardstick, and hostile CSVs and
+// workbooks. The commands run as the
 // built dnt tool in a child process, as a user runs them; outputs go to a
 // tmpfs folder (/dev/shm unless DNT_BENCH_OUT says otherwise).
 //
@@ -8,8 +9,9 @@
 //   diff (1 %)    <= 3 x    loadTable of both tables, in-process as load_bench
 //   xlsx export   <= 5 x    the CSV export in the same run
 //   xlsx import (1 %) <= 3 x  the CSV import of the same changes
-//   hostile workbooks (a zip bomb, shared strings past the budget): refused
-//   or read within 512 MiB besides the table itself
+//   hostile workbooks (a zip bomb, shared strings past the budget, 1 GB):
+//   refused or read within 512 MiB besides the table itself, or within a
+//   load's budget of the table (twice its file and 64 MB) when larger
 //
 // Each command's wall time and CPU time (user + system) are reported; the
 // machine may be shared, and CPU time is the steadier figure.
@@ -205,9 +207,9 @@ void BM_XlsxImportAgainstCsv(benchmark::State& state) {
 BENCHMARK(BM_XlsxImportAgainstCsv)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3)->UseRealTime();
 
 // Hostile workbooks for the benchmark table, written with the project's zip
-// writer: 0 a worksheet that inflates to 4 GiB (a zip bomb), 1 shared
-// strings of 1 GiB (past the budget), 2 a 1 GB workbook of honest rows that
-// the table does not have.
+// writer: 0 a worksheet of 4 MiB that inflates to 4 GiB (a zip bomb), 1
+// shared strings of 1 GiB (past the budget), 2 a 1 GB workbook of honest
+// rows that the table does not have.
 void writeHostileXlsx(int which, const std::string& path) {
   AtomicFile f(path);
   ZipWriter z(f, which == 2 ? 1 : 9);
@@ -225,12 +227,15 @@ void writeHostileXlsx(int which, const std::string& path) {
   z.begin("xl/worksheets/sheet1.xml");
   z.write("<worksheet><sheetData>");
   if (which == 0) {
-    const std::string blanks(1 << 20, ' ');
+    // Well-formed all through (blanks between elements the reader passes
+    // over), so that all 4 GiB are inflated and read.
+    const std::string blanks = "<x/>" + std::string((1 << 20) - 4, ' ');
     for (int i = 0; i < 4096; ++i) z.write(blanks);
   } else if (which == 2) {
     // The table's header, then a million rows of cells that hold only a
-    // format (random, so that they do not compress): read through and
-    // passed over, as rows without values are.
+    // format (random, so that they compress little: about 1 GB on disk,
+    // 2.5 GB of XML): read through and passed over, as rows without values
+    // are.
     Loaded t;
     DiscardingDisplay d;
     if (!loadTable(bench::benchmarkTablePath(), t.state, t.sheet, d).ok()) std::abort();
@@ -243,7 +248,7 @@ void writeHostileXlsx(int which, const std::string& path) {
     uint64_t x = 88172645463325252ull;
     for (int32_t r = 2; r <= 1000000; ++r) {
       rows += "<row r=\"" + std::to_string(r) + "\">";
-      for (int k = 0; k < 40; ++k) {
+      for (int k = 0; k < 80; ++k) {
         rows += "<c s=\"";
         for (int digit = 0; digit < 24; ++digit) {
           x ^= x << 13, x ^= x >> 7, x ^= x << 17;
