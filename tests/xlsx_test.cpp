@@ -180,11 +180,14 @@ TEST(Xml, RefusesWhatItDoesNotRead) {
     EXPECT_FALSE(xmlEvents(b, 16).error.empty());
   }
   // A document type declaration is refused as such, even one that declares
-  // nothing; a tag or a text past kMaxToken too, whatever the pieces.
+  // nothing; a tag or a text past kMaxToken too, whatever the pieces, and
+  // as it passes the limit, not once it ends (an endless one is refused
+  // for its length, not for ending early).
   const std::string dtd = xmlEvents("<!DOCTYPE x><x/>", 16).error;
   EXPECT_NE(dtd.find("DOCTYPE"), std::string::npos) << dtd;
   const std::string huge(XmlReader::kMaxToken + 1, 'a');
-  for (const std::string& doc : {"<x>" + huge + "</x>", "<x a=\"" + huge + "\"/>", "<x><![CDATA[" + huge + "]]></x>"}) {
+  for (const std::string& doc : {"<x>" + huge + "</x>", "<x a=\"" + huge + "\"/>", "<x><![CDATA[" + huge + "]]></x>",
+                                 "<x>" + huge + huge, "<x a=\"" + huge + huge, "<x><![CDATA[" + huge + huge}) {
     const std::string error = xmlEvents(doc, size_t(256) << 10).error;
     EXPECT_NE(error.find("MiB"), std::string::npos) << error.substr(0, 200);
   }
