@@ -121,11 +121,13 @@ void unescapeXlsxText(std::string& s) {
 }
 
 struct XlsxRows::State {
-  State(const std::string& fsPath, size_t maxFields, uint64_t budget) : zip(fsPath), maxFields(maxFields), budget(budget) {}
+  State(const std::string& fsPath, size_t maxFields, uint64_t budget, size_t piece)
+      : zip(fsPath), maxFields(maxFields), budget(budget), piece(piece) {}
 
   ZipReader zip;
   size_t maxFields;
   uint64_t budget;
+  size_t piece;  // the XML reader's
   std::string error;
 
   // Shared strings, one after the other.
@@ -176,7 +178,7 @@ struct XlsxRows::State {
     std::optional<std::string> bytes = small(name);
     if (!bytes) return r;
     MemorySource src(*bytes);
-    XmlReader x(src);
+    XmlReader x(src, piece);
     for (XmlReader::Event e; (e = x.next()) != XmlReader::Event::Finished;) {
       if (e == XmlReader::Event::Failed) {
         fail("xlsx 文件中的“" + name + "”无法读取：" + x.error());
@@ -207,7 +209,7 @@ struct XlsxRows::State {
     std::string sheetId;
     {
       MemorySource src(*wb);
-      XmlReader x(src);
+      XmlReader x(src, piece);
       for (XmlReader::Event e; (e = x.next()) != XmlReader::Event::Finished;) {
         if (e == XmlReader::Event::Failed) return fail("xlsx 文件中的工作簿无法读取：" + x.error());
         if (e == XmlReader::Event::Start && x.name() == "sheet") {
@@ -229,7 +231,7 @@ struct XlsxRows::State {
     if (!sheet) return fail("这个 xlsx 文件中没有工作表（" + sheetPart + "）。");
     sheetSize = sheet->size;
     sheetBytes = zip.open(*sheet);
-    xml = std::make_unique<XmlReader>(*sheetBytes);
+    xml = std::make_unique<XmlReader>(*sheetBytes, piece);
     return true;
   }
 
@@ -238,7 +240,7 @@ struct XlsxRows::State {
     // them once, so that growing never takes twice the budget.
     strings.reserve(static_cast<size_t>(std::min<uint64_t>(m.size, budget)));
     std::unique_ptr<ByteSource> bytes = zip.open(m);
-    XmlReader x(*bytes);
+    XmlReader x(*bytes, piece);
     std::string one;
     int phonetic = 0;
     bool inText = false, inItem = false;
@@ -488,8 +490,9 @@ struct XlsxRows::State {
   }
 };
 
-XlsxRows::XlsxRows(const std::string& fsPath, size_t maxFields, uint64_t memoryBudget)
-    : s_(std::make_unique<State>(fsPath, std::max<size_t>(maxFields, 1), std::min(memoryBudget, uint64_t(3) << 30))) {
+XlsxRows::XlsxRows(const std::string& fsPath, size_t maxFields, uint64_t memoryBudget, size_t xmlPiece)
+    : s_(std::make_unique<State>(fsPath, std::max<size_t>(maxFields, 1), std::min(memoryBudget, uint64_t(3) << 30),
+                                 xmlPiece)) {
   s_->open();
 }
 

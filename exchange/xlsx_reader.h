@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "exchange/row_source.h"
+#include "exchange/xml_reader.h"
 
 namespace dnt {
 
@@ -35,8 +36,10 @@ class XlsxRows final : public RowSource {
   static constexpr uint64_t kDefaultMemory = uint64_t(448) << 20;
 
   // maxFields: fields kept per row; memoryBudget: the most the shared
-  // strings may take.
-  XlsxRows(const std::string& fsPath, size_t maxFields, uint64_t memoryBudget = kDefaultMemory);
+  // strings may take; xmlPiece: how much of a part the XML reader holds at
+  // a time (the rows are the same whatever it is).
+  XlsxRows(const std::string& fsPath, size_t maxFields, uint64_t memoryBudget = kDefaultMemory,
+           size_t xmlPiece = XmlReader::kDefaultPiece);
   ~XlsxRows() override;
 
   // False (with error()) when the workbook cannot be opened at all.

@@ -20,7 +20,10 @@ std::string_view localPart(std::string_view qname) {
 }  // namespace
 
 XmlReader::XmlReader(ByteSource& in, size_t pieceBytes)
-    : in_(in), piece_(std::clamp<size_t>(pieceBytes, 16, kMaxToken)), buf_(std::make_unique_for_overwrite<char[]>(piece_)) {}
+    : in_(in),
+      // A small source (its size known) gets a piece of about its size.
+      piece_(std::clamp<size_t>(in.size() > 0 ? static_cast<size_t>(std::min<uint64_t>(pieceBytes, in.size())) : pieceBytes,
+                                16, kMaxToken)), buf_(std::make_unique_for_overwrite<char[]>(piece_)) {}
 
 bool XmlReader::fill() {
   if (finished_ || !error_.empty()) return false;

@@ -27,8 +27,9 @@ namespace dnt {
 class XmlReader {
  public:
   static constexpr size_t kMaxToken = size_t(8) << 20;
+  static constexpr size_t kDefaultPiece = size_t(256) << 10;
 
-  explicit XmlReader(ByteSource& in, size_t pieceBytes = size_t(256) << 10);
+  explicit XmlReader(ByteSource& in, size_t pieceBytes = kDefaultPiece);
 
   enum class Event { Start, End, Text, Finished, Failed };
   Event next();

@@ -178,7 +178,8 @@ class ZipReader::MemberStream final : public ByteSource {
     if (m.method == 8) {
       if (inflateInit2(&z_, -MAX_WBITS) != Z_OK) return fail("无法解压。");
       ready_ = true;
-      in_.resize(kInPiece);
+      // A small member gets a small buffer.
+      in_.resize(static_cast<size_t>(std::min<uint64_t>(kInPiece, m.compressed + 1)));
     }
   }
   void fail(std::string why) {
@@ -203,12 +204,8 @@ class ZipReader::MemberStream final : public ByteSource {
     z_.avail_out = static_cast<uInt>(std::min<uint64_t>({n, room, uint64_t(1) << 30}));
     const uInt want = z_.avail_out;
     while (z_.avail_out == want) {
-      if (z_.avail_in == 0) {
+      if (z_.avail_in == 0 && left_ > 0) {
         const size_t take = static_cast<size_t>(std::min<uint64_t>(in_.size(), left_));
-        if (take == 0) {
-          fail("的压缩数据不完整，压缩包已经损坏。");
-          return 0;
-        }
         if (!zip_.readAt(at_, in_.data(), take)) {
           fail("读取失败。");
           return 0;
@@ -218,10 +215,17 @@ class ZipReader::MemberStream final : public ByteSource {
         z_.next_in = reinterpret_cast<Bytef*>(in_.data());
         z_.avail_in = static_cast<uInt>(take);
       }
+      // With all the input taken, zlib may still hold output (the rest of a
+      // copy that a full buffer cut, the stream's end): only when it can
+      // give nothing more is the data incomplete.
       const int rc = inflate(&z_, Z_NO_FLUSH);
       if (rc == Z_STREAM_END) {
         done_ = true;
         break;
+      }
+      if (rc == Z_BUF_ERROR && z_.avail_in == 0 && left_ == 0) {
+        fail("的压缩数据不完整，压缩包已经损坏。");
+        return 0;
       }
       if (rc != Z_OK) {
         fail("的压缩数据已经损坏，无法解压。");

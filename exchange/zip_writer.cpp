@@ -35,9 +35,7 @@ struct ZipWriter::Stream {
   }
 };
 
-ZipWriter::ZipWriter(AtomicFile& out, int level) : out_(out), level_(std::clamp(level, 1, 9)) {
-  in_.reserve(kPiece);
-}
+ZipWriter::ZipWriter(AtomicFile& out, int level) : out_(out), level_(std::clamp(level, 1, 9)) {}
 
 ZipWriter::~ZipWriter() = default;
 
@@ -92,7 +90,9 @@ void ZipWriter::deflatePiece(bool last) {
   z_stream& s = z_->s;
   s.next_in = reinterpret_cast<Bytef*>(in_.data());
   s.avail_in = static_cast<uInt>(in_.size());
-  outBuf_.resize(kPiece);
+  // Room for what this piece may deflate to (a small archive stays small);
+  // the loop below takes more rounds when it is not enough.
+  outBuf_.resize(std::max(outBuf_.size(), std::min<size_t>(kPiece, deflateBound(&s, static_cast<uLong>(in_.size())))));
   for (;;) {
     s.next_out = reinterpret_cast<Bytef*>(outBuf_.data());
     s.avail_out = static_cast<uInt>(outBuf_.size());

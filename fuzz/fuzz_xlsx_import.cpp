@@ -4,9 +4,16 @@
 // choosing the part's name, two bytes of length, the part's bytes) put into
 // an archive stored (bit 1 clear) or deflated by the project's zip writer.
 //
+// Bits 2 to 6 choose how many bytes the XML reader holds at a time (16 to
+// 109), so that tags, texts and names cross its pieces.
+//
 // What must hold:
 // - the rows keep at most the fields asked for, their counts agree
 //   (kept <= in all, filled <= in all), and their row numbers only grow;
+// - the rows, and the reason of a failure, are the same whatever the XML
+//   reader's piece (but for damaged compressed data, which shows only at
+//   the end of its member: then the rows before the failure may differ in
+//   number);
 // - a refused import has a reason and plans nothing; the table is not
 //   written;
 // - every planned change and every cell held back passes the edit's check
@@ -21,6 +28,7 @@
 
 #include "exchange/import.h"
 #include "exchange/xlsx_reader.h"
+#include "exchange/xml_reader.h"
 #include "exchange/zip_writer.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/atomic_file.h"
@@ -48,6 +56,39 @@ Table& table() {
                      .endMarker()
                      .take());
   return t;
+}
+
+// The rows of a workbook, read with the XML reader holding piece bytes at a
+// time and checked as they come, then how the reading ended.
+struct Reading {
+  std::vector<std::string> rows;
+  bool ended = false;
+  std::string error;
+};
+Reading readRows(const std::string& path, size_t maxFields, size_t piece) {
+  XlsxRows rows(path, maxFields, 1 << 20, piece);
+  Reading out;
+  RowSource::Step step = RowSource::Step::Failed;
+  uint64_t line = 0;
+  while (rows.ok() && (step = rows.next()) == RowSource::Step::Record) {
+    FUZZ_CHECK(rows.size() <= maxFields, "%zu fields kept of %zu asked for", rows.size(), maxFields);
+    FUZZ_CHECK(rows.size() <= rows.fieldsInRecord() && rows.filledFields() <= rows.fieldsInRecord() &&
+                   rows.filledFields() > 0,
+               "counts: %zu kept, %zu filled, %zu in all", rows.size(), rows.filledFields(), rows.fieldsInRecord());
+    FUZZ_CHECK(rows.line() > line, "row %llu after row %llu", (unsigned long long)rows.line(), (unsigned long long)line);
+    line = rows.line();
+    std::string row = std::to_string(line) + " " + std::to_string(rows.fieldsInRecord()) + " " +
+                      std::to_string(rows.filledFields());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const std::string_view f = rows.field(i);
+      row += " " + std::to_string(static_cast<int>(rows.kind(i))) + ":" + std::to_string(f.size()) + ":" + std::string(f);
+    }
+    out.rows.push_back(std::move(row));
+  }
+  out.ended = step == RowSource::Step::End;
+  out.error = rows.error();
+  FUZZ_CHECK(out.ended == out.error.empty(), "ended %d with the error \"%s\"", out.ended, out.error.c_str());
+  return out;
 }
 
 }  // namespace
@@ -83,19 +124,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Table& t = table();
   const size_t maxFields = static_cast<size_t>(t.state.fieldCount) + 2;
-  {
-    XlsxRows rows(archive.path(), maxFields, 1 << 20);
-    uint64_t line = 0;
-    while (rows.ok() && rows.next() == RowSource::Step::Record) {
-      FUZZ_CHECK(rows.size() <= maxFields, "%zu fields kept of %zu asked for", rows.size(), maxFields);
-      FUZZ_CHECK(rows.size() <= rows.fieldsInRecord() && rows.filledFields() <= rows.fieldsInRecord() &&
-                     rows.filledFields() > 0,
-                 "counts: %zu kept, %zu filled, %zu in all", rows.size(), rows.filledFields(), rows.fieldsInRecord());
-      FUZZ_CHECK(rows.line() > line, "row %llu after row %llu", (unsigned long long)rows.line(), (unsigned long long)line);
-      line = rows.line();
-      for (size_t i = 0; i < rows.size(); ++i) (void)rows.field(i);
-    }
-  }
+  const size_t piece = 16 + ((flags >> 2) & 31) * 3;
+  // Damaged compressed data shows at the end of its member: read in pieces,
+  // the rows before it come first. Otherwise the pieces change nothing.
+  const Reading whole = readRows(archive.path(), maxFields, XmlReader::kDefaultPiece);
+  const Reading pieces = readRows(archive.path(), maxFields, piece);
+  FUZZ_CHECK(whole.ended == pieces.ended, "read %zu bytes at a time, the reading %s: %s", piece,
+             pieces.ended ? "ended" : "failed", (whole.ended ? pieces.error : whole.error).c_str());
+  const size_t common = std::min(whole.rows.size(), pieces.rows.size());
+  const auto differ = std::mismatch(whole.rows.begin(), whole.rows.begin() + common, pieces.rows.begin());
+  FUZZ_CHECK(differ.first == whole.rows.begin() + common && (!whole.ended || whole.rows.size() == pieces.rows.size()),
+             "read %zu bytes at a time, row %zu differs:\n  %s\nnot\n  %s", piece,
+             static_cast<size_t>(differ.first - whole.rows.begin()),
+             differ.second == pieces.rows.end() ? "(none)" : differ.second->c_str(),
+             differ.first == whole.rows.end() ? "(none)" : differ.first->c_str());
+  const bool damaged = whole.error.find("压缩包中的") != std::string::npos || pieces.error.find("压缩包中的") != std::string::npos;
+  FUZZ_CHECK(damaged || whole.error == pieces.error, "read %zu bytes at a time, the reading failed with\n  %s\nnot\n  %s",
+             piece, pieces.error.c_str(), whole.error.c_str());
 
   ImportPlan plan;
   ImportOptions options;
