@@ -1,7 +1,5 @@
 #include "app/import_report.h"
 
-#include <algorithm>
-
 #include "platform/gbk.h"
 #include "sheet/value_check.h"
 
@@ -11,17 +9,7 @@ namespace {
 
 // A cell's text quoted for a line of the summary: line breaks and tabs shown
 // as \n \r \t, so that one cell stays on one line.
-std::string quotedText(std::string_view gbk) {
-  constexpr size_t kShown = 40;
-  const std::string shown = escapeGbkForTerminal(gbk);
-  size_t end = 0;
-  while (end < shown.size()) {
-    const size_t n = std::max<size_t>(1, utf8SequenceLength(std::string_view(shown).substr(end)));
-    if (end + n > kShown) break;
-    end += n;
-  }
-  return "“" + shown.substr(0, end) + (end < shown.size() ? "…" : "") + "”";
-}
+std::string quotedText(std::string_view gbk) { return quotedUtf8ForMessage(escapeGbkForTerminal(gbk)); }
 
 std::string fieldName(const Sheet& sheet, int32_t col) {
   if (col == 1) return "“_RowID”";

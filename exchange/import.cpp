@@ -47,21 +47,6 @@ std::string notUtf8(uint64_t line) {
          "编码导入（--encoding gbk）。";
 }
 
-// A UTF-8 text quoted for a message, cut at a character after about 40
-// bytes.
-std::string quotedUtf8(std::string_view s) {
-  constexpr size_t kShown = 40;
-  size_t end = 0;
-  while (end < s.size()) {
-    const size_t n = std::max<size_t>(1, utf8SequenceLength(s.substr(end)));
-    if (end + n > kShown) break;
-    end += n;
-  }
-  std::string out = "“" + std::string(s.substr(0, end));
-  if (end < s.size()) out += "…";
-  return out + "”";
-}
-
 // The first character of a UTF-8 text that GBK cannot hold, as "U+2122 (™)".
 std::string firstNotGbk(std::string_view s) {
   std::string gbk;
@@ -164,7 +149,7 @@ class ImportPlanner {
     return true;
   }
   // A field quoted for a message, whatever its encoding.
-  std::string quoted(std::string_view field) const { return utf8_ ? quotedUtf8(field) : quotedForMessage(field); }
+  std::string quoted(std::string_view field) const { return utf8_ ? quotedUtf8ForMessage(field) : quotedForMessage(field); }
   std::string fieldName(int32_t i) const {  // i counts from 0, _RowID first
     if (i == 0) return "“_RowID”";
     std::string name;
