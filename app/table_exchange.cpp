@@ -112,8 +112,13 @@ ExchangeOutcome TableExchange::importTable() {
     return ExchangeOutcome::Refused;
   }
   const std::string byPosition = matchedByPosition(plan);
-  if (plan.empty()) {
-    window_.showStatusMessage(gbk(named(from->fsPath) + "与表格没有不同，没有改动任何单元格" + byPosition + "。"));
+  // Cells a spreadsheet rewrote by itself stay as they are (the preview
+  // that lets them in is still to come); say how many.
+  const std::string held = plan.heldBack() > 0 ? "；保留了 " + std::to_string(plan.heldBack()) +
+                                                     " 个看来是电子表格自行改写的单元格（没有导入）"
+                                               : "";
+  if (plan.cells() == 0) {
+    window_.showStatusMessage(gbk(named(from->fsPath) + "与表格没有不同，没有改动任何单元格" + byPosition + held + "。"));
     return ExchangeOutcome::Done;
   }
   HistoryStep step;
@@ -121,7 +126,7 @@ ExchangeOutcome TableExchange::importTable() {
   ws_.history.push(std::move(step));
   window_.sheetChanged();
   window_.showStatusMessage(gbk("已从" + named(from->fsPath) + "导入：改动了 " + std::to_string(changed.cells) +
-                                " 个单元格（" + std::to_string(changed.records) + " 条记录）" + byPosition +
+                                " 个单元格（" + std::to_string(changed.records) + " 条记录）" + byPosition + held +
                                 "。按 Ctrl+Z 可撤销。"));
   return ExchangeOutcome::Done;
 }

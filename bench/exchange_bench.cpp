@@ -1,11 +1,17 @@
-// CSV export, import and comparison on the 1,000,000 x 50 benchmark table,
-// each against its yardstick, and the hostile CSVs. The commands run as the
+// CSV and workbook export, import and comparison on the 1,000,000 x 50
+// benchmark table, each against its yardstick, and hostile CSVs and
+// workbooks. The commands run as the
 // built dnt tool in a child process, as a user runs them; outputs go to a
 // tmpfs folder (/dev/shm unless DNT_BENCH_OUT says otherwise).
 //
 //   export        <= 1.5 x  dnt show of the same table to /dev/null
 //   import (1 %)  <= 3 x    the export
 //   diff (1 %)    <= 3 x    loadTable of both tables, in-process as load_bench
+//   xlsx export   <= 5 x    the CSV export in the same run
+//   xlsx import (1 %) <= 3 x  the CSV import of the same changes
+//   hostile workbooks (a zip bomb, shared strings past the budget, 1 GB):
+//   refused or read within 512 MiB besides the table itself, or within a
+//   load's budget of the table (twice its file and 64 MB) when larger
 //
 // Each command's wall time and CPU time (user + system) are reported; the
 // machine may be shared, and CPU time is the steadier figure.
@@ -22,6 +28,9 @@
 #include "bench/bench_table.h"
 #include "bench/run_program.h"
 #include "exchange/export.h"
+#include "exchange/xlsx_export.h"
+#include "exchange/zip_writer.h"
+#include "platform/atomic_file.h"
 #include "platform/gbk.h"
 #include "sheet/value_check.h"
 #include "tablefile/loader.h"
@@ -89,6 +98,7 @@ const std::string& changedCsv() {
       }
     }
     if (!exportCsv(t.state, t.sheet, csv, CsvEncoding::Utf8).ok()) std::abort();
+    if (!exportXlsx(t.state, t.sheet, out("changed.xlsx")).ok()) std::abort();
     return csv;
   }();
   return path;
@@ -160,6 +170,128 @@ void BM_DiffAgainstLoads(benchmark::State& state) {
   state.SetLabel(last.substr(0, last.find('\n')));
 }
 BENCHMARK(BM_DiffAgainstLoads)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3)->UseRealTime();
+
+void writeHostile(int which, const std::string& path);
+
+void BM_XlsxExportAgainstCsv(benchmark::State& state) {
+  const std::string table = bench::benchmarkTablePath();
+  for (auto _ : state) {
+    const Run csv = dnt({"export", table, out("export.csv")});
+    const Run xlsx = dnt({"export", table, out("export.xlsx")});
+    if (csv.status || xlsx.status) state.SkipWithError("a command failed");
+    state.counters["csv_s"] = csv.wall;
+    state.counters["xlsx_s"] = xlsx.wall;
+    state.counters["ratio_wall"] = xlsx.wall / csv.wall;
+    state.counters["ratio_cpu"] = xlsx.cpu / csv.cpu;
+    state.counters["xlsx_MiB"] = mib(out("export.xlsx"));
+    state.counters["xlsx_peak_MiB"] = xlsx.peakMiB;
+  }
+}
+BENCHMARK(BM_XlsxExportAgainstCsv)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3)->UseRealTime();
+
+void BM_XlsxImportAgainstCsv(benchmark::State& state) {
+  const std::string table = bench::benchmarkTablePath();
+  const std::string csv = changedCsv();
+  for (auto _ : state) {
+    const Run c = dnt({"import", table, csv, out("changed-csv.dnt")}, out("import.out"));
+    const Run x = dnt({"import", table, out("changed.xlsx"), out("changed-xlsx.dnt")}, out("import-xlsx.out"));
+    if (c.status || x.status) state.SkipWithError("a command failed");
+    state.counters["csv_s"] = c.wall;
+    state.counters["xlsx_s"] = x.wall;
+    state.counters["ratio_wall"] = x.wall / c.wall;
+    state.counters["ratio_cpu"] = x.cpu / c.cpu;
+    state.counters["xlsx_peak_MiB"] = x.peakMiB;
+    state.SetLabel(firstLine(out("import-xlsx.out")));
+  }
+}
+BENCHMARK(BM_XlsxImportAgainstCsv)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3)->UseRealTime();
+
+// Hostile workbooks for the benchmark table, written with the project's zip
+// writer: 0 a worksheet of 4 MiB that inflates to 4 GiB (a zip bomb), 1
+// shared strings of 1 GiB (past the budget), 2 a 1 GB workbook of honest
+// rows that the table does not have.
+void writeHostileXlsx(int which, const std::string& path) {
+  AtomicFile f(path);
+  ZipWriter z(f, which == 2 ? 1 : 9);
+  z.begin("xl/workbook.xml");
+  z.write("<workbook><sheets><sheet name=\"s\" sheetId=\"1\"/></sheets></workbook>");
+  z.begin("xl/sharedStrings.xml");
+  z.write("<sst>");
+  if (which == 1) {
+    const std::string si = "<si><t>" + std::string(1000, 'x') + "</t></si>";
+    std::string block;
+    while (block.size() < (1 << 20)) block += si;
+    for (int i = 0; i < 1024; ++i) z.write(block);
+  }
+  z.write("</sst>");
+  z.begin("xl/worksheets/sheet1.xml");
+  z.write("<worksheet><sheetData>");
+  if (which == 0) {
+    // Well-formed all through (blanks between elements the reader passes
+    // over), so that all 4 GiB are inflated and read.
+    const std::string blanks = "<x/>" + std::string((1 << 20) - 4, ' ');
+    for (int i = 0; i < 4096; ++i) z.write(blanks);
+  } else if (which == 2) {
+    // The table's header, then a million rows of cells that hold only a
+    // format (random, so that they compress little: about 1 GB on disk,
+    // 2.5 GB of XML): read through and passed over, as rows without values
+    // are.
+    Loaded t;
+    DiscardingDisplay d;
+    if (!loadTable(bench::benchmarkTablePath(), t.state, t.sheet, d).ok()) std::abort();
+    std::string rows = "<row r=\"1\">", name;
+    for (int32_t c = 1; c <= t.state.fieldCount + 1; ++c) {
+      t.sheet.getCell(0, c, name);
+      rows += "<c t=\"inlineStr\"><is><t>" + gbkToUtf8(name) + "</t></is></c>";
+    }
+    rows += "</row>";
+    uint64_t x = 88172645463325252ull;
+    for (int32_t r = 2; r <= 1000000; ++r) {
+      rows += "<row r=\"" + std::to_string(r) + "\">";
+      for (int k = 0; k < 80; ++k) {
+        rows += "<c s=\"";
+        for (int digit = 0; digit < 24; ++digit) {
+          x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+          rows.push_back(static_cast<char>('0' + x % 10));
+        }
+        rows += "\"/>";
+      }
+      rows += "</row>";
+      if (rows.size() >= (1 << 20)) {
+        z.write(rows);
+        rows.clear();
+      }
+    }
+    z.write(rows);
+  }
+  z.write("</sheetData></worksheet>");
+  if (!z.finish() || !f.commit()) std::abort();
+}
+
+void BM_HostileXlsx(benchmark::State& state) {
+  static const char* const kWhat[] = {"a worksheet inflating to 4 GiB", "shared strings of 1 GiB", "a workbook of 1 GB"};
+  const int which = static_cast<int>(state.range(0));
+  const std::string table = bench::benchmarkTablePath();
+  const std::string xlsx = out("hostile.xlsx");
+  writeHostileXlsx(which, xlsx);
+  writeHostile(-1, out("header.csv"));
+  const Run base = dnt({"import", table, out("header.csv"), out("hostile.dnt")});
+  for (auto _ : state) {
+    const Run im = dnt({"import", table, xlsx, out("hostile.dnt")}, out("hostile.out"), out("hostile.err"));
+    state.counters["xlsx_MiB"] = mib(xlsx);
+    state.counters["table_MiB"] = base.peakMiB;
+    state.counters["peak_MiB"] = im.peakMiB;
+    state.counters["over_table_MiB"] = im.peakMiB - base.peakMiB;
+    state.counters["status"] = im.status;
+    state.counters["seconds"] = im.wall;
+    const std::string said = firstLine(out(im.status == 0 ? "hostile.out" : "hostile.err"));
+    size_t cut = std::min<size_t>(said.size(), 240);
+    while (cut < said.size() && (static_cast<unsigned char>(said[cut]) & 0xC0) == 0x80) --cut;
+    state.SetLabel(std::string(kWhat[which]) + ": " + said.substr(0, cut));
+  }
+  std::filesystem::remove(xlsx);
+}
+BENCHMARK(BM_HostileXlsx)->DenseRange(0, 2)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // Hostile CSVs against the benchmark table: each must end in a clear result
 // or refusal, with a peak within twice the CSV plus what the table itself

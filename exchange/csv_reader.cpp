@@ -24,14 +24,7 @@ const Stops kStops;
 
 }  // namespace
 
-size_t MemoryCsvSource::read(char* buf, size_t n) {
-  const size_t take = std::min(n, bytes_.size() - at_);
-  std::memcpy(buf, bytes_.data() + at_, take);
-  at_ += take;
-  return take;
-}
-
-CsvReader::CsvReader(CsvSource& in, size_t maxFields, size_t pieceBytes)
+CsvReader::CsvReader(ByteSource& in, size_t maxFields, size_t pieceBytes)
     : in_(in), maxFields_(maxFields),
       // A small input gets a buffer of about its size, not a whole piece.
       piece_(static_cast<size_t>(std::min<uint64_t>(std::max<size_t>(pieceBytes, 1), std::max<uint64_t>(in.size(), 4096)))) {
@@ -78,6 +71,7 @@ bool CsvReader::fill() {
 
 void CsvReader::endField(size_t start, bool quoted) {
   ++total_;
+  if (rec_.size() > start) filled_ = total_;
   if (quoted) breaks_ += countBreaks(std::string_view(rec_).substr(start));
   if (ends_.size() < maxFields_)
     ends_.push_back(rec_.size());
@@ -95,6 +89,7 @@ CsvReader::Step CsvReader::next() {
   rec_.clear();
   ends_.clear();
   total_ = 0;
+  filled_ = 0;
   breaks_ = 0;
 
   // Blank lines, and the LF of a CRLF that ended the last record.

@@ -25,48 +25,14 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_reader.h"
+#include "exchange/byte_source.h"
 
 namespace dnt {
-
-// Where the reader's bytes come from.
-class CsvSource {
- public:
-  virtual ~CsvSource() = default;
-  // Up to n bytes into buf; 0 at the end, or on failure (failure() says why).
-  virtual size_t read(char* buf, size_t n) = 0;
-  virtual std::string failure() const { return {}; }
-  // The whole size when known in advance (for progress); 0 otherwise.
-  virtual uint64_t size() const { return 0; }
-};
-
-class MemoryCsvSource final : public CsvSource {
- public:
-  explicit MemoryCsvSource(std::string_view bytes) : bytes_(bytes) {}
-  size_t read(char* buf, size_t n) override;
-  uint64_t size() const override { return bytes_.size(); }
-
- private:
-  std::string_view bytes_;
-  size_t at_ = 0;
-};
-
-class FileCsvSource final : public CsvSource {
- public:
-  explicit FileCsvSource(const std::string& fsPath) : file_(fsPath) {}
-  bool ok() const { return file_.ok(); }
-  size_t read(char* buf, size_t n) override { return file_.read(buf, n); }
-  std::string failure() const override { return file_.error(); }
-  uint64_t size() const override { return file_.size(); }
-
- private:
-  FileReader file_;
-};
 
 class CsvReader {
  public:
   static constexpr size_t kDefaultPiece = size_t(1) << 20;
-  explicit CsvReader(CsvSource& in, size_t maxFields = SIZE_MAX, size_t pieceBytes = kDefaultPiece);
+  explicit CsvReader(ByteSource& in, size_t maxFields = SIZE_MAX, size_t pieceBytes = kDefaultPiece);
 
   enum class Step { Record, End, Failed };
   Step next();
@@ -78,6 +44,8 @@ class CsvReader {
   // The current record: its kept fields, and how many it has in all.
   size_t size() const { return ends_.size(); }
   size_t fieldsInRecord() const { return total_; }
+  // One past the last field that is not empty; 0 when all are.
+  size_t filledFields() const { return filled_; }
   std::string_view field(size_t i) const {
     const size_t from = i == 0 ? 0 : ends_[i - 1];
     return std::string_view(rec_.data() + from, ends_[i] - from);
@@ -96,7 +64,7 @@ class CsvReader {
   void endField(size_t start, bool quoted);
   void fail(std::string why);
 
-  CsvSource& in_;
+  ByteSource& in_;
   size_t maxFields_, piece_;
   std::unique_ptr<char[]> buf_;
   size_t pos_ = 0, end_ = 0;
@@ -108,7 +76,7 @@ class CsvReader {
   uint64_t breaks_ = 0;      // line breaks inside the current record's fields
   std::string rec_;          // the kept fields' bytes, one after the other
   std::vector<size_t> ends_;
-  size_t total_ = 0;
+  size_t total_ = 0, filled_ = 0;
   std::string error_;
 };
 

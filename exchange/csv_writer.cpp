@@ -7,13 +7,13 @@ bool needsQuotes(std::string_view f) {
   if (f.empty()) return false;
   if (f.front() == ' ' || f.front() == '\t' || f.back() == ' ' || f.back() == '\t') return true;
   for (char c : f)
-    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+    if (c == ',' || c == '"' || c == '\r' || c == '\n' || c == '\t' || c == ';') return true;
   return false;
 }
 }  // namespace
 
-void appendCsvField(std::string& out, std::string_view field) {
-  if (!needsQuotes(field)) {
+void appendCsvField(std::string& out, std::string_view field, bool alwaysQuoted) {
+  if (!alwaysQuoted && !needsQuotes(field)) {
     out.append(field);
     return;
   }

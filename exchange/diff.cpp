@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "exchange/cell_values.h"
 #include "exchange/row_ids.h"
 #include "sheet/value_check.h"
 #include "tablefile/loaded_table.h"
@@ -19,7 +20,7 @@ constexpr int32_t kProgressEvery = 4096;
 struct Side {
   Side(TableRef ref)
       : sheet(ref.sheet), state(ref.state), t(loadedBase(ref.state, ref.sheet)), F(ref.state.fieldCount),
-        R(ref.state.rowCount), ids(ref.state, ref.sheet) {
+        R(ref.state.rowCount), ids(ref.state, ref.sheet), values(ref.state, ref.sheet) {
     columnOriginal.resize(static_cast<size_t>(F) + 2);
     allOriginal = t != nullptr;
     for (int32_t c = 1; c <= F + 1; ++c) {
@@ -35,18 +36,14 @@ struct Side {
     return s;
   }
   // The single a real cell holds: its loaded bits, or what its text saves as.
-  uint32_t singleBits(int32_t r, int32_t c, const std::string& text) const {
-    if (original(r, c)) return t->u32At(t->fieldOffset(r, c - 2));
-    uint32_t word = 0;
-    checkStorable(FieldKind::Real, text, &word);
-    return word;
-  }
+  uint32_t singleBits(int32_t r, int32_t c, const std::string& text) const { return values.word(r, c, &text).value_or(0); }
 
   const Sheet& sheet;
   const TableState& state;
   const LoadedTable* t;
   int32_t F, R;
   RowIds ids;
+  CellValues values;
   std::vector<bool> columnOriginal;  // by sheet column
   bool allOriginal = false;
 };

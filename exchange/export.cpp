@@ -1,5 +1,7 @@
 #include "exchange/export.h"
 
+#include <vector>
+
 #include "exchange/csv_writer.h"
 #include "platform/atomic_file.h"
 #include "sheet/value_check.h"
@@ -12,7 +14,7 @@ constexpr size_t kWriteEvery = size_t(1) << 20;
 }  // namespace
 
 ExportResult exportCsv(const TableState& state, const Sheet& sheet, const std::string& fsPath,
-                       CsvEncoding encoding, Progress* progress) {
+                       CsvEncoding encoding, Progress* progress, bool textQuoted) {
   ExportResult result;
   const int32_t F = state.fieldCount, R = state.rowCount;
   if (F < 0 || R < 0 || sheet.rowCount() <= R || sheet.columnCount() < F + 2) {
@@ -23,14 +25,20 @@ ExportResult exportCsv(const TableState& state, const Sheet& sheet, const std::s
   const bool utf8 = encoding == CsvEncoding::Utf8;
   std::string out, text, converted;
   if (utf8) out.append(kUtf8Bom);
+  // Columns quoted whatever they hold: with textQuoted, the text fields (and
+  // the header, all of it).
+  std::vector<bool> quoted(static_cast<size_t>(F) + 2, false);
+  for (int32_t c = 2; c <= F + 1 && textQuoted; ++c)
+    quoted[static_cast<size_t>(c)] = fieldKindOfColumn(state.columnTypes, c) == FieldKind::Text;
   for (int32_t r = 0; r <= R && file.ok(); ++r) {
     for (int32_t c = 1; c <= F + 1; ++c) {
       if (c > 1) out.push_back(',');
       sheet.getCell(r, c, text);
+      const bool always = textQuoted && (r == 0 || quoted[static_cast<size_t>(c)]);
       if (!utf8 || isAscii(text)) {
-        appendCsvField(out, text);
+        appendCsvField(out, text, always);
       } else if (gbkToUtf8Exact(text, converted)) {
-        appendCsvField(out, converted);
+        appendCsvField(out, converted, always);
       } else if (result.lossyCells++ == 0) {
         result.firstLossyRow = r;
         result.firstLossyColumn = c;

@@ -9,6 +9,10 @@
 // naming the first such cell and their count. GBK writes the texts' bytes as
 // they are, without a mark, and never refuses a cell.
 //
+// With textQuoted, every cell of a text field (and every name of the header)
+// is quoted, so that a spreadsheet told to take quoted fields as text
+// ("Format quoted field as text") keeps "00123" or "1e5" as they are.
+//
 // The file is written through an AtomicFile: under its name there is either
 // the whole CSV or nothing new. The sheet is only read.
 #pragma once
@@ -37,6 +41,6 @@ struct ExportResult {
 
 // Progress counts records (the header included).
 ExportResult exportCsv(const TableState& state, const Sheet& sheet, const std::string& fsPath,
-                       CsvEncoding encoding, Progress* progress = nullptr);
+                       CsvEncoding encoding, Progress* progress = nullptr, bool textQuoted = false);
 
 }  // namespace dnt

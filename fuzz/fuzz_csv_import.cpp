@@ -32,27 +32,7 @@ using namespace dnt;
 
 namespace {
 
-struct Table {
-  fuzz::ScratchFile file;
-  std::string bytes;
-  TableState state;
-  Sheet sheet;
-  RecordingDisplay display;
-  std::vector<std::string> texts;  // every cell as loaded, row by row from column 1
-
-  explicit Table(std::string b) : bytes(std::move(b)) {
-    display.keepStrips = false;
-    LoadResult r = loadTable(file.set(bytes), state, sheet, display, fuzz::fuzzLimits());
-    FUZZ_CHECK(r.ok(), "the fuzz table does not load: %s", r.reason.c_str());
-    texts = allTexts();
-  }
-  std::vector<std::string> allTexts() const {
-    std::vector<std::string> out;
-    for (int32_t r = 0; r <= state.rowCount; ++r)
-      for (int32_t c = 1; c <= state.fieldCount + 1; ++c) out.push_back(sheet.cell(r, c).value_or("?"));
-    return out;
-  }
-};
+using Table = fuzz::SubjectTable;
 
 Table& uniqueIds() {
   static Table t(TableBuilder()
@@ -149,7 +129,7 @@ Plain readPlainly(std::string_view s) {
 
 void sameReading(std::string_view csv, size_t piece) {
   const Plain want = readPlainly(csv);
-  MemoryCsvSource src(csv);
+  MemorySource src(csv);
   CsvReader reader(src, SIZE_MAX, piece);
   size_t k = 0;
   CsvReader::Step step;

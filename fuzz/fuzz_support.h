@@ -1,6 +1,7 @@
 // Shared by the fuzz targets: a scratch file to hand the loader a path, the
-// small cell budget of the fuzz build, a plain decoder to compare the loader
-// with, and a check that aborts so libFuzzer keeps the input.
+// small cell budget of the fuzz build, the table an import target imports
+// into, a plain decoder to compare the loader with, and a check that aborts
+// so libFuzzer keeps the input.
 #pragma once
 
 #include <algorithm>
@@ -95,6 +96,31 @@ struct Session {
   Sheet sheet;
   RecordingDisplay display;
   Session() { display.keepStrips = false; }
+};
+
+// A table a target imports into, loaded once from bytes: its file (which
+// must never be written), the loaded state and sheet, and every cell's text
+// as loaded, row by row from column 1, to see it given back.
+struct SubjectTable {
+  ScratchFile file;
+  std::string bytes;
+  TableState state;
+  Sheet sheet;
+  RecordingDisplay display;
+  std::vector<std::string> texts;
+
+  explicit SubjectTable(std::string b) : bytes(std::move(b)) {
+    display.keepStrips = false;
+    LoadResult r = loadTable(file.set(bytes), state, sheet, display, fuzzLimits());
+    FUZZ_CHECK(r.ok(), "the fuzz table does not load: %s", r.reason.c_str());
+    texts = allTexts();
+  }
+  std::vector<std::string> allTexts() const {
+    std::vector<std::string> out;
+    for (int32_t r = 0; r <= state.rowCount; ++r)
+      for (int32_t c = 1; c <= state.fieldCount + 1; ++c) out.push_back(sheet.cell(r, c).value_or("?"));
+    return out;
+  }
 };
 
 // The table decoded field by field in the most direct way, reading zeros past

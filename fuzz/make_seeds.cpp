@@ -1,7 +1,7 @@
 // Writes the seed corpora of the fuzz targets, every table made from bytes
 // with TableBuilder:  make_seeds OUT  creates OUT/loader, OUT/values, OUT/ini,
-// OUT/paths, OUT/csv_import and OUT/csv_roundtrip (the round-trip target
-// starts from OUT/loader).
+// OUT/paths, OUT/csv_import, OUT/csv_roundtrip and OUT/xlsx_import (the
+// round-trip target starts from OUT/loader).
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tablefile/table_builder.h"
+#include "tests/support/zip_fixture.h"
 
 using dnt::TableBuilder;
 
@@ -305,6 +306,48 @@ void csvImportSeeds() {
   for (const auto& seed : seeds) put(C, seed.name, std::string(1, static_cast<char>(seed.flags)) + seed.csv);
 }
 
+// Workbooks for fuzz_xlsx_import: a flags byte (bit 0 the archive itself,
+// else members: a byte naming the part, two bytes of length, the bytes; bit
+// 1 deflated), for its table of 名称 (text), HP, Speed, Skip.
+void xlsxImportSeeds() {
+  const std::string X = "xlsx_import";
+  const std::string rels = "<Relationships><Relationship Id=\"r1\" Type=\"x/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
+  const std::string workbook = "<workbook xmlns:r=\"r\"><sheets><sheet name=\"s\" sheetId=\"1\" r:id=\"a\"/></sheets></workbook>";
+  const std::string wbRels = "<Relationships><Relationship Id=\"a\" Type=\"x/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+                             "<Relationship Id=\"b\" Type=\"x/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>";
+  const std::string shared = "<sst><si><t>_RowID</t></si><si><t>\xE5\x90\x8D\xE7\xA7\xB0</t></si><si><t>HP</t></si>"
+                             "<si><r><t>Sp</t></r><r><t>eed</t></r></si><si><t>Skip</t></si><si><t>a_x000D_\nb</t></si></sst>";
+  const std::string header = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+                             "<c r=\"C1\" t=\"s\"><v>2</v></c><c r=\"D1\" t=\"s\"><v>3</v></c><c r=\"E1\" t=\"s\"><v>4</v></c></row>";
+  const std::string sheets[] = {
+      "<worksheet><sheetData>" + header +
+          "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"B2\"><v>123</v></c><c r=\"C2\"><v>1.5</v></c><c r=\"D2\"><v>0.1</v></c></row>"
+          "<row r=\"4\"><c r=\"A4\"><v>3</v></c><c r=\"B4\" t=\"s\"><v>5</v></c><c r=\"C4\" t=\"e\"><v>#N/A</v></c>"
+          "<c r=\"D4\" t=\"b\"><v>1</v></c></row></sheetData></worksheet>",
+      "<x:worksheet xmlns:x=\"m\"><x:sheetData>" + header +
+          "<x:row><x:c t=\"inlineStr\"><x:is><x:t>2</x:t></x:is></x:c><x:c t=\"str\"><x:f>A1</x:f><x:v>&#x9F99;</x:v></x:c>"
+          "<x:c><x:v>-7</x:v></x:c><x:c><x:v>1234567</x:v></x:c></x:row></x:sheetData></x:worksheet>",
+  };
+  auto member = [](int part, const std::string& bytes) {
+    std::string m(1, static_cast<char>(part));
+    m.push_back(static_cast<char>(bytes.size() & 0xFF));
+    m.push_back(static_cast<char>(bytes.size() >> 8));
+    return m + bytes;
+  };
+  int n = 0;
+  for (const std::string& sheet : sheets) {
+    const std::string members = member(1, rels) + member(2, workbook) + member(3, wbRels) + member(4, sheet) + member(5, shared);
+    put(X, "stored-" + std::to_string(n), std::string(1, '\0') + members);
+    put(X, "deflated-" + std::to_string(n), std::string(1, '\2') + members);
+    put(X, "archive-" + std::to_string(n),
+        std::string(1, '\1') + dnt::testing::storedZip({{"_rels/.rels", rels}, {"xl/workbook.xml", workbook},
+                                                         {"xl/_rels/workbook.xml.rels", wbRels},
+                                                         {"xl/worksheets/sheet1.xml", sheet}, {"xl/sharedStrings.xml", shared}}));
+    ++n;
+  }
+  put(X, "no-relationships", std::string(1, '\0') + member(4, sheets[0]) + member(5, shared));
+}
+
 // Raw bytes for fuzz_csv_roundtrip, which builds its tables from them.
 void csvRoundTripSeeds() {
   uint32_t x = 12345;
@@ -337,6 +380,7 @@ int main(int argc, char** argv) {
   pathSeeds();
   csvImportSeeds();
   csvRoundTripSeeds();
+  xlsxImportSeeds();
   std::printf("make_seeds: %d seeds in %s\n", written, outRoot.c_str());
   return 0;
 }

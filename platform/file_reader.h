@@ -59,6 +59,10 @@ class FileReader {
   // had when it was opened: something wrote to it meanwhile. True, with ok()
   // false, when they cannot be read.
   bool changedSinceOpen();
+  // Moves to offset from the start, for readers that jump about a file (a
+  // zip archive's directory at its end, then each member); false with ok()
+  // false when the system refuses.
+  bool seek(uint64_t offset);
 
  private:
   // Keeps the first failure and closes the file. err: errno, or on Windows

@@ -5,6 +5,7 @@
 // codec decides what a table text means.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,9 @@ bool utf8ToGbk(std::string_view utf8, std::string& out);
 // Like utf8ToGbk, for texts known to be convertible (the system's own texts);
 // unconvertible characters become '?'.
 std::string utf8ToGbkLossy(std::string_view utf8);
+
+// Appends the character cp (at most U+10FFFF) as UTF-8.
+void appendUtf8(std::string& out, uint32_t cp);
 
 // Length of the well-formed UTF-8 sequence at the start of s (overlongs,
 // surrogates and values above U+10FFFF are not), or 0.

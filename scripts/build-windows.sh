@@ -12,7 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/windows/apt.sh
-need_packages g++-mingw-w64-x86-64-posix wine64 cmake ninja-build qt6-base-dev qt6-base-dev-tools \
+need_packages g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 cmake ninja-build qt6-base-dev qt6-base-dev-tools \
   qt6-translations-l10n xvfb xauth xdotool xclip imagemagick fonts-wqy-microhei zip unzip
 
 started=$(date +%s)

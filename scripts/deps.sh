@@ -2,7 +2,8 @@
 # Installs the Debian 12 packages the build and the tests need, when missing.
 set -euo pipefail
 packages=(build-essential cmake ninja-build qt6-base-dev libgtest-dev libbenchmark-dev
-          qt6-translations-l10n
+          qt6-translations-l10n zlib1g-dev libz-mingw-w64-dev
+          libreoffice-calc-nogui python3-uno
           xvfb xauth fonts-wqy-microhei imagemagick xdotool openbox wmctrl
           clang libclang-rt-14-dev locales exfatprogs exfat-fuse
           g++-mingw-w64-x86-64-posix wine64)

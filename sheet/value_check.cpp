@@ -1,5 +1,6 @@
 #include "sheet/value_check.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -165,6 +166,19 @@ std::string quotedForMessage(std::string_view gbk) {
   }
   std::string s = "“" + gbkToUtf8(gbk.substr(0, end));
   if (end < gbk.size()) s += "…";
+  return s + "”";
+}
+
+std::string quotedUtf8ForMessage(std::string_view utf8) {
+  constexpr size_t kShown = 40;
+  size_t end = 0;
+  while (end < utf8.size()) {
+    const size_t n = std::max<size_t>(1, utf8SequenceLength(utf8.substr(end)));
+    if (end + n > kShown) break;
+    end += n;
+  }
+  std::string s = "“" + std::string(utf8.substr(0, end));
+  if (end < utf8.size()) s += "…";
   return s + "”";
 }
 

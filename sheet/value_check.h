@@ -66,5 +66,7 @@ std::string describeCell(const Sheet& sheet, int32_t row, int32_t col);
 // A GBK text quoted for a message: UTF-8 between “ and ”, cut at a character
 // boundary after about 40 bytes.
 std::string quotedForMessage(std::string_view gbk);
+// The same for a UTF-8 text (cut at a character too).
+std::string quotedUtf8ForMessage(std::string_view utf8);
 
 }  // namespace dnt

@@ -23,7 +23,7 @@ struct Read {
 };
 
 Read readAll(std::string_view bytes, size_t piece = CsvReader::kDefaultPiece, size_t maxFields = SIZE_MAX) {
-  MemoryCsvSource src(bytes);
+  MemorySource src(bytes);
   CsvReader reader(src, maxFields, piece);
   Read out;
   CsvReader::Step s;
@@ -105,7 +105,7 @@ TEST(CsvReader, NotesAUtf16ByteOrderMark) {
 }
 
 TEST(CsvReader, CountsFieldsPastTheLimitWithoutKeepingThem) {
-  MemoryCsvSource src("a,b,c,d\r\n\"x\ny\",2\r\n");
+  MemorySource src("a,b,c,d\r\n\"x\ny\",2\r\n");
   CsvReader reader(src, 2, 3);
   ASSERT_EQ(reader.next(), CsvReader::Step::Record);
   EXPECT_EQ(reader.size(), 2u);

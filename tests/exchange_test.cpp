@@ -130,7 +130,7 @@ std::vector<Change> changesOf(const ImportPlan& plan) {
 }
 
 ImportResult plan(const TableOnSheet& t, std::string_view csv, ImportPlan& p, CsvEncoding e = CsvEncoding::Utf8) {
-  MemoryCsvSource src(csv);
+  MemorySource src(csv);
   return planImport(t.state, t.sheet, src, e, p);
 }
 
@@ -150,7 +150,7 @@ TEST(Import, PlansOnlyTheCellsWhoseTextOrValueChanged) {
       {"records in any order, some left out",
        kHeaderUtf8 + "1003, pad ,7,nan,\r\n1002,凤,-7,2.5,\r\n",
        {{3, 3, "7"}, {2, 2, "\xB7\xEF"}, {2, 4, "2.5"}}},
-      {"a text given back with other line breaks", kHeaderUtf8 + "1001,\"a,\"\"b\"\"\nc\",5,0.1,\r\n", {{1, 2, "a,\"b\"\nc"}}},
+      {"a text given back with other line breaks is held back, not changed", kHeaderUtf8 + "1001,\"a,\"\"b\"\"\nc\",5,0.1,\r\n", {}},
       {"the _RowID of a record matched by it never changes", kHeaderUtf8 + "1002.0,龙,-7,1.235e-005,\r\n", {}},
       {"GBK", kHeaderGbk + "1002," + kDragon + ",8,1.235e-005,\r\n", {{2, 3, "8"}}, CsvEncoding::Gbk},
       {"a header only", kHeaderUtf8, {}},

@@ -110,7 +110,11 @@ TEST(ExchangeTool, ASpreadsheetsEditsLandInTheirCells) {
   dir.write("edit.csv", "_RowID,name,hp,rate\n3,c,30,2.50\n1,\"a, renamed\",10.0,5E-01\n");
   ToolRun r = runTool("import in.dnt edit.csv out.dnt", dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "changed 1 cell in 1 record\n");
+  EXPECT_EQ(r.out,
+            "changed 1 cell in 1 record\n"
+            "CSV 的编码：UTF-8（自动识别）\n"
+            "字段“name”：改动 1 个单元格\n"
+            "文件中缺少 1 条记录：未删除（_RowID 2）\n");
   EXPECT_EQ(readFile(dir / "out.dnt"), TableBuilder().header(3, 3).field("name", 1).field("hp", 3).field("rate", 5)
                                            .i32(1).text("a, renamed").i32(10).f32(0.5f)
                                            .i32(2).text("b").i32(20).f32(0.000012345678f)
@@ -120,9 +124,80 @@ TEST(ExchangeTool, ASpreadsheetsEditsLandInTheirCells) {
   dir.write("gbk.csv", "_RowID,name,hp,rate\r\n2,\xC1\xFA,-20,1\r\n");
   r = runTool("import in.dnt gbk.csv out.dnt --encoding GBK", dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "changed 3 cells in 1 record\n");
+  EXPECT_EQ(r.out,
+            "changed 3 cells in 1 record\n"
+            "字段“name”：改动 1 个单元格\n"
+            "字段“hp”：改动 1 个单元格\n"
+            "字段“rate”：改动 1 个单元格\n"
+            "文件中缺少 2 条记录：未删除（_RowID 1、3）\n");
   ToolRun show = runTool("show out.dnt", dir.path());
   EXPECT_EQ(show.out, "_RowID\tname\thp\trate\n1\ta\t10\t0.5\n2\t龙\t-20\t1\n3\tc\t30\t2.5\n");
+}
+
+TEST(ExchangeTool, AWorkbookRoundTripGivesWhatResaveWrites) {
+  struct Case {
+    const char* what;
+    std::string table;
+    bool fits;  // whether a workbook carries it
+  } cases[] = {
+      {"odd values", oddTable(), true},
+      {"texts that are not GBK", notGbkTable(), false},
+      {"a truncated file", truncatedTable(), true},
+      {"repeated ids", repeatedIdsTable(), true},
+      {"no fields, no records", TableBuilder().header(0, 0).take(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.write("in.dnt", c.table);
+    ASSERT_EQ(runTool("resave in.dnt resaved.dnt", dir.path()).status, 0);
+    ToolRun ex = runTool("export in.dnt t.xlsx", dir.path());
+    if (!c.fits) {
+      EXPECT_EQ(ex.status, 1);
+      EXPECT_NE(ex.err.find("--format csv --encoding gbk"), std::string::npos) << ex.err;
+      EXPECT_FALSE(dnt_test::exists(dir / "t.xlsx"));
+      continue;
+    }
+    ASSERT_EQ(ex.status, 0) << ex.err;
+    ToolRun im = runTool("import in.dnt t.xlsx out.dnt", dir.path());
+    ASSERT_EQ(im.status, 0) << im.err;
+    EXPECT_NE(im.out.find("changed 0 cells in 0 records\n"), std::string::npos) << im.out;
+    EXPECT_EQ(readFile(dir / "out.dnt"), readFile(dir / "resaved.dnt"));
+    // --format chooses whatever the names say.
+    ASSERT_EQ(runTool("export in.dnt t.bin --format xlsx", dir.path()).status, 0);
+    EXPECT_EQ(readFile(dir / "t.bin"), readFile(dir / "t.xlsx"));
+    EXPECT_EQ(runTool("import in.dnt t.bin out2.dnt --format xlsx", dir.path()).status, 0);
+  }
+}
+
+TEST(ExchangeTool, HeldBackCellsGoInWhenAskedAndADryRunWritesNothing) {
+  TempDir dir;
+  dir.write("in.dnt", TableBuilder().header(2, 2).field("code", 1).field("n", 3)
+                          .i32(1).text("00123").i32(5)
+                          .i32(2).text("b").i32(6)
+                          .endMarker().take());
+  dir.write("edit.csv", "_RowID,code,n\n1,123,5.5\n2,c,6\n");
+  ToolRun dry = runTool("import in.dnt edit.csv --dry-run", dir.path());
+  ASSERT_EQ(dry.status, 0) << dry.err;
+  EXPECT_EQ(dry.out,
+            "would change 1 cell in 1 record (dry run: nothing written)\n"
+            "CSV 的编码：UTF-8（自动识别）\n"
+            "字段“code”：改动 1 个单元格，保留 1 个电子表格改写的单元格\n"
+            "字段“n”：改动 0 个单元格，1 个整数舍去了小数部分\n"
+            "保留了 1 个看来是电子表格自行改写的单元格，没有导入（加上 --accept-rewrites 可导入它们）：\n"
+            "  第 1 条记录（_RowID 1）的字段“code”：“00123” → “123”（同一个数换了写法）\n"
+            "1 个整数单元格舍去了小数部分\n");
+  EXPECT_FALSE(dnt_test::exists(dir / "out.dnt"));
+  ToolRun held = runTool("import in.dnt edit.csv out.dnt", dir.path());
+  ASSERT_EQ(held.status, 0) << held.err;
+  EXPECT_EQ(runTool("show out.dnt", dir.path()).out, "_RowID\tcode\tn\n1\t00123\t5\n2\tc\t6\n");
+  ToolRun all = runTool("import in.dnt edit.csv out2.dnt --accept-rewrites", dir.path());
+  ASSERT_EQ(all.status, 0) << all.err;
+  EXPECT_EQ(all.out.substr(0, all.out.find('\n')), "changed 2 cells in 2 records");
+  EXPECT_EQ(runTool("show out2.dnt", dir.path()).out, "_RowID\tcode\tn\n1\t123\t5\n2\tc\t6\n");
+  for (const char* usage : {"export in.dnt t.xlsx --encoding gbk", "export in.dnt t.xlsx --text-quoted",
+                            "export in.dnt t.csv --format ods", "import in.dnt edit.csv", "import in.dnt t.xlsx o.dnt --force-encoding"})
+    EXPECT_EQ(runTool(usage, dir.path()).status, 2) << usage;
 }
 
 TEST(ExchangeTool, RefusalsWriteNothingAndUsageErrorsSayHow) {
@@ -236,8 +311,8 @@ TEST(ExchangeTool, DiffPrintsLinesOrCsvAndAnswersWithItsStatus) {
     EXPECT_EQ(r.err.rfind("dnt: ", 0), 0u) << r.err;
   }
   r = runTool("--help");
-  EXPECT_NE(r.out.find("dnt export FILE OUT.csv"), std::string::npos);
-  EXPECT_NE(r.out.find("dnt import FILE IN.csv OUT"), std::string::npos);
+  EXPECT_NE(r.out.find("dnt export FILE OUT.xlsx|OUT.csv"), std::string::npos);
+  EXPECT_NE(r.out.find("dnt import FILE IN.xlsx|IN.csv OUT"), std::string::npos);
   EXPECT_NE(r.out.find("0 same, 1 different, 2 trouble"), std::string::npos);
 }
 

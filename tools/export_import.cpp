@@ -1,54 +1,84 @@
-// dnt export / dnt import: the table as CSV for a spreadsheet, and the
-// spreadsheet's CSV back into a copy of the table, through the same core as
-// the window's export and import.
+// dnt export / dnt import: the table as a workbook or a CSV for a
+// spreadsheet, and the spreadsheet's file back into a copy of the table,
+// through the same core as the window's export and import.
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <optional>
 
+#include "app/import_report.h"
 #include "exchange/export.h"
 #include "exchange/import.h"
+#include "exchange/xlsx_export.h"
 #include "tools/command.h"
 
 namespace dnt::tool {
 namespace {
 
-// Takes "--encoding NAME" out of args; false (after a usage message) when it
-// is malformed or given twice.
-bool takeEncoding(std::vector<std::string>& args, const char* command, CsvEncoding& encoding, int& status) {
-  std::optional<CsvEncoding> chosen;
+// The options of export and import, taken out of args.
+struct Options {
+  std::optional<CsvEncoding> encoding;
+  std::optional<ImportFormat> format;
+  bool textQuoted = false, forceEncoding = false, acceptRewrites = false, dryRun = false;
+};
+
+// flags: the switches the command takes besides --encoding and --format.
+bool takeOptions(std::vector<std::string>& args, const std::string& command, const std::vector<std::string>& flags,
+                 Options& o, int& status) {
   std::vector<std::string> rest;
+  bool formatGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] != "--encoding") {
-      if (args[i].starts_with("--")) {
-        status = usageError(std::string(command) + ": unknown option " + args[i]);
-        return false;
-      }
-      rest.push_back(args[i]);
+    const std::string& a = args[i];
+    if (!a.starts_with("--")) {
+      rest.push_back(a);
       continue;
     }
-    std::optional<CsvEncoding> e;
-    if (i + 1 < args.size()) e = csvEncodingNamed(args[++i]);
-    if (!e || chosen) {
-      status = usageError(std::string(command) + ": --encoding takes utf-8 or gbk, once");
+    if (a == "--encoding") {
+      std::optional<CsvEncoding> e;
+      if (i + 1 < args.size()) e = csvEncodingNamed(args[++i]);
+      if (!e || o.encoding) {
+        status = usageError(command + ": --encoding takes utf-8 or gbk, once");
+        return false;
+      }
+      o.encoding = e;
+    } else if (a == "--format") {
+      const std::string f = i + 1 < args.size() ? args[++i] : "";
+      if ((f != "xlsx" && f != "csv") || formatGiven) {
+        status = usageError(command + ": --format takes xlsx or csv, once");
+        return false;
+      }
+      formatGiven = true;
+      o.format = f == "xlsx" ? ImportFormat::Xlsx : ImportFormat::Csv;
+    } else if (std::find(flags.begin(), flags.end(), a) != flags.end()) {
+      if (a == "--text-quoted") o.textQuoted = true;
+      if (a == "--force-encoding") o.forceEncoding = true;
+      if (a == "--accept-rewrites") o.acceptRewrites = true;
+      if (a == "--dry-run") o.dryRun = true;
+    } else {
+      status = usageError(command + ": unknown option " + a);
       return false;
     }
-    chosen = e;
   }
   args = std::move(rest);
-  encoding = chosen.value_or(CsvEncoding::Utf8);
   return true;
 }
 
 int exportCommand(std::vector<std::string>& args) {
-  CsvEncoding encoding;
+  Options o;
   int status = 0;
-  if (!takeEncoding(args, "export", encoding, status)) return status;
-  if (args.size() != 2) return usageError("export takes FILE and OUT.csv");
+  if (!takeOptions(args, "export", {"--text-quoted"}, o, status)) return status;
+  if (args.size() != 2) return usageError("export takes FILE and OUT (.xlsx or .csv)");
   const std::string& in = args[0];
   const std::string& out = args[1];
+  const ImportFormat format = o.format.value_or(importFormatOf(out));
+  if (format == ImportFormat::Xlsx && (o.encoding || o.textQuoted))
+    return usageError("export: --encoding and --text-quoted are for CSV; a workbook has neither");
   if (refuseSameFile(in, out)) return 1;
   Loaded t;
   if (!load(in, t, false)) return 1;
-  const ExportResult r = exportCsv(t.state, t.sheet, out, encoding);
+  const ExportResult r = format == ImportFormat::Xlsx
+                             ? exportXlsx(t.state, t.sheet, out)
+                             : exportCsv(t.state, t.sheet, out, o.encoding.value_or(CsvEncoding::Utf8), nullptr, o.textQuoted);
   if (!r.ok()) {
     std::fprintf(stderr, "dnt: %s: %s\n", out.c_str(), r.reason.c_str());
     return 1;
@@ -57,20 +87,27 @@ int exportCommand(std::vector<std::string>& args) {
 }
 
 int importCommand(std::vector<std::string>& args) {
-  CsvEncoding encoding;
+  Options o;
   int status = 0;
-  if (!takeEncoding(args, "import", encoding, status)) return status;
-  if (args.size() != 3) return usageError("import takes FILE, IN.csv and OUT");
+  if (!takeOptions(args, "import", {"--force-encoding", "--accept-rewrites", "--dry-run"}, o, status)) return status;
+  if (args.size() != 3 && !(o.dryRun && args.size() == 2))
+    return usageError("import takes FILE, IN (.xlsx or .csv) and OUT (OUT may be left out with --dry-run)");
   const std::string& in = args[0];
-  const std::string& csv = args[1];
-  const std::string& out = args[2];
-  if (refuseSameFile(in, out) || refuseSameFile(csv, out)) return 1;
+  const std::string& file = args[1];
+  const std::string out = args.size() == 3 ? args[2] : "";
+  const ImportFormat format = o.format.value_or(importFormatOf(file));
+  if (format == ImportFormat::Xlsx && (o.encoding || o.forceEncoding))
+    return usageError("import: --encoding and --force-encoding are for CSV; a workbook's text is always Unicode");
+  if (!out.empty() && (refuseSameFile(in, out) || refuseSameFile(file, out))) return 1;
   Loaded t;
   if (!load(in, t, false)) return 1;
+  ImportOptions options;
+  options.encoding = o.encoding;
+  options.forceEncoding = o.forceEncoding;
   ImportPlan plan;
-  const ImportResult r = planImportFile(t.state, t.sheet, csv, encoding, plan);
+  const ImportResult r = planImportFile(t.state, t.sheet, file, plan, options, nullptr, format);
   if (!r.ok()) {
-    std::fprintf(stderr, "dnt: %s: %s\n", csv.c_str(), r.reason.c_str());
+    std::fprintf(stderr, "dnt: %s: %s\n", file.c_str(), r.reason.c_str());
     return 1;
   }
   std::string matching;
@@ -79,26 +116,40 @@ int importCommand(std::vector<std::string>& args) {
                                      std::to_string(*plan.repeatedId) + " is held by more than one record)"
                                : "records matched by position: the _RowID of record " +
                                      std::to_string(plan.unreadableRow) + " is not a number the file can hold";
-  const auto [cells, records] = applyImport(plan, t.sheet);
-  if (!saveLoaded(t, out)) return 1;
+  ImportReportOptions report;
+  report.acceptHint = "加上 --accept-rewrites ";
+  report.heldBackApplied = o.acceptRewrites;
+  const std::vector<std::string> summary = importReport(plan, t.sheet, report);
+  const auto all = [](int32_t, int32_t) { return true; };
+  const auto [cells, records] =
+      applyImport(plan, t.sheet, nullptr, false, o.acceptRewrites ? std::function<bool(int32_t, int32_t)>(all) : nullptr);
+  if (!o.dryRun && !saveLoaded(t, out)) return 1;
   Out lines;
   if (!matching.empty()) lines.line(matching);
-  lines.line("changed " + std::to_string(cells) + (cells == 1 ? " cell" : " cells") + " in " +
-             std::to_string(records) + (records == 1 ? " record" : " records"));
+  lines.line(std::string(o.dryRun ? "would change " : "changed ") + std::to_string(cells) +
+             (cells == 1 ? " cell" : " cells") + " in " + std::to_string(records) + (records == 1 ? " record" : " records") +
+             (o.dryRun ? " (dry run: nothing written)" : ""));
+  for (const std::string& s : summary) lines.line(s);
   return lines.flush() ? 0 : 1;
 }
 
 struct Register {
   Register() {
-    registerCommand({"export", "usage: dnt export FILE OUT.csv [--encoding utf-8|gbk]\n"
-                               "       the table as CSV: a header line (_RowID and the field names), then\n"
-                               "       one line per record with every cell's text as the window shows it;\n"
-                               "       UTF-8 with a byte order mark, or with gbk the texts' own bytes\n",
+    registerCommand({"export", "usage: dnt export FILE OUT.xlsx|OUT.csv [--format xlsx|csv] [--encoding utf-8|gbk] [--text-quoted]\n"
+                               "       the table as a workbook (.xlsx: texts as text cells, numbers as numbers,\n"
+                               "       the header row frozen) or a CSV (a header line, then one line per\n"
+                               "       record with every cell's text as the window shows it; UTF-8 with a\n"
+                               "       byte order mark, or with gbk the texts' own bytes; --text-quoted puts\n"
+                               "       every text in quotes); the extension chooses, --format overrides it\n",
                      exportCommand});
-    registerCommand({"import", "usage: dnt import FILE IN.csv OUT [--encoding utf-8|gbk]\n"
-                               "       FILE with the changes of IN.csv (as export writes it) saved to OUT;\n"
+    registerCommand({"import", "usage: dnt import FILE IN.xlsx|IN.csv OUT [--format xlsx|csv] [--encoding utf-8|gbk]\n"
+                               "              [--force-encoding] [--accept-rewrites] [--dry-run]\n"
+                               "       FILE with the changes of IN (as export writes it) saved to OUT;\n"
                                "       records matched by _RowID, cells checked as an edit checks them,\n"
-                               "       all or nothing; prints how many cells and records changed\n",
+                               "       all or nothing; a CSV's encoding is detected unless given.\n"
+                               "       Cells a spreadsheet rewrote by itself (\"00123\" -> \"123\", line breaks)\n"
+                               "       are held back and listed unless --accept-rewrites; --dry-run prints\n"
+                               "       the summary and writes nothing\n",
                      importCommand});
   }
 } registerThem;

@@ -68,6 +68,13 @@ size_t FileReader::read(char* buf, size_t n) {
   }
 }
 
+bool FileReader::seek(uint64_t offset) {
+  if (file_ < 0) return false;
+  if (::lseek(static_cast<int>(file_), static_cast<off_t>(offset), SEEK_SET) >= 0) return true;
+  fail(Kind::CannotRead, errno);
+  return false;
+}
+
 void FileReader::fail(Kind kind, unsigned long systemError) {
   const int err = static_cast<int>(systemError);
   const char* english = err ? strerrordesc_np(err) : nullptr;  // English whatever the locale

@@ -74,6 +74,15 @@ size_t FileReader::read(char* buf, size_t n) {
   return got;
 }
 
+bool FileReader::seek(uint64_t offset) {
+  if (file_ == -1) return false;
+  LARGE_INTEGER to;
+  to.QuadPart = static_cast<LONGLONG>(offset);
+  if (SetFilePointerEx(handleOf(file_), to, nullptr, FILE_BEGIN)) return true;
+  fail(Kind::CannotRead, GetLastError());
+  return false;
+}
+
 void FileReader::fail(Kind kind, unsigned long err) {
   keepFailure(kind, err ? win::errorText(err) : "", err ? win::errorText(err, win::Language::User) : "");
 }
