@@ -70,6 +70,8 @@ class ReadingStripText {
   int32_t next_ = -1;
 };
 
+}  // namespace
+
 // Why a file cannot be loaded, for the message box and stderr.
 std::string refusalText(const ReadFailure& f, const LoadLimits& limits) {
   using Kind = ReadFailure::Kind;
@@ -91,8 +93,6 @@ std::string refusalText(const ReadFailure& f, const LoadLimits& limits) {
   }
   return "无法打开文件：" + f.systemText;
 }
-
-}  // namespace
 
 LoadResult loadTable(const std::string& path, TableState& state, Sheet& sheet, Display& display,
                      const LoadLimits& limits) {

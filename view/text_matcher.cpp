@@ -74,11 +74,12 @@ bool TextMatcher::equalAt(std::string_view text, size_t at) const {
   return !danglingLead_ || at + n == text.size();
 }
 
-bool TextMatcher::matches(std::string_view text) const {
+size_t TextMatcher::find(std::string_view text) const {
   const size_t n = needle_.size();
-  if (whole_) return text.size() == n && equalAt(text, 0);
-  if (n == 0) return true;
-  if (text.size() < n) return false;
+  constexpr size_t npos = std::string_view::npos;
+  if (whole_) return text.size() == n && equalAt(text, 0) ? 0 : npos;
+  if (n == 0) return 0;
+  if (text.size() < n) return npos;
   const size_t last = text.size() - n;  // the last place a match can start
   const unsigned char* t = reinterpret_cast<const unsigned char*>(text.data());
   size_t boundary = 0;  // a character boundary at or before the candidate
@@ -89,21 +90,21 @@ bool TextMatcher::matches(std::string_view text) const {
     if (foldFirst_) {
       p = from;
       while (p <= last && static_cast<unsigned char>(t[p] | 0x20) != first_) ++p;
-      if (p > last) return false;
+      if (p > last) return npos;
     } else {
       const void* hit = std::memchr(t + from, first_, last - from + 1);
-      if (!hit) return false;
+      if (!hit) return npos;
       p = static_cast<size_t>(static_cast<const unsigned char*>(hit) - t);
     }
     while (boundary < p) boundary += gbkCharLength(text, boundary);
     if (boundary == p) {
-      if (equalAt(text, p)) return true;
+      if (equalAt(text, p)) return p;
       from = p + 1;
     } else {
       from = boundary;  // p was a trail byte: go on from the next character
     }
   }
-  return false;
+  return npos;
 }
 
 }  // namespace dnt

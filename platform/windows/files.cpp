@@ -46,6 +46,19 @@ bool writeFileBytes(const std::string& path, std::string_view bytes) {
   return true;
 }
 
+FileStamp fileStamp(const std::string& path) {
+  FileStamp s;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!identityOf(path, info)) return s;
+  s.exists = true;
+  s.volume = info.dwVolumeSerialNumber;
+  s.index = uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+  s.size = uint64_t(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
+  s.modified = static_cast<int64_t>(uint64_t(info.ftLastWriteTime.dwHighDateTime) << 32 |
+                                    info.ftLastWriteTime.dwLowDateTime);  // 100 ns units
+  return s;
+}
+
 bool namesSameFile(const std::string& a, const std::string& b) {
   BY_HANDLE_FILE_INFORMATION ia, ib;
   if (identityOf(a, ia) && identityOf(b, ib))
