@@ -4,6 +4,7 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build qt6-base-dev libgtest-dev libbenchmark-dev
           qt6-translations-l10n
           xvfb xauth fonts-wqy-microhei imagemagick xdotool openbox wmctrl
+          desktop-file-utils shared-mime-info
           clang libclang-rt-14-dev locales
           g++-mingw-w64-x86-64-posix wine64)
 missing=()

@@ -3,7 +3,9 @@
 #   first start (no Config.ini): the window with its initial title, the notice
 #   box once with its button in Chinese (确定), Config.ini written;
 #   second start with a table folder: no notice, the table opened from the
-#   list shows its cells (the title names it), a screenshot kept.
+#   list shows its cells (the title names it), a screenshot kept;
+#   third start with a table in a Chinese folder given on the command line
+#   (a drop on dnt-editor.exe, "Open with"): the table opens.
 #
 # Usage: scripts/windows/smoke.sh DNT-EDITOR.EXE SCREENSHOT.PNG
 set -euo pipefail
