@@ -54,7 +54,9 @@ class TextMatcher {
   // For a needle of digits alone, the smallest magnitudes whose texts can
   // hold it.
   uint64_t integerFloor_ = 0;
-  double singleFloor_ = 0;  // for singles of magnitude 1 or more
+  // Digits alone: singles of magnitude in [singleLow_, singleFloor_) cannot
+  // show them.
+  double singleLow_ = 0, singleFloor_ = 0;
 };
 
 }  // namespace dnt
