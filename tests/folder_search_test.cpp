@@ -286,7 +286,9 @@ TEST(FolderSearch, AFileRewrittenWhileItIsReadIsNeverSearchedHalfOldHalfNew) {
     if (hits.empty()) continue;
     ++searched;
     const bool isAlpha = hits[0].text == "alpha";
-    if (t.state == FolderTable::State::Searched) ASSERT_EQ(hits.size(), isAlpha ? 20000u : 15000u);
+    if (t.state == FolderTable::State::Searched) {
+      ASSERT_EQ(hits.size(), isAlpha ? 20000u : 15000u);
+    }
     // The last record of a truncated file may be cut inside its text.
     const size_t whole = t.state == FolderTable::State::Searched ? hits.size() : hits.size() - 1;
     for (size_t k = 0; k < whole; ++k) {

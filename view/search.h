@@ -30,10 +30,10 @@
 
 #include "sheet/sheet.h"
 #include "tablefile/loaded_table.h"
+#include "view/cell_matcher.h"
 #include "view/deadline.h"
 #include "view/grid_pos.h"
 #include "view/row_map.h"
-#include "view/cell_matcher.h"
 #include "view/table_cells.h"
 
 namespace dnt {
