@@ -152,6 +152,25 @@ void fileSearch(std::string& folder, ListSink& list, const SearchOptions& opts,
   Search(list, opts, pump).run(start);
 }
 
+std::vector<std::string> listedTablePaths(std::string folder) {
+  struct Names final : ListSink {
+    std::vector<std::string> all;
+    void addItem(std::string_view text) override { all.emplace_back(text); }
+  } names;
+  fileSearch(folder, names, programSearchOptions(), {});
+  const auto key = [](const std::string& s) {
+    std::string k = s;
+    for (char& c : k) c = asciiLower(c);
+    return k;
+  };
+  std::vector<std::pair<std::string, std::string>> keyed;
+  for (std::string& n : names.all) keyed.emplace_back(key(n), std::move(n));
+  std::sort(keyed.begin(), keyed.end());
+  std::vector<std::string> paths;
+  for (auto& [k, n] : keyed) paths.push_back(folder + n);
+  return paths;
+}
+
 SearchOptions programSearchOptions() {
   SearchOptions o;
   o.pattern = "*.dnt";

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dnt {
 
@@ -54,6 +55,11 @@ void fileSearch(std::string& folder, ListSink& list, const SearchOptions& opts,
 
 // What the program lists: "*.dnt" directly in the folder, bare names.
 SearchOptions programSearchOptions();
+
+// The table files of folder as 列表框1 lists them (the program's search,
+// sorted without regard to the case of ASCII letters, names equal but for
+// case by their bytes), each joined to the folder.
+std::vector<std::string> listedTablePaths(std::string folder);
 
 // The wildcard match of the file search, on bytes: "*" any run, "?" one
 // character (one UTF-8 sequence, or one byte that starts none), anything else

@@ -158,6 +158,12 @@ void WindowLogic::chooseFolder() {
   writeConfig(configPath(), text::kFolderSection, text::kFolderKey, ws_.state.tableFolder);
 }
 
+void WindowLogic::listFolder(std::string fsFolder) {
+  if (searching_) return;
+  ws_.state.tableFolder = std::move(fsFolder);
+  listTableFiles(false);
+}
+
 void WindowLogic::listTableFiles(bool alsoCopies) {
   // The search lets window events run after every entry: keep the user from
   // starting another one or opening from a half-filled list meanwhile.

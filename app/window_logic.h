@@ -67,6 +67,10 @@ class WindowLogic {
   void onCreated();
   void onToolbarItem(int32_t index);
   void onResize();
+  // Lists the table files of fsFolder as the folder command does, without
+  // asking for it and without writing it to Config.ini (a folder given at
+  // start-up).
+  void listFolder(std::string fsFolder);
   // The window is asked to close. True when it may close now; during a file
   // search it may not, and the program ends as soon as the search returns.
   bool onCloseRequested();

@@ -2,10 +2,6 @@
 // machine into the temporary folder and reused by every benchmark.
 #pragma once
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -33,19 +29,15 @@ inline std::string benchmarkTablePath(int rows = 1000000) {
   return path;
 }
 
-// Reads the whole file into a new buffer: what every ratio is measured against.
+// Reads the whole file into a new buffer: what every ratio is measured
+// against. Plain C streams, so that the same read is timed on every system.
 inline size_t plainRead(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY);
-  off_t size = ::lseek(fd, 0, SEEK_END);
-  ::lseek(fd, 0, SEEK_SET);
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return 0;
+  const uint64_t size = std::filesystem::file_size(path);
   std::unique_ptr<char[]> buf(new char[size]);
-  size_t got = 0;
-  while (got < static_cast<size_t>(size)) {
-    ssize_t n = ::read(fd, buf.get() + got, size - got);
-    if (n <= 0) break;
-    got += n;
-  }
-  ::close(fd);
+  const size_t got = std::fread(buf.get(), 1, size, f);
+  std::fclose(f);
   benchmark::DoNotOptimize(buf.get());
   return got;
 }

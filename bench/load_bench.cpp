@@ -1,15 +1,11 @@
 // Loading the 1,000,000 x 50 benchmark table into the sheet, against a plain
-// read of the same file; dnt info as a process against cat of the file;
-// peak memory of a load; making cell texts.
+// read of the same file, in-process; making cell texts. Built for Windows
+// too (scripts/windows/load-bench.sh runs both side by side); the tool as a
+// process and the peak memory of a load are in load_process_bench.
 //
 //   loadTable, in-process    <= 1.5 x  a plain read of the file
-//   dnt info FILE, a process <= 3 x    cat FILE > /dev/null (medians of 5)
+//   Windows (under Wine)     <= 2.5 x  the Linux load, in the same run
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,7 +13,6 @@
 #include <vector>
 
 #include "bench/bench_table.h"
-#include "bench/run_program.h"
 #include "sheet/sheet.h"
 #include "tablefile/loader.h"
 
@@ -57,54 +52,6 @@ void BM_LoadAgainstPlainRead(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadAgainstPlainRead)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
     ->ReportAggregatesOnly(true)->UseRealTime();
-
-// The tool opening the table as a user starts it, against cat of the same
-// file (both with warm caches, output to /dev/null), median of five each.
-void BM_InfoAgainstCat(benchmark::State& state) {
-  const std::string path = bench::benchmarkTablePath();
-  for (auto _ : state) {
-    std::vector<double> info, cat;
-    bench::runProgram({"/bin/cat", path});  // warm the cache
-    for (int i = 0; i < 5; ++i) {
-      const bench::Run c = bench::runProgram({"/bin/cat", path});
-      const bench::Run d = bench::runProgram({DNT_TOOL_PATH, "info", path});
-      if (c.status != 0 || d.status != 0) state.SkipWithError("cat or dnt info failed");
-      cat.push_back(c.wall);
-      info.push_back(d.wall);
-    }
-    std::sort(cat.begin(), cat.end());
-    std::sort(info.begin(), info.end());
-    state.counters["cat_ms"] = cat[2] * 1000;
-    state.counters["info_ms"] = info[2] * 1000;
-    state.counters["ratio"] = info[2] / cat[2];
-  }
-}
-BENCHMARK(BM_InfoAgainstCat)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-
-// Peak resident memory of a child that does nothing but load the table.
-void BM_LoadPeakMemory(benchmark::State& state) {
-  const std::string path = bench::benchmarkTablePath();
-  struct stat st;
-  ::stat(path.c_str(), &st);
-  for (auto _ : state) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      TableState ts;
-      Sheet sheet;
-      DiscardingDisplay display;
-      _exit(loadTable(path, ts, sheet, display).ok() ? 0 : 1);
-    }
-    int status = 0;
-    struct rusage ru;
-    ::wait4(pid, &status, 0, &ru);
-    double peakMb = ru.ru_maxrss / 1024.0;
-    double fileMb = st.st_size / 1048576.0;
-    state.counters["peak_MiB"] = peakMb;
-    state.counters["file_MiB"] = fileMb;
-    state.counters["budget_MiB"] = 2 * fileMb + 64;
-  }
-}
-BENCHMARK(BM_LoadPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Texts of 1,000 cells (20 rows x 50 fields) starting at a row, before and
 // after one column has been rewritten three times over.

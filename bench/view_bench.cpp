@@ -7,6 +7,7 @@
 // runs in 20 ms slices as the window runs it; the longest slice is reported.
 #include <benchmark/benchmark.h>
 
+#include <sys/stat.h>
 #include <time.h>
 
 #include <algorithm>

@@ -90,6 +90,18 @@ bool readSmallFile(const std::string& path, std::string& out, bool& notFound, st
 // Not atomic: for fixtures, seeds and benchmarks (saves use AtomicFile).
 bool writeFileBytes(const std::string& path, std::string_view bytes);
 
+// What a file is at one moment: which file, how long, when last written.
+// Two stamps that differ mean the file was replaced or rewritten between
+// them (or removed: exists false).
+struct FileStamp {
+  bool exists = false;
+  uint64_t volume = 0, index = 0;  // the file's identity (device and inode)
+  uint64_t size = 0;
+  int64_t modified = 0;  // last write, in the system's finest unit
+  bool operator==(const FileStamp&) const = default;
+};
+FileStamp fileStamp(const std::string& path);
+
 // Whether a and b name the same file: the same file identity when both exist
 // (links included), else the same absolute, normalised path.
 bool namesSameFile(const std::string& a, const std::string& b);

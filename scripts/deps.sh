@@ -5,6 +5,7 @@ packages=(build-essential cmake ninja-build qt6-base-dev libgtest-dev libbenchma
           qt6-translations-l10n zlib1g-dev libz-mingw-w64-dev
           libreoffice-calc-nogui python3-uno
           xvfb xauth fonts-wqy-microhei imagemagick xdotool openbox wmctrl
+          desktop-file-utils shared-mime-info
           clang libclang-rt-14-dev locales exfatprogs exfat-fuse
           g++-mingw-w64-x86-64-posix wine64)
 missing=()

@@ -72,6 +72,8 @@ class ReadingStripText {
   int32_t next_ = -1;
 };
 
+}  // namespace
+
 // Why a file cannot be loaded, for the message box and stderr.
 std::string refusalText(const ReadFailure& f, const LoadLimits& limits) {
   using Kind = ReadFailure::Kind;
@@ -95,8 +97,6 @@ std::string refusalText(const ReadFailure& f, const LoadLimits& limits) {
   }
   return "无法打开文件：" + f.systemText;
 }
-
-}  // namespace
 
 namespace {
 

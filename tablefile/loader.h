@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file_reader.h"
 #include "sheet/display.h"
 #include "sheet/sheet.h"
 #include "tablefile/table_state.h"
@@ -43,6 +44,10 @@ struct LoadResult {
 // The texts the loader writes that other steps read back.
 extern const char kTitlePrefix[];     // "Tarnel DNT 文件解析器 V1.0 【Tarnel出品】 - 当前正在编辑的文件为："
 extern const char kFieldItemMarker[];  // "  列号："
+
+// Why a file whose bytes could not be read is refused, in UTF-8, as a load
+// says it.
+std::string refusalText(const ReadFailure& failure, const LoadLimits& limits);
 
 LoadResult loadTable(const std::string& path, TableState& state, Sheet& sheet,
                      Display& display, const LoadLimits& limits = {});

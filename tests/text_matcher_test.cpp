@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "sheet/value_rules.h"
+
 namespace dnt {
 namespace {
 
@@ -72,6 +76,28 @@ TEST(TextMatcher, WhichNeedlesNumberTextsCanHold) {
     TextMatcher m(r.needle, false, r.c);
     EXPECT_EQ(m.mayMatchIntegerText(), r.integer) << r.needle;
     EXPECT_EQ(m.mayMatchSingleText(), r.single) << r.needle;
+  }
+}
+
+// The quick answer from a single's size is never "no" where its shown text
+// holds a needle of digits: singles of every magnitude, each needle taken
+// from the text itself and around it.
+TEST(TextMatcher, ASinglesSizeRulesOutOnlyTextsThatCannotHoldTheDigits) {
+  uint32_t x = 12345;
+  std::string shown;
+  for (int i = 0; i < 200000; ++i) {
+    x = x * 1103515245u + 12345u;
+    const double magnitude = std::pow(10.0, static_cast<double>(x % 2000) / 100.0 - 8.0);  // 1e-8 .. 1e12
+    const float f = static_cast<float>(magnitude * (1.0 + (x >> 12) % 1000 / 1000.0)) * (x & 1 ? -1 : 1);
+    shown.clear();
+    appendLoadedSingleText(shown, f);
+    for (size_t at = 0; at < shown.size(); ++at)
+      for (size_t len = 4; at + len <= shown.size(); ++len) {
+        const std::string needle = shown.substr(at, len);
+        if (needle.find_first_not_of("0123456789") != std::string::npos) break;
+        const TextMatcher m(needle, false, Case::IgnoreAsciiCase);
+        ASSERT_TRUE(m.mayMatchSingle(f)) << needle << " in " << shown;
+      }
   }
 }
 

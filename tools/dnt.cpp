@@ -59,8 +59,9 @@ std::string usage() {
       "Exit status: 0 success (a truncated file loads; stderr says where it ends),\n"
       "1 the file was refused, cannot be read or cannot be written, or memory ran\n"
       "out, 2 usage error.\n"
-      "dnt diff alone answers with its status: 0 same, 1 different, 2 trouble (a\n"
-      "table refused or unreadable, or a usage error).\n";
+      "dnt diff answers with its status: 0 same, 1 different, 2 trouble (a table\n"
+      "refused or unreadable, or a usage error); dnt grep too: 0 found, 1 not found,\n"
+      "2 a usage error or no table could be read.\n";
   return u;
 }
 

@@ -22,6 +22,9 @@ class Deadline {
   static Deadline never() { return Deadline(Clock::time_point::max()); }
 
   bool passed() const { return end_ != Clock::time_point::max() && Clock::now() >= end_; }
+  bool isNever() const { return end_ == Clock::time_point::max(); }
+  // For waiting on another thread's work until the deadline.
+  Clock::time_point end() const { return end_; }
 
  private:
   explicit Deadline(Clock::time_point end) : end_(end) {}

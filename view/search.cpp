@@ -1,7 +1,5 @@
 #include "view/search.h"
 
-#include <charconv>
-#include <cstring>
 #include <limits>
 
 #include "sheet/value_rules.h"
@@ -23,8 +21,10 @@ Search::Search(const Sheet& sheet, std::shared_ptr<const LoadedTable> loaded, st
       loaded_(std::move(loaded)),
       map_(std::move(map)),
       query_(std::move(query)),
-      matcher_(query_.text, query_.wholeCell, TextMatcher::Case::IgnoreAsciiCase),
+      matcher_(CellQuery{query_.text, query_.wholeCell, false}),
       direction_(direction) {
+  const TableCells cells(sheet_, loaded_.get());
+  for (int32_t c = 0; c < sheet_.columnCount(); ++c) kinds_.push_back(cells.kind(c));
   rows_ = map_ ? map_->rowCount() : 0;
   if (query_.column == 0) {
     firstCol_ = 1;
@@ -68,36 +68,15 @@ bool Search::isScanned(int32_t viewRow) const {
   return d < scanned_;
 }
 
-bool Search::cellMatches(const TableCells::Cell& cell) const {
-  switch (cell.form) {
-    case TableCells::Cell::Form::Text: return matcher_.matches(cell.text);
-    case TableCells::Cell::Form::Integer: {
-      if (!matcher_.mayMatchInteger(static_cast<int32_t>(cell.word))) return false;
-      char buf[16];
-      const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<int32_t>(cell.word));
-      return matcher_.matches(std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
-    }
-    case TableCells::Cell::Form::Single: {
-      float f;
-      std::memcpy(&f, &cell.word, 4);
-      if (!matcher_.mayMatchSingle(f)) return false;
-      number_.clear();
-      TableCells::appendText(cell, number_);
-      return matcher_.matches(number_);
-    }
-  }
-  return false;
-}
-
 uint16_t Search::countHits(const TableCells& cells, int32_t record, std::string& scratch) const {
   uint16_t n = 0;
-  const auto count = [&](int32_t, const TableCells::Cell& cell) {
-    if (cellMatches(cell)) ++n;
+  const auto count = [&](int32_t col, const TableCells::Cell& cell) {
+    if (cellMatches(col, cell)) ++n;
   };
-  if (matcher_.mayMatchIntegerText() || matcher_.mayMatchSingleText())
-    cells.forEachCell(record, firstCol_, lastCol_, scratch, count);
-  else
+  if (matcher_.textsOnly())
     cells.forEachTextCell(record, firstCol_, lastCol_, scratch, count);
+  else
+    cells.forEachCell(record, firstCol_, lastCol_, scratch, count);
   return n;
 }
 
@@ -106,7 +85,7 @@ std::vector<int32_t> Search::hitColumns(const TableCells& cells, int32_t viewRow
   std::string scratch;
   cells.forEachCell(map_->record(viewRow), firstCol_, lastCol_, scratch,
                     [&](int32_t col, const TableCells::Cell& cell) {
-                      if (cellMatches(cell)) cols.push_back(col);
+                      if (cellMatches(col, cell)) cols.push_back(col);
                     });
   return cols;
 }
@@ -190,7 +169,7 @@ bool Search::matches(GridPos at) const {
   if (rows_ == 0 || at.row < 1 || at.row > rows_ || at.col < firstCol_ || at.col > lastCol_) return false;
   const TableCells cells(sheet_, loaded_.get());
   std::string scratch;
-  return cellMatches(cells.cell(map_->record(at.row), at.col, scratch));
+  return cellMatches(at.col, cells.cell(map_->record(at.row), at.col, scratch));
 }
 
 }  // namespace dnt

@@ -30,11 +30,11 @@
 
 #include "sheet/sheet.h"
 #include "tablefile/loaded_table.h"
+#include "view/cell_matcher.h"
 #include "view/deadline.h"
 #include "view/grid_pos.h"
 #include "view/row_map.h"
 #include "view/table_cells.h"
-#include "view/text_matcher.h"
 
 namespace dnt {
 
@@ -91,7 +91,10 @@ class Search {
   // The matching columns of a view row, ascending.
   std::vector<int32_t> hitColumns(const TableCells& cells, int32_t viewRow) const;
   uint16_t countHits(const TableCells& cells, int32_t record, std::string& scratch) const;
-  bool cellMatches(const TableCells::Cell& cell) const;
+  bool cellMatches(int32_t col, const TableCells::Cell& cell) const {
+    const size_t c = static_cast<size_t>(col);
+    return matcher_.matches(cell, c < kinds_.size() ? kinds_[c] : FieldKind::Text);
+  }
   GridPos normalised(GridPos from, FindDirection direction) const;
   bool isScanned(int32_t viewRow) const;
   // The view row `distance` rows from start_ in the scan's direction.
@@ -103,7 +106,8 @@ class Search {
   std::shared_ptr<const LoadedTable> loaded_;
   std::shared_ptr<const RowMap> map_;
   FindQuery query_;
-  TextMatcher matcher_;
+  CellMatcher matcher_;
+  std::vector<FieldKind> kinds_;  // per sheet column
   int32_t firstCol_ = 1, lastCol_ = 0;
   int32_t rows_ = 0;
   GridPos from_;
@@ -114,7 +118,6 @@ class Search {
   std::vector<uint16_t> counts_;   // per view row - 1: matching cells
   uint64_t total_ = 0;
   FindResult first_;
-  mutable std::string number_;    // the text of a number being matched
 };
 
 }  // namespace dnt

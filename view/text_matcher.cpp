@@ -43,22 +43,28 @@ TextMatcher::TextMatcher(std::string_view needle, bool wholeText, Case c)
     if (nonZero > 6) mayMatchSingle_ = false;
   }
   // A needle of L >= 2 digits needs an integer of at least L digits. A
-  // single of magnitude 1 or more shows at most five digits after its point
-  // (six significant in all) and three in an exponent, so from six digits on
-  // the needle has to stand in the whole part, which then needs L digits (a
-  // hundredth less allows for the rounding up to six digits).
+  // single shows six significant digits at most (and three in an exponent,
+  // which only magnitudes below 0.0001 or far above a million have): with k
+  // digits before its point (magnitude 10^(k-1) or more) it has at most
+  // 6 - k after it. So L >= 4 digits stand either in a whole part of L digits
+  // or more, or after the point of a single with at most 6 - L digits before
+  // it: magnitudes from 10^(6-L) up to about 10^(L-1) (a hundredth less,
+  // for the rounding up to six digits) cannot hold them.
   const size_t L = needle_.size();
   if (L >= 2 && needle_.find_first_not_of("0123456789") == std::string::npos) {
     double floor = 1;
     for (size_t i = 1; i < L; ++i) floor *= 10;
     integerFloor_ = L <= 11 ? static_cast<uint64_t>(floor) : ~uint64_t(0);
-    if (L >= 6) singleFloor_ = floor * 0.99;
+    if (L >= 4) {
+      singleFloor_ = floor * 0.99;
+      singleLow_ = std::pow(10.0, 6.0 - static_cast<double>(L));
+    }
   }
 }
 
 bool TextMatcher::mayMatchSingle(float s) const {
   const float a = std::fabs(s);
-  return mayMatchSingle_ && !(a >= 1 && a < singleFloor_);
+  return mayMatchSingle_ && !(a >= singleLow_ && a < singleFloor_);
 }
 
 bool TextMatcher::equalAt(std::string_view text, size_t at) const {
@@ -74,11 +80,12 @@ bool TextMatcher::equalAt(std::string_view text, size_t at) const {
   return !danglingLead_ || at + n == text.size();
 }
 
-bool TextMatcher::matches(std::string_view text) const {
+size_t TextMatcher::find(std::string_view text) const {
   const size_t n = needle_.size();
-  if (whole_) return text.size() == n && equalAt(text, 0);
-  if (n == 0) return true;
-  if (text.size() < n) return false;
+  constexpr size_t npos = std::string_view::npos;
+  if (whole_) return text.size() == n && equalAt(text, 0) ? 0 : npos;
+  if (n == 0) return 0;
+  if (text.size() < n) return npos;
   const size_t last = text.size() - n;  // the last place a match can start
   const unsigned char* t = reinterpret_cast<const unsigned char*>(text.data());
   size_t boundary = 0;  // a character boundary at or before the candidate
@@ -89,21 +96,21 @@ bool TextMatcher::matches(std::string_view text) const {
     if (foldFirst_) {
       p = from;
       while (p <= last && static_cast<unsigned char>(t[p] | 0x20) != first_) ++p;
-      if (p > last) return false;
+      if (p > last) return npos;
     } else {
       const void* hit = std::memchr(t + from, first_, last - from + 1);
-      if (!hit) return false;
+      if (!hit) return npos;
       p = static_cast<size_t>(static_cast<const unsigned char*>(hit) - t);
     }
     while (boundary < p) boundary += gbkCharLength(text, boundary);
     if (boundary == p) {
-      if (equalAt(text, p)) return true;
+      if (equalAt(text, p)) return p;
       from = p + 1;
     } else {
       from = boundary;  // p was a trail byte: go on from the next character
     }
   }
-  return false;
+  return npos;
 }
 
 }  // namespace dnt

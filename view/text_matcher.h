@@ -22,7 +22,9 @@ class TextMatcher {
   // in every text, and as a whole text only in an empty one.
   TextMatcher(std::string_view needle, bool wholeText, Case c);
 
-  bool matches(std::string_view text) const;
+  bool matches(std::string_view text) const { return find(text) != std::string_view::npos; }
+  // Where the first match starts (0 for a whole-text match); npos when none.
+  size_t find(std::string_view text) const;
 
   const std::string& needle() const { return needle_; }
   // Whether the texts the loader makes for numbers could match: an integer's
@@ -52,7 +54,9 @@ class TextMatcher {
   // For a needle of digits alone, the smallest magnitudes whose texts can
   // hold it.
   uint64_t integerFloor_ = 0;
-  double singleFloor_ = 0;  // for singles of magnitude 1 or more
+  // Digits alone: singles of magnitude in [singleLow_, singleFloor_) cannot
+  // show them.
+  double singleLow_ = 0, singleFloor_ = 0;
 };
 
 }  // namespace dnt

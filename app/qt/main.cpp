@@ -7,10 +7,11 @@
 #include "app/qt/translations.h"
 #include "app/window_logic.h"
 #include "app/workspace.h"
+#include "platform/console.h"
 #include "platform/system.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);  // the command line is not read otherwise
+  QApplication app(argc, argv);  // takes Qt's own options out of argv
   dnt::qt::installQtChinese(app);
 
   // The table state starts empty: no column types, no name, no folder.
@@ -21,6 +22,9 @@ int main(int argc, char** argv) {
     dnt::qt::GeometryDump::installIfAsked(&window);  // for the test under a window manager
     window.show();
     window.runCreationHandler();
+    // After the notice: a table or folder given on the command line (a file
+    // manager's "open with", a file dropped on the program's icon).
+    if (!window.exitRequested()) window.openStartArguments(dnt::commandLineArguments(argc, argv));
     // The exit item, or a close during the first listing, may already have
     // ended the program before the loop starts.
     code = window.exitRequested() ? window.exitCode() : app.exec();

@@ -59,6 +59,8 @@ class MainWindow : public QMainWindow, public Window, public ModifyControls {
   // Runs the creation handler (Config.ini, listing, drop area, notice); the
   // start-up calls it right after showing the window.
   void runCreationHandler();
+  // The files or folder the program was started with (app/start_arguments.h).
+  void openStartArguments(const std::vector<std::string>& fsPaths);
   WindowLogic& logic() { return logic_; }
   bool exitRequested() const { return exitRequested_; }
   int exitCode() const { return exitCode_; }

@@ -15,6 +15,7 @@
 #include "app/qt/qt_text.h"
 #include "app/qt/sheet_view.h"
 #include "app/saving.h"
+#include "app/start_arguments.h"
 
 namespace dnt::qt {
 
@@ -33,6 +34,10 @@ void MainWindow::onFileListDoubleClicked() {
 
 void MainWindow::onFilesDropped(const std::vector<std::string>& fsPaths) {
   openDropped(ws_, *this, fsPaths);
+}
+
+void MainWindow::openStartArguments(const std::vector<std::string>& fsPaths) {
+  dnt::openStartArguments(logic_, ws_, *this, fsPaths);
 }
 
 void MainWindow::onSaveClicked() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/windows/pages_made.h"
 #include "platform/windows/wide.h"
 
 namespace dnt {
@@ -66,8 +67,10 @@ bool FileReader::changedSinceOpen() {
 
 size_t FileReader::read(char* buf, size_t n) {
   if (file_ == -1 || n == 0) return 0;
+  n = std::min<size_t>(n, size_t(1) << 30);
+  win::waitForPages(buf, n);  // a helper may still be making the pages
   DWORD got = 0;
-  if (!ReadFile(handleOf(file_), buf, static_cast<DWORD>(std::min<size_t>(n, size_t(1) << 30)), &got, nullptr)) {
+  if (!ReadFile(handleOf(file_), buf, static_cast<DWORD>(n), &got, nullptr)) {
     fail(Kind::CannotRead, GetLastError());
     return 0;
   }

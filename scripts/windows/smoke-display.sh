@@ -13,6 +13,17 @@ fail() {
 }
 # window TITLE-REGEX [SECONDS]: the id of the visible window whose name matches.
 window() { timeout "${2:-60}" xdotool search --sync --onlyvisible --name "$1" 2> /dev/null | head -n 1; }
+# opened WINDOW PATH WHAT: waits up to 10 s for the title that names the table
+# at PATH as the one being edited; fails saying WHAT did not open it.
+opened() {
+  local want="Tarnel DNT 文件解析器 V1.0 【Tarnel出品】 - 当前正在编辑的文件为：$2" title
+  for _ in $(seq 50); do
+    [ "$(xdotool getwindowname "$1")" = "$want" ] && return 0
+    sleep 0.2
+  done
+  title=$(xdotool getwindowname "$1")
+  fail "$3 did not open $2: $title"
+}
 
 # First start: no Config.ini.
 (cd "$work/program" && "$wine" dnt-editor.exe > /dev/null 2>&1 &)
@@ -49,13 +60,7 @@ sleep 3
 if window "^友情提示$" 1 > /dev/null; then fail "the notice showed twice"; fi
 # The first entry of the file list (client 0,96, 176 wide) is smoke.dnt.
 xdotool mousemove --window "$main" 60 106 click --repeat 2 --delay 80 1
-for _ in $(seq 50); do
-  xdotool getwindowname "$main" | grep -q "smoke.dnt$" && break
-  sleep 0.2
-done
-title=$(xdotool getwindowname "$main")
-[ "$title" = "Tarnel DNT 文件解析器 V1.0 【Tarnel出品】 - 当前正在编辑的文件为：${folder}smoke.dnt" ] ||
-  fail "the table did not open from the list: $title"
+opened "$main" "${folder}smoke.dnt" "the list"
 sleep 1
 import -window root "$shot"
 
@@ -68,3 +73,16 @@ echo "smoke: minimum outer size ${min_w}x${min_h}"
   fail "a minimum size of ${min_w}x${min_h}"
 # The toolbar's frame line stays out of the 读取进度 row.
 sh "$(dirname "$0")/../../tests/reading_row_clear.sh" "$shot" "$dump" || fail "the 读取进度 row is not clear"
+/usr/lib/wine/wineserver -k
+sleep 1
+
+# Third start: a table given on the command line, as a drop on the program's
+# icon or "Open with" gives it, in a Chinese folder (the path reaches the
+# program through GetCommandLineW; Wine reads its own arguments by the locale).
+mkdir -p "$work/其他 表格"
+cp "$work/tables/smoke.dnt" "$work/其他 表格/给定的表.dnt"
+given="Z:$(echo "$work/其他 表格/给定的表.dnt" | tr / '\\')"
+(cd "$work/program" && LC_ALL=C.UTF-8 "$wine" dnt-editor.exe "$given" > /dev/null 2>&1 &)
+main=$(window "^Tarnel DNT") || fail "no window at the third start"
+opened "$main" "$given" "the command line"
+echo "smoke: opened $given from the command line"

@@ -5,7 +5,9 @@
 #   second start with a table folder: no notice, the table opened from the
 #   list shows its cells (the title names it), a screenshot kept; the window's
 #   minimum size is the Linux build's (in its geometry dump), and the
-#   读取进度 row is clear of the toolbar's line.
+#   读取进度 row is clear of the toolbar's line;
+#   third start with a table in a Chinese folder given on the command line
+#   (a drop on dnt-editor.exe, "Open with"): the table opens.
 #
 # Usage: scripts/windows/smoke.sh DNT-EDITOR.EXE SCREENSHOT.PNG
 set -euo pipefail

@@ -22,6 +22,7 @@
 #include "platform/gbk.h"
 #include "tablefile/table_builder.h"
 #include "tests/platform_test_support.h"
+#include "tests/support/gui_window.h"
 
 namespace dnt::qt {
 namespace {
@@ -49,9 +50,7 @@ class TestWindow : public MainWindow {
   std::deque<bool> answers;
 };
 
-std::string table(std::string_view name) {
-  return TableBuilder().header(2, 1).field("Name", 1).field("HP", 3).i32(7).text(name).i32(100).endMarker().take();
-}
+using testing::nameHpTable;
 
 struct Fixture {
   TempDir programDir, tables;
@@ -59,8 +58,8 @@ struct Fixture {
   TestWindow window{ws, programDir.path()};
 
   Fixture() {
-    writeFile(tables / "itemtable.dnt", table("item"));
-    writeFile(tables / "skilltable.dnt", table("skill"));
+    writeFile(tables / "itemtable.dnt", nameHpTable("item"));
+    writeFile(tables / "skilltable.dnt", nameHpTable("skill"));
     writeFile(programDir / "Config.ini",
               "[DNT\xE6\x96\x87\xE4\xBB\xB6\xE8\xB7\xAF\xE5\xBE\x84]\n\xE8\xB7\xAF\xE5\xBE\x84=" + tables.path() +
                   "\n[\xE5\x8F\x8B\xE6\x83\x85\xE6\x8F\x90\xE7\xA4\xBA]\n\xE6\x98\xAF\xE5\x90\xA6\xE6\x8F\x90"
@@ -138,7 +137,7 @@ TEST(OpenSaveWindow, DroppingSeveralFilesOpensTheFirst) {
 // file, whole.
 TEST(OpenSaveWindow, ADroppedFileWhoseNameHoldsALineBreakOpens) {
   Fixture f;
-  writeFile(f.tables / "two\r\nlines.dnt", table("broken"));
+  writeFile(f.tables / "two\r\nlines.dnt", nameHpTable("broken"));
   f.drop({QUrl::fromLocalFile(QString::fromStdString(f.tables / "two\r\nlines.dnt"))});
   EXPECT_TRUE(f.window.messages.empty()) << f.window.messages[0];
   EXPECT_EQ(f.ws.state.tableName, "two\r\nlines");
@@ -161,7 +160,7 @@ TEST(OpenSaveWindow, TheSaveButtonWritesANewFileAndSaysWhereInTheStatusBar) {
   ASSERT_FALSE(saved.empty());
   EXPECT_EQ(readFile(f.programDir / saved),
             TableBuilder().header(2, 1).field("Name", 1).field("HP", 3).i32(7).text("skill").i32(250).endMarker().take());
-  EXPECT_EQ(readFile(f.tables / "skilltable.dnt"), table("skill"));
+  EXPECT_EQ(readFile(f.tables / "skilltable.dnt"), nameHpTable("skill"));
   EXPECT_TRUE(f.window.messages.empty());  // no modal box on success
   auto* note = f.window.statusBar()->findChild<ElidedLabel*>(QStringLiteral("statusNote"));
   ASSERT_NE(note, nullptr);

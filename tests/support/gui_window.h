@@ -56,6 +56,12 @@ class ScriptedWindow : public qt::MainWindow {
   }
 };
 
+// A one-record table: Name (text) and HP (integer), record 7 holding name
+// and 100.
+inline std::string nameHpTable(std::string_view name) {
+  return TableBuilder().header(2, 1).field("Name", 1).field("HP", 3).i32(7).text(name).i32(100).endMarker().take();
+}
+
 struct GuiSession {
   dnt_test::TempDir programDir, tables;
   Workspace ws;

@@ -1,0 +1,17 @@
+#include "app/start_arguments.h"
+
+#include "app/opening.h"
+#include "platform/folder_reader.h"
+
+namespace dnt {
+
+void openStartArguments(WindowLogic& logic, Workspace& ws, Window& window, const std::vector<std::string>& fsPaths) {
+  if (fsPaths.empty() || fsPaths[0].empty()) return;
+  if (FolderReader(fsPaths[0]).isOpen()) {
+    logic.listFolder(fsPaths[0]);
+    return;
+  }
+  openDropped(ws, window, fsPaths);
+}
+
+}  // namespace dnt

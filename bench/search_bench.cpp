@@ -1,0 +1,265 @@
+// The folder search over a folder of 500 tables of about 1 GB in all
+// (random tables of 100 to 200,000 records, Chinese texts), made once per
+// machine into DNT_BENCH_DIR (default /tmp) and reused, against cat of the
+// same files (warm cache, a process, median of five):
+//
+//   find of a CJK text that occurs nowhere   <= 1.5 x  cat
+//   find of a digit string                   <= 3 x    cat
+//   references of an integer value           <= 1.5 x  cat
+//   the first hit when it lies in the first file: within 100 ms, searching
+//     in the window's 10 ms slices
+//   peak memory of a search: two tables' images at most (a child process
+//     that searches, its peak above its size before)
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/file_search.h"
+#include "bench/run_program.h"
+#include "search/folder_search.h"
+#include "tablefile/table_builder.h"
+
+namespace dnt {
+namespace {
+
+constexpr int kTables = 500;
+// The value every table's first record holds in its first integer field,
+// and a record of the first table has as its _RowID: references find it.
+constexpr int32_t kReferenced = 777777;
+// Level-2 hanzi (lead byte F7): the tables' texts use level 1 only
+// (leads B0..D7), so this text occurs nowhere, though its bytes stand
+// in trail bytes all over the folder.
+const std::string kNowhere = "\xF7\xFE\xF7\xFD";
+
+std::string benchFolder() {
+  const char* dir = std::getenv("DNT_BENCH_DIR");
+  return std::string(dir ? dir : "/tmp") + "/dnt-bench-folder-500";
+}
+
+// One random table: a name text, then 5 to 17 fields of every type.
+std::string randomTable(uint32_t seed) {
+  std::mt19937 rng(seed);
+  // Records log-uniform between 100 and 200,000: many small tables, a few
+  // large ones, as a game's folder has.
+  const double lo = std::log(100.0), hi = std::log(200000.0);
+  const int32_t rows = static_cast<int32_t>(std::exp(std::uniform_real_distribution<double>(lo, hi)(rng)));
+  const int fields = 6 + static_cast<int>(rng() % 13);
+  std::vector<uint8_t> types{1};
+  for (int i = 1; i < fields; ++i) {
+    const uint32_t k = rng() % 20;
+    types.push_back(k < 10 ? 3 : k < 13 ? 2 : k < 17 ? 5 : 1);
+  }
+  TableBuilder b;
+  b.header(static_cast<uint16_t>(fields), rows);
+  for (int i = 0; i < fields; ++i) b.field(i == 0 ? "_Name" : "_Field" + std::to_string(i), types[i]);
+  std::string text;
+  for (int32_t r = 1; r <= rows; ++r) {
+    int32_t id = static_cast<int32_t>(seed * 7919 % 500000) + r;
+    if (id == kReferenced) ++id;
+    b.i32(seed == 1 && r == 5 ? kReferenced : id);
+    bool firstInteger = true;
+    for (int i = 0; i < fields; ++i) {
+      switch (types[i]) {
+        case 1: {
+          text.clear();
+          const int n = static_cast<int>(rng() % 11);
+          for (int k = 0; k < n; ++k) {
+            text.push_back(static_cast<char>(0xB0 + rng() % 40));
+            text.push_back(static_cast<char>(0xA1 + rng() % 94));
+          }
+          b.text(text);
+          break;
+        }
+        case 2:
+        case 3: {
+          int32_t v = rng() % 2 ? static_cast<int32_t>(100000 + rng() % 900000) : static_cast<int32_t>(rng() % 1000);
+          if (v == kReferenced) ++v;
+          if (firstInteger && r == 1) v = kReferenced;
+          firstInteger = false;
+          b.i32(v);
+          break;
+        }
+        default: b.f32(static_cast<float>(rng() % 100000) / 100.0f); break;
+      }
+    }
+  }
+  b.endMarker();
+  return b.take();
+}
+
+// The folder, made once: table000.dnt .. table499.dnt.
+const std::vector<std::string>& folderTables() {
+  static std::vector<std::string> paths;
+  if (!paths.empty()) return paths;
+  const std::string dir = benchFolder();
+  const std::string done = dir + "/.complete";
+  if (!std::filesystem::exists(done)) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    uint64_t total = 0;
+    for (int i = 0; i < kTables; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "/table%03d.dnt", i);
+      const std::string bytes = randomTable(static_cast<uint32_t>(i + 1));
+      total += bytes.size();
+      writeWholeFile(dir + name, bytes);
+    }
+    writeWholeFile(done, std::to_string(total));
+  }
+  paths = listedTablePaths(dir);
+  return paths;
+}
+
+uint64_t folderBytes() {
+  uint64_t total = 0;
+  for (const std::string& p : folderTables()) total += std::filesystem::file_size(p);
+  return total;
+}
+
+uint64_t largestTwo() {
+  std::vector<uint64_t> sizes;
+  for (const std::string& p : folderTables()) sizes.push_back(std::filesystem::file_size(p));
+  std::sort(sizes.rbegin(), sizes.rend());
+  return sizes[0] + sizes[1];
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// cat of every table of the folder to /dev/null, warm cache, median of five.
+double catSeconds() {
+  static double seconds = 0;
+  if (seconds > 0) return seconds;
+  std::vector<std::string> args{"/bin/cat"};
+  for (const std::string& p : folderTables()) args.push_back(p);
+  bench::runProgram(args);
+  std::vector<double> runs;
+  for (int i = 0; i < 5; ++i) runs.push_back(bench::runProgram(args).wall);
+  seconds = median(runs);
+  return seconds;
+}
+
+double searchSeconds(const FolderQuery& q, uint64_t* hits = nullptr) {
+  const auto t0 = std::chrono::steady_clock::now();
+  FolderSearch s(q, folderTables());
+  while (!s.step(Deadline::never())) {
+  }
+  benchmark::DoNotOptimize(s.takeHits());
+  if (hits) *hits = s.total();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void againstCat(benchmark::State& state, const FolderQuery& q) {
+  const double cat = catSeconds();
+  std::vector<double> runs;
+  uint64_t hits = 0;
+  for (auto _ : state) runs.push_back(searchSeconds(q, &hits));
+  const double search = median(runs);
+  state.counters["folder_MiB"] = static_cast<double>(folderBytes()) / 1048576.0;
+  state.counters["cat_ms"] = cat * 1000;
+  state.counters["search_ms"] = search * 1000;
+  state.counters["ratio"] = search / cat;
+  state.counters["hits"] = static_cast<double>(hits);
+}
+
+void BM_FindCjkNowhere(benchmark::State& state) {
+  FolderQuery q;
+  q.text = kNowhere;
+  againstCat(state, q);
+}
+BENCHMARK(BM_FindCjkNowhere)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+void BM_FindDigits(benchmark::State& state) {
+  FolderQuery q;
+  q.text = "90210";
+  againstCat(state, q);
+}
+BENCHMARK(BM_FindDigits)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+void BM_References(benchmark::State& state) {
+  FolderQuery q;
+  q.kind = FolderQuery::Kind::References;
+  q.value = kReferenced;
+  againstCat(state, q);
+}
+BENCHMARK(BM_References)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// The window's way: 10 ms slices, the first hit taken after each.
+void BM_FirstHitInTheFirstFile(benchmark::State& state) {
+  folderTables();
+  std::vector<double> firsts;
+  for (auto _ : state) {
+    FolderQuery q;
+    q.kind = FolderQuery::Kind::References;
+    q.value = kReferenced;
+    const auto t0 = std::chrono::steady_clock::now();
+    FolderSearch s(q, folderTables());
+    for (;;) {
+      s.step(Deadline::after(std::chrono::milliseconds(10)));
+      if (!s.takeHits().empty()) break;
+    }
+    firsts.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+  state.counters["first_hit_ms"] = median(firsts) * 1000;
+}
+BENCHMARK(BM_FirstHitInTheFirstFile)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// The peak resident memory of this process (VmHWM), in KiB.
+long peakKiB() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  long kb = -1;
+  char line[256];
+  while (f && std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+  if (f) std::fclose(f);
+  return kb;
+}
+
+// A child that searches the whole folder: its peak resident memory above
+// what it held before the search (the peak is reset first, so what this
+// process held earlier does not count), against the two largest tables.
+void BM_SearchPeakMemory(benchmark::State& state) {
+  folderTables();
+  for (auto _ : state) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) state.SkipWithError("pipe");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      std::FILE* clear = std::fopen("/proc/self/clear_refs", "w");
+      if (!clear || std::fputs("5", clear) < 0 || std::fclose(clear) != 0) _exit(1);
+      const long before = peakKiB();
+      FolderQuery q;
+      q.text = kNowhere;
+      searchSeconds(q);
+      const long grew = peakKiB() - before;
+      if (::write(pipeFds[1], &grew, sizeof grew) != sizeof grew) _exit(1);
+      _exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    long grewKiB = -1;
+    if (::read(pipeFds[0], &grewKiB, sizeof grewKiB) != sizeof grewKiB) state.SkipWithError("child");
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+    state.counters["search_peak_MiB"] = grewKiB / 1024.0;
+    state.counters["two_largest_MiB"] = static_cast<double>(largestTwo()) / 1048576.0;
+    state.counters["folder_MiB"] = static_cast<double>(folderBytes()) / 1048576.0;
+  }
+}
+BENCHMARK(BM_SearchPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
+}  // namespace dnt
+
+BENCHMARK_MAIN();

@@ -1,0 +1,82 @@
+// SearchedTable: one table as the folder search reads it, and the only
+// place where the search meets the loader and the walk over a table's cells.
+// Either a table file read whole from disk (as the loader reads it, with no
+// display: nothing of the window changes), or the table open in the window
+// as it stands, unsaved edits included, read through its own sheet.
+//
+// A table from disk is private to its SearchedTable and may be made on one
+// thread and read on another. The open table is read only on the thread that
+// owns its sheet.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/files.h"
+#include "sheet/sheet.h"
+#include "sheet/value_check.h"
+#include "tablefile/loaded_table.h"
+#include "view/table_cells.h"
+
+namespace dnt {
+
+class SearchedTable {
+ public:
+  // How reading a file from disk went.
+  struct Reading {
+    enum class Status { Read, Truncated, Refused, Changing };
+    Status status = Status::Refused;
+    std::string reason;  // Refused: the loader's reason (UTF-8)
+    uint64_t fileSize = 0, extent = 0;  // Truncated: where the file ends, and where it should
+    FileStamp stamp;     // the file as it was read
+  };
+
+  // Reads a table file. A file that changes while it is read is read again,
+  // a few times at most; then the reading says Changing and holds no table.
+  static std::unique_ptr<SearchedTable> read(const std::string& path, Reading& reading);
+  // The open table: its sheet and, when the sheet shows one, its loaded file.
+  SearchedTable(const Sheet& sheet, std::shared_ptr<const LoadedTable> loaded);
+
+  int32_t records() const { return sheet().rowCount() - 1; }
+  int32_t columns() const { return sheet().columnCount(); }  // 1: _RowID, 2..: the fields
+  // The open table's edits move this on; a table from disk never changes.
+  uint64_t revision() const { return sheet().revision(); }
+  std::string fieldName(int32_t col) const;
+  FieldKind kind(int32_t col) const;
+
+  // A walk over records [first, last] of the columns firstCol..lastCol, one
+  // Cell at a time (valid during its call); texts only, when only texts can
+  // matter. Make one per slice of work: the open table may change between.
+  class Walk {
+   public:
+    explicit Walk(const SearchedTable& t) : cells_(t.sheet(), t.loaded_.get()) {}
+    template <typename F>
+    void record(int32_t r, int32_t firstCol, int32_t lastCol, bool textsOnly, F&& f) {
+      if (textsOnly)
+        cells_.forEachTextCell(r, firstCol, lastCol, scratch_, f);
+      else
+        cells_.forEachCell(r, firstCol, lastCol, scratch_, f);
+    }
+    TableCells::Cell cell(int32_t r, int32_t col) { return cells_.cell(r, col, scratch_); }
+    // Record r's _RowID as shown; leaves the cell of a walk in progress alone.
+    void rowIdText(int32_t r, std::string& out) {
+      out.clear();
+      TableCells::appendText(cells_.cell(r, 1, rowIdScratch_), out);
+    }
+
+   private:
+    TableCells cells_;
+    std::string scratch_, rowIdScratch_;
+  };
+
+ private:
+  SearchedTable() = default;
+  const Sheet& sheet() const { return open_ ? *open_ : own_; }
+
+  const Sheet* open_ = nullptr;
+  Sheet own_;
+  std::shared_ptr<const LoadedTable> loaded_;
+};
+
+}  // namespace dnt
