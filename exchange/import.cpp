@@ -4,9 +4,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "exchange/row_ids.h"
 #include "modify/engine.h"
 #include "platform/gbk.h"
+#include "platform/varint.h"
+#include "table/id_index.h"
 #include "sheet/value_check.h"
 #include "sheet/value_rules.h"
 
@@ -14,16 +15,7 @@ namespace dnt {
 
 namespace {
 
-constexpr size_t kBlockBytes = size_t(1) << 20;
 constexpr int64_t kProgressEvery = 1024;  // records
-
-void putVarint(std::string& out, uint64_t v) {
-  while (v >= 0x80) {
-    out.push_back(static_cast<char>((v & 0x7F) | 0x80));
-    v >>= 7;
-  }
-  out.push_back(static_cast<char>(v));
-}
 
 // The value of a numeric cell text: a whole number, or one of the words the
 // grid shows for non-finite singles; nullopt for anything else.
@@ -38,12 +30,6 @@ std::optional<double> numericValue(std::string_view gbk) {
 }
 
 
-std::string notUtf8(uint64_t line) {
-  return "第 " + std::to_string(line) +
-         " 行不是有效的 UTF-8 文本。如果这是 GBK 编码的 CSV（中文 Windows 上的电子表格常这样保存），请用 GBK "
-         "编码导入（--encoding gbk）。";
-}
-
 }  // namespace
 
 bool keepsCell(FieldKind kind, std::string_view shown, std::string_view gbk) {
@@ -53,33 +39,12 @@ bool keepsCell(FieldKind kind, std::string_view shown, std::string_view gbk) {
   return x && y && (*x == *y || (std::isnan(*x) && std::isnan(*y)));
 }
 
-void ImportPlan::addRecord(int32_t row, uint64_t n, std::string_view changes) {
-  std::string head;
-  putVarint(head, static_cast<uint64_t>(row));
-  putVarint(head, n);
-  const size_t need = head.size() + changes.size();
-  if (blocks_.empty() || blocks_.back().size() + need > blocks_.back().capacity()) {
-    // Blocks grow from 4 KiB to kBlockBytes, so a small plan stays small
-    // and a large one wastes at most the unused end of one block.
-    const size_t size = std::min(kBlockBytes, size_t(4096) << std::min<size_t>(blocks_.size(), 8));
-    blocks_.emplace_back();
-    blocks_.back().reserve(std::max(size, need));
-  }
-  blocks_.back().append(head).append(changes);
-  cells_ += static_cast<int64_t>(n);
-  ++records_;
-}
-
-void ImportPlan::clear() { *this = ImportPlan(); }
-
 // One run of planImport: the reader, the table and what has been found.
 class ImportPlanner {
  public:
-  ImportPlanner(const TableState& state, const Sheet& sheet, CsvSource& in, CsvEncoding encoding, ImportPlan& plan,
-                Progress* progress)
-      : state_(state), sheet_(sheet), in_(in), utf8_(encoding == CsvEncoding::Utf8), plan_(plan),
-        progress_(progress), F_(state.fieldCount), R_(state.rowCount),
-        reader_(in, static_cast<size_t>(std::max(F_, 0)) + 2) {}
+  ImportPlanner(const TableDocument& doc, CsvSource& in, CsvEncoding encoding, ImportPlan& plan, Progress* progress)
+      : doc_(doc), in_(in), utf8_(encoding == CsvEncoding::Utf8), plan_(plan), progress_(progress),
+        F_(doc.fieldCount()), R_(doc.recordCount()), reader_(in, static_cast<size_t>(std::max(F_, 0)) + 2) {}
 
   ImportResult run();
 
@@ -88,6 +53,11 @@ class ImportPlanner {
     ImportResult r;
     r.reason = std::move(why);
     plan_.clear();
+    return r;
+  }
+  ImportResult refuseNotUtf8(uint64_t line) {
+    ImportResult r = refuse({});
+    r.notUtf8Line = line;
     return r;
   }
   // A CSV field as GBK, in conv_ when converted; false when a UTF-8
@@ -106,7 +76,7 @@ class ImportPlanner {
   std::string fieldName(int32_t i) const {  // i counts from 0, _RowID first
     if (i == 0) return "“_RowID”";
     std::string name;
-    sheet_.getCell(0, i + 1, name);
+    doc_.getCell(0, i + 1, name);
     return quotedForMessage(name);
   }
   // The line of the first byte that is not UTF-8, or 0 when all are.
@@ -124,8 +94,7 @@ class ImportPlanner {
   void cell(int32_t i);
   void badCell(int32_t i, std::string what);
 
-  const TableState& state_;
-  const Sheet& sheet_;
+  const TableDocument& doc_;
   CsvSource& in_;
   const bool utf8_;
   ImportPlan& plan_;
@@ -133,13 +102,13 @@ class ImportPlanner {
   const int32_t F_, R_;
   CsvReader reader_;
 
-  std::optional<RowIds> ids_;
+  IdIndex ids_;
   // By record, matching by id: the line it was on; lines past 32 bits are
   // noted as seen without their number.
   static constexpr uint32_t kSeenPastLines = UINT32_MAX;
   std::vector<uint32_t> seenOnLine_;
   int32_t row_ = 0, lastRow_ = 0;
-  std::string conv_, shown_, changes_;
+  std::string conv_, shown_;
   uint64_t changed_ = 0;
   ImportResult bad_;
 };
@@ -151,7 +120,7 @@ std::string ImportPlanner::checkHeader() {
   for (size_t i = 0; i < std::min(have, want); ++i) {
     const std::string_view csv = reader_.field(i);
     std::string expected = "_RowID";
-    if (i > 0) sheet_.getCell(0, static_cast<int32_t>(i) + 1, expected);
+    if (i > 0) doc_.getCell(0, static_cast<int32_t>(i) + 1, expected);
     std::string_view gbk;
     if (!gbkOf(csv, gbk) || gbk != expected)
       return "标题行第 " + std::to_string(i + 1) + " 列是" + quoted(csv) + "，表格的第 " + std::to_string(i + 1) +
@@ -182,7 +151,7 @@ std::string ImportPlanner::matchRecord(int64_t k) {
   if (!v || *v != std::trunc(*v) || *v < INT32_MIN || *v > INT32_MAX)
     return line + "的 _RowID " + quoted(csv) + "不是一个 32 位整数。";
   const int32_t id = static_cast<int32_t>(*v);
-  row_ = ids_->find(id, lastRow_ + 1);
+  row_ = ids_.recordOf(doc_, id, lastRow_ + 1);
   if (row_ == 0) return line + "的 _RowID " + quoted(csv) + "在表格里没有对应的记录。导入不会添加记录。";
   uint32_t& seen = seenOnLine_[static_cast<size_t>(row_)];
   if (seen == kSeenPastLines) return line + "的 _RowID " + quoted(csv) + "在前面已经出现过，每条记录只能出现一次。";
@@ -206,7 +175,7 @@ void ImportPlanner::cell(int32_t i) {
   const std::string_view csv = reader_.field(static_cast<size_t>(i));
   std::string_view gbk;
   const bool convertible = gbkOf(csv, gbk);
-  sheet_.getCell(row_, col, shown_);
+  doc_.getCell(row_, col, shown_);
   if (convertible && gbk == shown_) return;
   // Given back as the grid shows it, replacement characters and all: the
   // cell's bytes are not GBK, and they stay as they are.
@@ -215,10 +184,10 @@ void ImportPlanner::cell(int32_t i) {
     badCell(i, "的文本" + quoted(csv) + "含有 GBK 无法表示的字符");
     return;
   }
-  const FieldKind kind = fieldKindOfColumn(state_.columnTypes, col);
+  const FieldKind kind = doc_.columnKind(col);
   if (keepsCell(kind, shown_, gbk)) return;
   if (kind == FieldKind::None) {
-    badCell(i, "属于类型码为 " + std::to_string(state_.columnTypes[static_cast<size_t>(col) - 2]) +
+    badCell(i, "属于类型码为 " + std::to_string(doc_.typeCode(FieldIndex(col - kFirstFieldColumn))) +
                    " 的字段，表格文件不保存这种字段的值，它只能是空的");
     return;
   }
@@ -236,17 +205,13 @@ void ImportPlanner::cell(int32_t i) {
     return;
   }
   if (bad_.badCells > 0) return;  // nothing more is kept once the import is refused
-  putVarint(changes_, static_cast<uint64_t>(col));
-  putVarint(changes_, gbk.size());
-  changes_.append(gbk);
+  plan_.edit.cells.add(col, doc_.keyOf(row_), gbk);
   ++changed_;
 }
 
 ImportResult ImportPlanner::run() {
   plan_.clear();
-  if (F_ < 0 || R_ < 0 || state_.columnTypes.size() < static_cast<size_t>(F_) || sheet_.rowCount() <= R_ ||
-      sheet_.columnCount() < F_ + 2)
-    return refuse("表格状态无效（字段数 " + std::to_string(F_) + "，记录数 " + std::to_string(R_) + "），无法导入。");
+  plan_.edit = Edit(EditLabel{EditKind::Import, 0});
 
   CsvReader::Step step = reader_.next();
   if (reader_.bom() == CsvReader::Bom::Utf16Le || reader_.bom() == CsvReader::Bom::Utf16Be)
@@ -259,14 +224,14 @@ ImportResult ImportPlanner::run() {
     return refuse("文件以 UTF-8 的字节顺序标记开头，是 UTF-8 编码的；请按 UTF-8 导入（不要选 GBK）。");
   if (reader_.field(0).find('\0') != std::string_view::npos)
     return refuse("标题行含有零字节，这像是 UTF-16 编码的文件，无法导入。请把它另存为 UTF-8 或 GBK 编码的 CSV。");
-  if (const uint64_t line = notUtf8Line()) return refuse(notUtf8(line));
+  if (const uint64_t line = notUtf8Line()) return refuseNotUtf8(line);
   if (std::string why = checkHeader(); !why.empty()) return refuse(why);
 
-  ids_.emplace(state_, sheet_);
-  if (!ids_->unique()) {
+  const IdUniqueness ids = ids_.uniqueness(doc_);
+  if (!ids.unique) {
     plan_.byPosition = true;
-    plan_.repeatedId = ids_->repeated();
-    plan_.unreadableRow = ids_->unreadableRow();
+    plan_.repeatedId = ids.repeated;
+    plan_.unreadableRow = ids.unreadable;
   } else {
     seenOnLine_.assign(static_cast<size_t>(R_) + 1, 0);
   }
@@ -278,13 +243,12 @@ ImportResult ImportPlanner::run() {
     if (reader_.fieldsInRecord() != static_cast<size_t>(F_) + 1)
       return refuse("第 " + std::to_string(reader_.line()) + " 行有 " + std::to_string(reader_.fieldsInRecord()) +
                     " 个字段，标题行有 " + std::to_string(F_ + 1) + " 个。");
-    if (const uint64_t line = notUtf8Line()) return refuse(notUtf8(line));
+    if (const uint64_t line = notUtf8Line()) return refuseNotUtf8(line);
     if (std::string why = matchRecord(k); !why.empty()) return refuse(why);
-    changes_.clear();
     changed_ = 0;
     // Matched by id, the id cell is the key itself and never changes.
     for (int32_t i = plan_.byPosition ? 0 : 1; i <= F_; ++i) cell(i);
-    if (changed_ > 0) plan_.addRecord(row_, changed_, changes_);
+    if (changed_ > 0) ++plan_.records;
     if (k % kProgressEvery == 0 && !stepProgress(progress_, reader_.bytesRead(), total)) {
       ImportResult r = refuse("导入已取消，没有改动任何单元格。");
       r.status = ImportResult::Status::Cancelled;
@@ -302,19 +266,21 @@ ImportResult ImportPlanner::run() {
     return r;
   }
   plan_.csvRecords = k;
+  plan_.edit.label.count = plan_.cells();
+  plan_.edit.cells.finish();
   stepProgress(progress_, total, total);
   ImportResult r;
   r.status = ImportResult::Status::Planned;
   return r;
 }
 
-ImportResult planImport(const TableState& state, const Sheet& sheet, CsvSource& in, CsvEncoding encoding,
-                        ImportPlan& plan, Progress* progress) {
-  return ImportPlanner(state, sheet, in, encoding, plan, progress).run();
+ImportResult planImport(const TableDocument& doc, CsvSource& in, CsvEncoding encoding, ImportPlan& plan,
+                        Progress* progress) {
+  return ImportPlanner(doc, in, encoding, plan, progress).run();
 }
 
-ImportResult planImportFile(const TableState& state, const Sheet& sheet, const std::string& fsCsvPath,
-                            CsvEncoding encoding, ImportPlan& plan, Progress* progress) {
+ImportResult planImportFile(const TableDocument& doc, const std::string& fsCsvPath, CsvEncoding encoding,
+                            ImportPlan& plan, Progress* progress) {
   FileCsvSource in(fsCsvPath);
   if (!in.ok()) {
     plan.clear();
@@ -322,19 +288,14 @@ ImportResult planImportFile(const TableState& state, const Sheet& sheet, const s
     r.reason = "无法打开 CSV 文件：" + in.failure();
     return r;
   }
-  return planImport(state, sheet, in, encoding, plan, progress);
+  return planImport(doc, in, encoding, plan, progress);
 }
 
-ImportCounts applyImport(ImportPlan& plan, Sheet& sheet, HistoryStep* undo, bool highlight) {
-  const ImportCounts counts{plan.cells(), plan.records()};
-  for (std::string& block : plan.blocks_) {
-    ImportPlan::forEachIn(block, [&](int32_t row, int32_t col, std::string_view text) {
-      if (undo) undo->recordCell(sheet, row, col);
-      sheet.setCell(row, col, text);
-      if (highlight) sheet.colourCells(row, col, row, col, kHighlight);
-    });
-    std::string().swap(block);  // the memory goes back as the plan is used up
-  }
+ImportCounts applyImport(ImportPlan& plan, TableDocument& doc, History* history, bool highlight,
+                         EditListener* listener) {
+  const ImportCounts counts{plan.cells(), plan.records};
+  if (highlight) plan.edit.highlight = kHighlight;
+  applyEdit(doc, history, std::move(plan.edit), listener);
   plan.clear();
   return counts;
 }

@@ -18,7 +18,9 @@
 #include "platform/files.h"
 #include "sheet/recording_display.h"
 #include "sheet/value_rules.h"
-#include "tablefile/loader.h"
+#include "app/load_texts.h"
+#include "table/document.h"
+#include "table/load.h"
 
 #define FUZZ_CHECK(cond, ...)                                              \
   do {                                                                     \
@@ -91,11 +93,18 @@ class ScratchFile {
 
 // A table as the window holds one, its strips not kept.
 struct Session {
-  TableState state;
-  Sheet sheet;
+  TableDocument doc;
   RecordingDisplay display;
   Session() { display.keepStrips = false; }
 };
+
+// Loads a table file as the window does: the table, then what it shows.
+inline LoadResult load(const std::string& path, Session& s, const LoadLimits& limits) {
+  const int32_t before = s.doc.recordCount();
+  const LoadResult r = loadTable(path, s.doc, limits);
+  if (r.ok()) showLoadedTable(s.doc, s.display, path, before);
+  return r;
+}
 
 // The table decoded field by field in the most direct way, reading zeros past
 // the end, and the refusal rules applied in the same order as the loader.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "app/exchange_messages.h"
 #include "exchange/export.h"
 #include "exchange/import.h"
 #include "tools/command.h"
@@ -48,9 +49,9 @@ int exportCommand(std::vector<std::string>& args) {
   if (refuseSameFile(in, out)) return 1;
   Loaded t;
   if (!load(in, t, false)) return 1;
-  const ExportResult r = exportCsv(t.state, t.sheet, out, encoding);
+  const ExportResult r = exportCsv(t.doc, out, encoding);
   if (!r.ok()) {
-    std::fprintf(stderr, "dnt: %s: %s\n", out.c_str(), r.reason.c_str());
+    std::fprintf(stderr, "dnt: %s: %s\n", out.c_str(), exportRefusalText(t.doc, r, MessageSurface::CommandLine).c_str());
     return 1;
   }
   return 0;
@@ -68,9 +69,9 @@ int importCommand(std::vector<std::string>& args) {
   Loaded t;
   if (!load(in, t, false)) return 1;
   ImportPlan plan;
-  const ImportResult r = planImportFile(t.state, t.sheet, csv, encoding, plan);
+  const ImportResult r = planImportFile(t.doc, csv, encoding, plan);
   if (!r.ok()) {
-    std::fprintf(stderr, "dnt: %s: %s\n", csv.c_str(), r.reason.c_str());
+    std::fprintf(stderr, "dnt: %s: %s\n", csv.c_str(), importRefusalText(r, MessageSurface::CommandLine).c_str());
     return 1;
   }
   std::string matching;
@@ -79,7 +80,7 @@ int importCommand(std::vector<std::string>& args) {
                                      std::to_string(*plan.repeatedId) + " is held by more than one record)"
                                : "records matched by position: the _RowID of record " +
                                      std::to_string(plan.unreadableRow) + " is not a number the file can hold";
-  const auto [cells, records] = applyImport(plan, t.sheet);
+  const auto [cells, records] = applyImport(plan, t.doc);
   if (!saveLoaded(t, out)) return 1;
   Out lines;
   if (!matching.empty()) lines.line(matching);

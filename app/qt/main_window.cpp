@@ -102,9 +102,9 @@ void setTextColour(QWidget* w, const QColor& c) {
   w->setPalette(pal);
 }
 
-QString shownText(std::string_view gbk) {
+QString shownText(std::string_view utf8) {
   // Message texts join their lines with "\r\n"; Qt breaks lines at "\n".
-  return fromGbk(gbk).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return fromUtf8(utf8).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 }  // namespace
@@ -118,7 +118,7 @@ MainWindow::MainWindow(Workspace& ws, std::string programDir, QWidget* parent)
   setFont(f);
   setWindowTitle(fromGbk(text::kInitialTitle));
   setWindowIcon(makeWindowIcon());
-  ws_.view.reset(ws_.sheet.rowCount() - 1);  // the empty sheet, every row shown
+  ws_.view.reset(ws_.doc.rowCount() - 1);  // the blank grid, every row shown
   buildToolbar();
   buildForm();
   buildStatusBar();
@@ -342,16 +342,15 @@ void MainWindow::drawProgressStrip(Canvas c, int32_t total, int32_t current,
 
 // --- Window ---------------------------------------------------------------
 
-void MainWindow::messageBox(std::string_view gbkText, std::string_view gbkTitle) {
-  QMessageBox box(QMessageBox::NoIcon, fromGbk(gbkTitle), shownText(gbkText), QMessageBox::Ok,
-                  this);
+void MainWindow::messageBox(std::string_view utf8Text, std::string_view utf8Title) {
+  QMessageBox box(QMessageBox::NoIcon, fromUtf8(utf8Title), shownText(utf8Text), QMessageBox::Ok, this);
   box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 
-std::optional<std::string> MainWindow::chooseFolder(std::string_view gbkPrompt) {
-  const QString dir = QFileDialog::getExistingDirectory(
-      this, fromGbk(gbkPrompt), fromFs(ws_.state.tableFolder), QFileDialog::ShowDirsOnly);
+std::optional<std::string> MainWindow::chooseFolder(std::string_view utf8Prompt) {
+  const QString dir = QFileDialog::getExistingDirectory(this, fromUtf8(utf8Prompt), fromFs(ws_.tableFolder),
+                                                        QFileDialog::ShowDirsOnly);
   if (dir.isEmpty()) return std::nullopt;
   return toFs(dir);
 }
@@ -436,8 +435,8 @@ void MainWindow::sheetReplaced() {
 }
 
 void MainWindow::sheetChanged() {
-  // Rows only come and go with a load: a view of another shape is stale.
-  if (ws_.view.map()->recordCount() != ws_.sheet.rowCount() - 1) return sheetReplaced();
+  // A view of another shape is stale.
+  if (ws_.view.map()->recordCount() != ws_.doc.rowCount() - 1) return sheetReplaced();
   sheetModel_->refresh();
 }
 

@@ -1,4 +1,4 @@
-#include "view/table_cells.h"
+#include "table/table_cells.h"
 
 #include <cstring>
 
@@ -6,23 +6,23 @@
 
 namespace dnt {
 
-TableCells::TableCells(const Sheet& sheet, const LoadedTable* loaded) : sheet_(sheet) {
-  written_.resize(static_cast<size_t>(sheet.columnCount()), nullptr);
-  for (int32_t c = 0; c < sheet.columnCount(); ++c) {
-    const TextOverlay* w = sheet.writtenTexts(c);
+TableCells::TableCells(const TableDocument& doc) : doc_(doc) {
+  const Sheet& cells = doc.cells();
+  written_.resize(static_cast<size_t>(doc.columnCount()), nullptr);
+  for (int32_t c = 0; c < doc.columnCount(); ++c) {
+    const TextOverlay* w = cells.writtenTexts(c);
     if (w && !w->empty()) written_[static_cast<size_t>(c)] = w;
   }
-  if (loaded) types_ = &loaded->types();
-  if (!loaded || sheet.base() != loaded) return;
-  loaded_ = loaded;
+  loaded_ = doc.loaded().get();
+  if (!loaded_) return;
   fast_ = true;
-  image_ = loaded->presentBytes(0, loaded->fileSize()).data();
-  baseRows_ = std::min(loaded->rows(), sheet.rowCount());
-  baseCols_ = std::min(loaded->columns(), sheet.columnCount());
-  const std::vector<uint8_t>& types = loaded->types();
+  identity_ = doc.order().isIdentity();
+  image_ = loaded_->presentBytes(0, loaded_->fileSize()).data();
+  loadedRecords_ = loaded_->rowCount();
+  const std::vector<uint8_t>& types = loaded_->types();
   uint64_t at = 4;  // past the row identifier
-  for (int32_t c = 2; c < baseCols_; ++c) {
-    const uint8_t type = types[static_cast<size_t>(c) - 2];
+  for (int32_t c = kFirstFieldColumn; c < columns(); ++c) {
+    const uint8_t type = types[static_cast<size_t>(c) - kFirstFieldColumn];
     if (type == 1) {
       if (textCols_.empty())
         firstTextAt_ = at;
@@ -36,19 +36,19 @@ TableCells::TableCells(const Sheet& sheet, const LoadedTable* loaded) : sheet_(s
     at += LoadedTable::fixedWidth(type);
   }
   if (!textGaps_.empty()) textGaps_.back() = 0;
-  for (int32_t c = 1; c < baseCols_; ++c) {
-    const bool text = c >= 2 && types[static_cast<size_t>(c) - 2] == 1;
+  for (int32_t c = kRowIdColumn; c < columns(); ++c) {
+    const bool text = kind(c) == FieldKind::Text;
     if (!text && written(c)) writtenOthers_.push_back(c);
   }
-  const int32_t R = loaded->rowCount();
-  if (!loaded->truncated()) {
+  const int32_t R = loaded_->rowCount();
+  if (!loaded_->truncated()) {
     completeRecords_ = R;
   } else {
     // Records end in increasing order: find the last one the file holds.
     int32_t lo = 0, hi = R;
     while (lo < hi) {
       const int32_t mid = lo + (hi - lo + 1) / 2;
-      if (loaded->fieldOffset(mid, loaded->fieldCount()) <= loaded->fileSize())
+      if (loaded_->fieldOffset(mid, loaded_->fieldCount()) <= loaded_->fileSize())
         lo = mid;
       else
         hi = mid - 1;
@@ -57,28 +57,32 @@ TableCells::TableCells(const Sheet& sheet, const LoadedTable* loaded) : sheet_(s
   }
 }
 
-FieldKind TableCells::kind(int32_t col) const {
-  if (!types_) return col == 1 ? FieldKind::RowId : FieldKind::Text;
-  return fieldKindOfColumn(*types_, col);
-}
-
 bool TableCells::isOriginal(int32_t row, int32_t col) const {
-  if (!fast_) return sheet_.isOriginal(row, col);
-  if (row < 0 || col < 1 || row >= baseRows_ || col >= baseCols_) return false;
+  if (!fast_) return doc_.isOriginal(row, col);
+  if (row < 1 || col < 1 || row > records() || col >= columns()) return false;
   const TextOverlay* w = written(col);
-  return !w || !w->has(row);
+  return !w || !w->has(keyAt(row));
 }
 
-TableCells::Cell TableCells::loadedCell(int32_t row, int32_t col) const {
+std::optional<std::string_view> TableCells::recordBytes(int32_t row) const {
+  const Place at = fastPlace(row, columns() - 1);
+  if (at.loaded == 0) return std::nullopt;
+  for (const TextOverlay* w : written_)
+    if (w && w->has(at.key)) return std::nullopt;
+  const uint64_t from = loaded_->recordOffset(at.loaded);
+  return std::string_view(image_ + from, loaded_->fieldOffset(at.loaded, loaded_->fieldCount()) - from);
+}
+
+TableCells::Cell TableCells::loadedCell(int32_t loaded, int32_t col) const {
   Cell cell;
-  if (col == 1) {
+  if (col == kRowIdColumn) {
     cell.form = Cell::Form::Integer;
-    cell.word = loaded_->u32At(loaded_->recordOffset(row));
+    cell.word = loaded_->u32At(loaded_->recordOffset(loaded));
     return cell;
   }
-  const uint8_t type = loaded_->types()[static_cast<size_t>(col) - 2];
+  const uint8_t type = loaded_->types()[static_cast<size_t>(col) - kFirstFieldColumn];
   if (type < 1 || type > 5) return cell;
-  const uint64_t at = loaded_->fieldOffset(row, col - 2);
+  const uint64_t at = loaded_->fieldOffset(loaded, col - kFirstFieldColumn);
   if (type == 1) {
     const std::string_view bytes = loaded_->presentBytes(at + 2, loaded_->u16At(at));
     cell.text = upToZero(bytes.data(), bytes.size());
@@ -91,13 +95,18 @@ TableCells::Cell TableCells::loadedCell(int32_t row, int32_t col) const {
 
 TableCells::Cell TableCells::cell(int32_t row, int32_t col, std::string& scratch) const {
   Cell cell;
-  if (fast_ && row >= 1 && col >= 1 && row < baseRows_ && col < baseCols_) {
+  if (fast_ && row >= 1 && col >= 1 && row <= records() && col < columns()) {
+    const int32_t key = keyAt(row);
     const TextOverlay* w = written(col);
-    if (!w || !w->has(row)) return loadedCell(row, col);
-    cell.text = w->get(row);
-    return cell;
+    if (w && w->has(key)) {
+      cell.text = w->get(key);
+      return cell;
+    }
+    // Loaded records read from the image, cut short files included (the
+    // image then gives zeros).
+    if (const int32_t loaded = loadedOf(key)) return loadedCell(loaded, col);
   }
-  if (!sheet_.getCell(row, col, scratch)) scratch.clear();
+  if (!doc_.getCell(row, col, scratch)) scratch.clear();
   cell.text = scratch;
   return cell;
 }
