@@ -25,14 +25,15 @@ EditProblem EditApplication::check() const {
     // New records take the next keys in order; others must be out of the
     // table now.
     const size_t fresh = rc.newOrigins.size();
-    for (size_t i = 0, n = 0; i < rc.keys.size(); ++i) {
-      const RecordKey k = rc.keys[i];
+    size_t n = 0;
+    for (const RecordKey k : rc.keys) {
       if (k.value >= doc_.nextKey().value) {
         if (k.value != doc_.nextKey().value + n++ || n > fresh) return EditProblem::KeysTaken;
       } else if (k.value == 0 || doc_.indexOf(k) != 0) {
         return EditProblem::KeysTaken;
       }
     }
+    if (n != fresh) return EditProblem::KeysTaken;
     keysAfter += static_cast<uint32_t>(fresh);
   } else if (records) {
     if (rc.at.front() < 1 || rc.at.back() > doc_.recordCount()) return EditProblem::PlacesWrong;

@@ -5,6 +5,7 @@
 
 #include "platform/atomic_file.h"
 #include "sheet/value_check.h"
+#include "table/table_cells.h"
 
 namespace dnt {
 
@@ -196,12 +197,15 @@ class Encoder {
 
   // Records inserted, removed or copied: the header anew, then record by
   // record; runs of untouched loaded records that follow each other in the
-  // file still go out as one copy.
+  // file still go out as one copy, and the others cell by cell as the walk
+  // gives them.
   void reordered() {
     const int32_t F = doc_.fieldCount(), R = doc_.recordCount();
     u16(static_cast<uint16_t>(F));
     u32(static_cast<uint32_t>(R));
     copy(descriptors(10), t_->recordsOffset());
+    const TableCells cells(doc_);
+    std::string scratch;
     uint64_t runFrom = 0, runTo = 0;  // loaded bytes waiting to be copied
     for (RecordIndex r = 1; r <= R; ++r) {
       const RecordKey key = doc_.keyOf(r);
@@ -217,36 +221,29 @@ class Encoder {
       }
       copy(runFrom, runTo);
       runFrom = runTo = 0;
-      record(key, loaded);
+      // Written cells from their texts, the rest as the file stores them, or
+      // a new record's blank values.
+      cells.forEachCell(r, kRowIdColumn, F + 1, scratch, [&](int32_t col, const TableCells::Cell& cell) {
+        const FieldKind kind = doc_.columnKind(col);
+        if (kind == FieldKind::None) return;  // no bytes in a record
+        if (!cell.written && !cell.stored.empty()) return f_.write(cell.stored);
+        std::string_view text = cell.text;
+        if (cell.form != TableCells::Cell::Form::Text) {
+          shown_.clear();
+          TableCells::appendText(cell, shown_);
+          text = shown_;
+        }
+        value(kind, text);
+      });
     }
     copy(runFrom, runTo);
-  }
-
-  // One record field by field: written cells from their texts, the rest
-  // from the loaded record's bytes, or blank.
-  void record(RecordKey key, RecordIndex loaded) {
-    const int32_t k = static_cast<int32_t>(key.value);
-    uint64_t at = loaded ? t_->recordOffset(loaded) : 0;
-    for (int32_t col = kRowIdColumn; col < doc_.columnCount(); ++col) {
-      const FieldKind kind = doc_.columnKind(col);
-      const uint8_t type = col == kRowIdColumn ? 3 : doc_.typeCode(FieldIndex(col - kFirstFieldColumn));
-      uint64_t width = LoadedTable::fixedWidth(type);
-      if (loaded && type == 1) width += t_->u16At(at);
-      const TextOverlay* w = written(col);
-      if (kind != FieldKind::None && w && w->has(k))
-        value(kind, w->get(k));
-      else if (loaded)
-        copy(at, at + width);
-      else
-        value(kind, kind == FieldKind::Text ? "" : "0");
-      at += width;
-    }
   }
 
   AtomicFile& f_;
   const TableDocument& doc_;
   const Plan& plan_;
   const LoadedTable* t_;
+  std::string shown_;
 };
 
 }  // namespace

@@ -73,22 +73,29 @@ std::optional<std::string_view> TableCells::recordBytes(int32_t row) const {
   return std::string_view(image_ + from, loaded_->fieldOffset(at.loaded, loaded_->fieldCount()) - from);
 }
 
-TableCells::Cell TableCells::loadedCell(int32_t loaded, int32_t col) const {
+TableCells::Cell TableCells::loadedCell(int32_t loaded, int32_t col, std::string& scratch) const {
   Cell cell;
-  if (col == kRowIdColumn) {
-    cell.form = Cell::Form::Integer;
-    cell.word = loaded_->u32At(loaded_->recordOffset(loaded));
-    return cell;
-  }
-  const uint8_t type = loaded_->types()[static_cast<size_t>(col) - kFirstFieldColumn];
+  const uint8_t type = col == kRowIdColumn ? 3 : loaded_->types()[static_cast<size_t>(col) - kFirstFieldColumn];
   if (type < 1 || type > 5) return cell;
-  const uint64_t at = loaded_->fieldOffset(loaded, col - kFirstFieldColumn);
+  const uint64_t at = col == kRowIdColumn ? loaded_->recordOffset(loaded) : loaded_->fieldOffset(loaded, col - kFirstFieldColumn);
+  uint64_t width = 4;
   if (type == 1) {
-    const std::string_view bytes = loaded_->presentBytes(at + 2, loaded_->u16At(at));
+    const uint16_t n = loaded_->u16At(at);
+    const std::string_view bytes = loaded_->presentBytes(at + 2, n);
     cell.text = upToZero(bytes.data(), bytes.size());
+    width = 2 + uint64_t{n};
   } else {
     cell.form = type <= 3 ? Cell::Form::Integer : Cell::Form::Single;
     cell.word = loaded_->u32At(at);
+  }
+  // What a cut-short file lacks reads as zeros.
+  const std::string_view present = loaded_->presentBytes(at, width);
+  if (present.size() == width) {
+    cell.stored = present;
+  } else {
+    scratch.assign(present);
+    scratch.resize(static_cast<size_t>(width), '\0');
+    cell.stored = scratch;
   }
   return cell;
 }
@@ -100,14 +107,16 @@ TableCells::Cell TableCells::cell(int32_t row, int32_t col, std::string& scratch
     const TextOverlay* w = written(col);
     if (w && w->has(key)) {
       cell.text = w->get(key);
+      cell.written = true;
       return cell;
     }
     // Loaded records read from the image, cut short files included (the
     // image then gives zeros).
-    if (const int32_t loaded = loadedOf(key)) return loadedCell(loaded, col);
+    if (const int32_t loaded = loadedOf(key)) return loadedCell(loaded, col, scratch);
   }
   if (!doc_.getCell(row, col, scratch)) scratch.clear();
   cell.text = scratch;
+  cell.written = !doc_.isOriginal(row, col);
   return cell;
 }
 

@@ -32,6 +32,12 @@ class TableCells {
     Form form = Form::Text;
     std::string_view text;  // Form::Text
     uint32_t word = 0;      // Form::Integer / Form::Single: the stored bits
+    bool written = false;   // the text was written since the load (else as the record came)
+    // A cell showing loaded bytes: the value as the file stores it (a
+    // text's length and all its bytes, zeros for what a cut-short file
+    // lacks); empty for written cells, blank values and fields of unknown
+    // type.
+    std::string_view stored;
   };
 
   explicit TableCells(const TableDocument& doc);
@@ -84,7 +90,7 @@ class TableCells {
     const int32_t key = keyAt(row), loaded = loadedOf(key);
     return {key, loaded >= 1 && loaded <= completeRecords_ ? loaded : 0};
   }
-  Cell loadedCell(int32_t loaded, int32_t col) const;
+  Cell loadedCell(int32_t loaded, int32_t col, std::string& scratch) const;
   static uint32_t le32(const char* p) {
     const auto* b = reinterpret_cast<const unsigned char*>(p);
     return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
@@ -133,9 +139,11 @@ void TableCells::forEachCell(int32_t row, int32_t first, int32_t last, std::stri
     if (w && w->has(at.key)) {
       cell.form = Cell::Form::Text;
       cell.text = w->get(at.key);
+      cell.written = true;
     } else {
       cell.form = Cell::Form::Integer;
       cell.word = le32(image_ + pos);
+      cell.stored = std::string_view(image_ + pos, 4);
     }
     f(1, static_cast<const Cell&>(cell));
     pos += 4;
@@ -145,6 +153,7 @@ void TableCells::forEachCell(int32_t row, int32_t first, int32_t last, std::stri
   }
   for (; c <= last; ++c) {
     const uint8_t type = types[static_cast<size_t>(c) - 2];
+    const uint64_t from = pos;
     if (type == 1) {
       const uint16_t len = static_cast<uint16_t>(static_cast<unsigned char>(image_[pos]) |
                                                  static_cast<unsigned char>(image_[pos + 1]) << 8);
@@ -159,10 +168,14 @@ void TableCells::forEachCell(int32_t row, int32_t first, int32_t last, std::stri
       cell.form = Cell::Form::Text;
       cell.text = {};
     }
+    cell.stored = std::string_view(image_ + from, pos - from);
+    cell.written = false;
     const TextOverlay* w = written(c);
     if (w && w->has(at.key)) {
       cell.form = Cell::Form::Text;
       cell.text = w->get(at.key);
+      cell.written = true;
+      cell.stored = {};
     }
     f(c, static_cast<const Cell&>(cell));
   }

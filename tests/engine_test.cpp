@@ -210,6 +210,38 @@ TEST(Engine, EveryFieldNameTargetsItsOwnColumn) {
   }
 }
 
+// The typed request the window's inputs make: the field from the item's
+// column, R from pane 2, the boxes' texts as condition and operation; no
+// request where the run would end at once.
+TEST(Engine, TheRequestTheInputsMake) {
+  ModifyInputs in;
+  in.fieldItem = "_Level" + kColumnMark + "4";
+  in.rowsPane = testing::kRowsPane + "250";
+  in.condition = kGreaterText;
+  in.conditionValue = "10";
+  in.operation = "*";
+  in.coefficient = "1.5";
+  const std::optional<ModifyRequest> q = modifyRequest(in, 3);
+  ASSERT_TRUE(q);
+  EXPECT_EQ(q->field, FieldIndex(2));
+  EXPECT_EQ(q->rows, 250);
+  EXPECT_EQ(q->condition, Condition::Greater);
+  EXPECT_EQ(q->conditionValue, "10");
+  EXPECT_EQ(q->operation, Operation::Multiply);
+  EXPECT_EQ(q->coefficient, "1.5");
+  struct Case {
+    const char* what;
+    ModifyInputs in;
+  } none[] = {
+      {"column 5 of a table of 3 fields", {"x" + kColumnMark + "5", in.rowsPane, kGreaterText, "", "+", "1"}},
+      {"the _RowID column", {"x" + kColumnMark + "1", in.rowsPane, kGreaterText, "", "+", "1"}},
+      {"no operation", {in.fieldItem, in.rowsPane, kGreaterText, "", "", "1"}},
+      {"half a condition", {in.fieldItem, in.rowsPane, "´ó", "", "+", "1"}},
+      {"无条件 with a value", {in.fieldItem, in.rowsPane, std::string(kUnconditional), "3", "+", "1"}},
+  };
+  for (const Case& c : none) EXPECT_FALSE(modifyRequest(c.in, 3)) << c.what;
+}
+
 TEST(Engine, PiecesOfTheInputs) {
   EXPECT_EQ(spanRemoval("_Level  \xC1\xD0\xBA\xC5\xA3\xBA" "7", "_", "\xA3\xBA"), "7");
   EXPECT_EQ(spanRemoval("Item_ID  \xC1\xD0\xBA\xC5\xA3\xBA" "5", "_", "\xA3\xBA"), "Item5");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/edit_texts.h"
 #include "app/editing.h"
 #include "app/modify_actions.h"
 #include "table/edit_application.h"
@@ -369,6 +370,49 @@ TEST(ModifyActions, UnderAFilterTheRunAsksFirstAndActsOnEveryRow) {
   ws.view.install(*job);
   EXPECT_EQ(modifyClicked(ws, w, controls, ModifyButton::Test).outcome, CommandResult::Outcome::Ran);
   EXPECT_EQ(w.questions.size(), 2u);
+}
+
+}  // namespace
+}  // namespace dnt
+
+namespace dnt {
+namespace {
+
+// Undo and redo say in the status bar which step they took back or did
+// again, by its kind and count; the grid hears of each once.
+TEST(Editing, UndoAndRedoNameTheStepInTheStatusBar) {
+  Workspace ws;
+  testing::AskingWindow w;
+  {
+    LoadedFixture t = table();
+    ws.doc = std::move(t.doc);
+  }
+  Edit paste(EditLabel{EditKind::Paste, 1200});
+  paste.highlight = kHighlight;
+  for (int32_t r = 1; r <= 6; ++r) paste.cells.add(3, ws.doc.keyOf(r), "p");
+  ASSERT_EQ(applyEdit(ws, w, std::move(paste)), EditProblem::None);
+  EXPECT_EQ(w.changedCount, 1);
+  ASSERT_TRUE(editCell(ws, 2, 2, "9"));
+  EXPECT_TRUE(undoLast(ws, w));
+  EXPECT_EQ(w.statusNote, "已撤销：编辑 1 个单元格");
+  EXPECT_TRUE(undoLast(ws, w));
+  EXPECT_EQ(w.statusNote, "已撤销：粘贴 1,200 个单元格");
+  EXPECT_EQ(ws.doc.cell(1, 3), "x");
+  EXPECT_TRUE(redoLast(ws, w));
+  EXPECT_EQ(w.statusNote, "已重做：粘贴 1,200 个单元格");
+  EXPECT_EQ(w.changedCount, 4);
+  const size_t notes = w.statusMessages.size();
+  EXPECT_TRUE(redoLast(ws, w));
+  EXPECT_FALSE(redoLast(ws, w));
+  EXPECT_EQ(w.statusMessages.size(), notes + 1) << "nothing to redo: nothing said";
+
+  // The names of every kind, and the counts grouped by thousands.
+  const std::pair<EditLabel, const char*> names[] = {
+      {{EditKind::Run, 3}, "批量修改 3 个单元格"},     {{EditKind::CellEdit, 1}, "编辑 1 个单元格"},
+      {{EditKind::Import, 1234567}, "导入 1,234,567 个单元格"}, {{EditKind::Clear, 999}, "清除 999 个单元格"},
+      {{EditKind::Insert, 1000}, "插入 1,000 条记录"},  {{EditKind::Duplicate, 2}, "创建 2 条记录的副本"},
+      {{EditKind::Delete, 100000}, "删除 100,000 条记录"}};
+  for (const auto& [label, text] : names) EXPECT_EQ(editLabelText(label), text);
 }
 
 }  // namespace
