@@ -9,14 +9,8 @@
 namespace dnt {
 
 bool cellEditable(const Workspace& ws, int32_t row, int32_t col) {
-  if (row < 1 || col < 1 || row >= ws.sheet.rowCount() || col >= ws.sheet.columnCount())
-    return false;
-  const size_t field = static_cast<size_t>(col) - 2;  // field i sits in column i + 2 (from 0)
-  if (col >= 2 && field < ws.state.columnTypes.size()) {
-    const uint8_t type = ws.state.columnTypes[field];
-    return type >= 1 && type <= 5;
-  }
-  return true;  // the row identifier column, or a sheet with no table loaded
+  if (row < 1 || col < 1 || row >= ws.doc.rowCount() || col >= ws.doc.columnCount()) return false;
+  return ws.doc.columnKind(col) != FieldKind::None;
 }
 
 namespace {
@@ -32,7 +26,7 @@ Checked check(const Workspace& ws, int32_t row, int32_t col, std::string_view ut
   Checked c{EditOutcome::NotEditable, {}};
   if (!cellEditable(ws, row, col)) return c;
   std::string current;
-  ws.sheet.getCell(row, col, current);
+  ws.doc.getCell(row, col, current);
   // Compared as shown, so a cell whose bytes are not valid GBK (shown with
   // replacement characters) survives an edit that changes nothing.
   c.outcome = EditOutcome::Unchanged;
@@ -42,7 +36,7 @@ Checked check(const Workspace& ws, int32_t row, int32_t col, std::string_view ut
     return c;
   }
   if (c.gbk == current) return c;
-  c.problem = checkTyped(fieldKindOfColumn(ws.state.columnTypes, col), c.gbk);
+  c.problem = checkTyped(ws.doc.columnKind(col), c.gbk);
   c.outcome = c.problem == ValueProblem::None ? EditOutcome::Written : EditOutcome::NotFitting;
   return c;
 }

@@ -1,6 +1,6 @@
 // In-place editing of the grid's body cells: which cells a user may edit and
-// what a finished edit does to the sheet. The grid hands over the typed text
-// as UTF-8; the sheet keeps GBK.
+// what a finished edit does to the table. The grid hands over the typed text
+// as UTF-8; the table keeps GBK.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 
 namespace dnt {
 
-// Body cells only (row and column 1 and beyond, inside the sheet), and not the
+// Body cells only (row and column 1 and beyond, inside the grid), and not the
 // cells of a field whose column type code is outside 1..5: the saver writes
 // nothing of such a field, so an edit there would be lost silently.
 bool cellEditable(const Workspace& ws, int32_t row, int32_t col);

@@ -53,10 +53,10 @@ class Comparison {
   const std::vector<std::string>& addedIds() const { return addedIds_; }
   const std::vector<std::string>& removedIds() const { return removedIds_; }
 
-  // The status bar's sentence (GBK).
+  // The status bar's sentence (UTF-8).
   std::string statusText() const;
   // The report: the two files, the counts, how records were matched, the
-  // field changes and the listed ids (GBK, lines joined by "\r\n").
+  // field changes and the listed ids (UTF-8, lines joined by "\r\n").
   std::string reportText() const;
 
  private:
@@ -69,7 +69,7 @@ class Comparison {
   DiffSummary cells_;                  // the cells of matched records that differ
   std::vector<bool> recordMissing_;    // by record of the open table
   std::vector<bool> columnMissing_;    // by sheet column of the open table
-  std::vector<std::string> fieldLines_;  // GBK, one per field change
+  std::vector<std::string> fieldLines_;  // UTF-8, one per field change
   std::vector<std::string> addedIds_, removedIds_;
 };
 

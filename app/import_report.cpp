@@ -11,10 +11,10 @@ namespace {
 // as \n \r \t, so that one cell stays on one line.
 std::string quotedText(std::string_view gbk) { return quotedUtf8ForMessage(escapeGbkForTerminal(gbk)); }
 
-std::string fieldName(const Sheet& sheet, int32_t col) {
+std::string fieldName(const TableDocument& doc, int32_t col) {
   if (col == 1) return "“_RowID”";
   std::string name;
-  sheet.getCell(0, col, name);
+  doc.getCell(0, col, name);
   return quotedForMessage(name);
 }
 
@@ -31,7 +31,7 @@ std::string_view rewriteWords(Rewrite why) {
   return "";
 }
 
-std::vector<std::string> importReport(const ImportPlan& plan, const Sheet& sheet, const ImportReportOptions& options) {
+std::vector<std::string> importReport(const ImportPlan& plan, const TableDocument& doc, const ImportReportOptions& options) {
   const ImportSummary& s = plan.summary;
   std::vector<std::string> lines;
   switch (s.source) {
@@ -46,7 +46,7 @@ std::vector<std::string> importReport(const ImportPlan& plan, const Sheet& sheet
   for (size_t c = 1; c < s.columns.size(); ++c) {
     const FieldTally& t = s.columns[c];
     if (t.changed == 0 && t.heldBack == 0 && t.truncated == 0) continue;
-    std::string line = "字段" + fieldName(sheet, static_cast<int32_t>(c)) + "：改动 " + std::to_string(t.changed) + " 个单元格";
+    std::string line = "字段" + fieldName(doc, static_cast<int32_t>(c)) + "：改动 " + std::to_string(t.changed) + " 个单元格";
     if (t.heldBack > 0)
       line += options.heldBackApplied ? "，另有 " + std::to_string(t.heldBack) + " 个电子表格改写的单元格一并导入"
                                       : "，保留 " + std::to_string(t.heldBack) + " 个电子表格改写的单元格";
@@ -63,10 +63,10 @@ std::vector<std::string> importReport(const ImportPlan& plan, const Sheet& sheet
     std::string old, id;
     plan.forEachHeldBack([&](int32_t row, int32_t col, Rewrite why, std::string_view text) {
       if (n++ >= options.listed) return;
-      sheet.getCell(row, col, old);
-      sheet.getCell(row, 1, id);
+      doc.getCell(row, col, old);
+      doc.getCell(row, 1, id);
       lines.push_back("  第 " + std::to_string(row) + " 条记录（_RowID " + gbkToUtf8(id) + "）的字段" +
-                      fieldName(sheet, col) + "：" + quotedText(old) + " → " + quotedText(text) + "（" +
+                      fieldName(doc, col) + "：" + quotedText(old) + " → " + quotedText(text) + "（" +
                       std::string(rewriteWords(why)) + "）");
     });
     if (n > options.listed) lines.push_back("  ……另有 " + std::to_string(n - options.listed) + " 个");

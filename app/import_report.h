@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "exchange/import.h"
-#include "sheet/sheet.h"
+#include "table/document.h"
 
 namespace dnt {
 
@@ -22,9 +22,9 @@ struct ImportReportOptions {
   size_t listed = 20;
 };
 
-// Made before the plan is applied (applying consumes it). The sheet gives
+// Made before the plan is applied (applying consumes it). The document gives
 // the field names and the cells' present texts.
-std::vector<std::string> importReport(const ImportPlan& plan, const Sheet& sheet, const ImportReportOptions& options);
+std::vector<std::string> importReport(const ImportPlan& plan, const TableDocument& doc, const ImportReportOptions& options);
 
 // Why a cell was held back, as a short phrase.
 std::string_view rewriteWords(Rewrite why);

@@ -1,6 +1,6 @@
-// The modify buttons, undo/redo and in-place edits as the window runs them:
-// the command or edit itself, its undo step (which is what marks the table
-// changed) and one refresh of the grid.
+// The modify buttons and in-place edits as the window runs them: the command
+// or edit itself, as one undo step (which is what marks the table changed),
+// and one refresh of the grid.
 #pragma once
 
 #include <cstdint>
@@ -17,18 +17,11 @@ namespace dnt {
 // user is asked first (Declined on No): the run acts on every row of the
 // table, shown or not. A run that rewrote cells becomes one undo step; any
 // run refreshes the grid once.
-CommandResult modifyClicked(Workspace& ws, Window& window, ModifyControls& controls,
-                            ModifyButton button);
+CommandResult modifyClicked(Workspace& ws, Window& window, ModifyControls& controls, ModifyButton button);
 
-// Ctrl+Z, and Ctrl+Shift+Z / Ctrl+Y. False when there is nothing to take back
-// or to do again; otherwise the grid is refreshed once. Undo back to the
-// state of the last load or save leaves nothing unsaved.
-bool undoLast(Workspace& ws, Window& window);
-bool redoLast(Workspace& ws, Window& window);
-
-// An in-place edit of a body cell: writes the GBK text and records a
-// one-cell undo step. False, and nothing changes, outside the body or when
-// the cell already shows that text.
+// An in-place edit of a body cell: writes the GBK text as a one-cell undo
+// step. False, and nothing changes, outside the body or when the cell
+// already shows that text.
 bool editCell(Workspace& ws, int32_t row, int32_t col, std::string_view gbkText);
 
 }  // namespace dnt

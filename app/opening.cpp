@@ -1,18 +1,14 @@
 #include "app/opening.h"
 
+#include <algorithm>
+
+#include "app/load_texts.h"
 #include "app/saving.h"
-#include "platform/gbk.h"
 #include "platform/paths.h"
-#include "tablefile/loaded_table.h"
 
 namespace dnt {
 
 namespace {
-
-// The messages are written here in UTF-8 and handed to the window as GBK.
-void tell(Window& window, std::string_view utf8Text, std::string_view utf8Title) {
-  window.messageBox(utf8ToGbkLossy(utf8Text), utf8ToGbkLossy(utf8Title));
-}
 
 // Enables 列表框1 again however the load ends.
 class ListDisabled {
@@ -26,29 +22,6 @@ class ListDisabled {
   Window& window_;
 };
 
-// Where a truncated file stops, in the terms of the table.
-std::string whereItEnds(const LoadedTable& t) {
-  const uint64_t size = t.fileSize();
-  if (size < 10) return "连 10 字节的文件头都不完整";
-  const int32_t F = t.fieldCount(), R = t.rowCount();
-  if (t.recordsOffset() > size) {
-    int32_t i = 0;
-    while (i + 1 < F && t.descriptorOffset(i + 1) <= size) ++i;
-    return "文件在第 " + std::to_string(i + 1) + " 个字段的说明处就结束了，全部 " + std::to_string(R) +
-           " 条记录都缺失";
-  }
-  // The first record that does not end inside the file.
-  int32_t lo = 1, hi = R;
-  while (lo < hi) {
-    int32_t mid = lo + (hi - lo) / 2;
-    if (t.fieldOffset(mid, F) > size)
-      hi = mid;
-    else
-      lo = mid + 1;
-  }
-  return "从第 " + std::to_string(lo) + " 条记录起（共 " + std::to_string(R) + " 条）数据不完整";
-}
-
 OpenOutcome replaceTable(Workspace& ws, Window& window, const std::string& fsPath, const LoadLimits& limits) {
   if (!confirmDiscardChanges(ws, window,
                              "当前表格有尚未保存的修改，打开另一个文件后这些修改将丢失。\r\n\r\n"
@@ -58,27 +31,28 @@ OpenOutcome replaceTable(Workspace& ws, Window& window, const std::string& fsPat
   LoadResult result;
   {
     ListDisabled during(window);
-    result = loadTable(fsPath, ws.state, ws.sheet, window, limits);
+    const int32_t previousRecords = ws.doc.recordCount();
+    result = loadTable(fsPath, ws.doc, limits);
+    if (result.ok()) showLoadedTable(ws.doc, window, fsPath, previousRecords);
   }
   if (!result.ok()) {
     // The loader refuses before it changes anything: the open table stays.
-    tell(window, "无法打开“" + fsPath + "”：\r\n" + result.reason + "\r\n\r\n当前的表格保持不变。",
-         "打开失败");
+    window.messageBox("无法打开“" + fsPath + "”：\r\n" + loadRefusalText(result) + "\r\n\r\n当前的表格保持不变。",
+                      "打开失败");
     return OpenOutcome::Failed;
   }
-  ws.state.tableName = std::string(fileNameWithoutExtension(fsPath));
+  ws.tableName = std::string(fileNameWithoutExtension(fsPath));
   ws.openedPath = fsPath;
   ws.history.clear();
   ws.markSaved();
   window.sheetReplaced();
   window.clearStatusMessage();  // "已保存到" spoke of the previous table
   if (result.status == LoadResult::Status::Truncated) {
-    tell(window,
-         "文件“" + fsPath + "”不完整：文件只有 " + std::to_string(result.fileSize) +
-             " 字节，而文件头声明的内容共有 " + std::to_string(result.extent) + " 字节，" +
-             whereItEnds(*ws.state.loaded) +
-             "。\r\n\r\n缺失的数值显示为 0，缺失的文本显示为空；保存时这些位置写为 0。",
-         "文件不完整");
+    window.messageBox("文件“" + fsPath + "”不完整：文件只有 " + std::to_string(result.fileSize) +
+                          " 字节，而文件头声明的内容共有 " + std::to_string(result.extent) + " 字节，" +
+                          whereTruncatedTableEnds(ws.doc) +
+                          "。\r\n\r\n缺失的数值显示为 0，缺失的文本显示为空；保存时这些位置写为 0。",
+                      "文件不完整");
   }
   return OpenOutcome::Opened;
 }
@@ -92,25 +66,29 @@ OpenOutcome openTableFile(Workspace& ws, Window& window, const std::string& fsPa
   return outcome;
 }
 
+namespace {
+
+bool listed(const Workspace& ws, std::string_view fsName) {
+  return std::find(ws.tableFiles.begin(), ws.tableFiles.end(), fsName) != ws.tableFiles.end();
+}
+
+}  // namespace
+
 void highlightOpenTable(const Workspace& ws, Window& window) {
-  int32_t entry = -1;
+  std::string_view entry;
   const std::string_view name = fileNamePart(ws.openedPath);
   // The folder as openFromList joins it to a name.
-  std::string folder = ws.state.tableFolder;
+  std::string folder = ws.tableFolder;
   if (!folder.empty() && !isPathSeparator(folder.back())) folder += kPathSeparator;
-  if (!name.empty() && std::string_view(ws.openedPath).substr(0, ws.openedPath.size() - name.size()) == folder) {
-    const int32_t n = window.listCount(ListBox::Files);
-    for (int32_t i = 0; i < n && entry < 0; ++i)
-      if (window.listItem(ListBox::Files, i) == name) entry = i;
-  }
+  if (!name.empty() && std::string_view(ws.openedPath).substr(0, ws.openedPath.size() - name.size()) == folder &&
+      listed(ws, name))
+    entry = name;
   window.selectListItem(ListBox::Files, entry);
 }
 
-OpenOutcome openFromList(Workspace& ws, Window& window, int32_t entry, const LoadLimits& limits) {
-  if (entry < 0 || entry >= window.listCount(ListBox::Files)) return OpenOutcome::NothingToOpen;
-  const std::string name = window.listItem(ListBox::Files, entry);
-  if (name.empty()) return OpenOutcome::NothingToOpen;
-  std::string path = ws.state.tableFolder;
+OpenOutcome openFromList(Workspace& ws, Window& window, const std::string& name, const LoadLimits& limits) {
+  if (name.empty() || !listed(ws, name)) return OpenOutcome::NothingToOpen;
+  std::string path = ws.tableFolder;
   if (!path.empty() && !isPathSeparator(path.back())) path += kPathSeparator;
   return openTableFile(ws, window, path + name, limits);
 }
@@ -126,7 +104,7 @@ OpenOutcome openDropped(Workspace& ws, Window& window, const std::vector<std::st
     for (size_t i = 1; i < fsPaths.size() && i <= kListed; ++i)
       text += "\r\n" + std::string(fileNamePart(fsPaths[i]));
     if (fsPaths.size() - 1 > kListed) text += "\r\n……";
-    tell(window, text, "只打开了一个文件");
+    window.messageBox(text, "只打开了一个文件");
   }
   return outcome;
 }

@@ -13,7 +13,7 @@
 
 #include "app/window.h"
 #include "app/workspace.h"
-#include "tablefile/loader.h"
+#include "table/load.h"
 
 namespace dnt {
 
@@ -31,10 +31,10 @@ enum class OpenOutcome {
 OpenOutcome openTableFile(Workspace& ws, Window& window, const std::string& fsPath,
                           const LoadLimits& limits = {});
 
-// The double-click handler of 列表框1. entry is the index of the entry that
-// was double-clicked, -1 when the click landed on none. Opens the table
-// folder joined with the entry's text.
-OpenOutcome openFromList(Workspace& ws, Window& window, int32_t entry,
+// The double-click handler of 列表框1. fsName is the entry that was
+// double-clicked, "" when the click landed on none; a name the last listing
+// did not find opens nothing. Opens the table folder joined with the name.
+OpenOutcome openFromList(Workspace& ws, Window& window, const std::string& fsName,
                          const LoadLimits& limits = {});
 
 // The drop handler: the dropped files' paths. Only the first is opened; when

@@ -2,18 +2,14 @@
 
 #include <optional>
 
-#include "platform/gbk.h"
+#include "app/cell_names.h"
 #include "platform/paths.h"
-#include "tablefile/saver.h"
+#include "table/save.h"
+#include "tablefile/saved_name.h"
 
 namespace dnt {
 
 namespace {
-
-// The messages are written here in UTF-8 and handed to the window as GBK.
-void tell(Window& window, std::string_view utf8Text, std::string_view utf8Title) {
-  window.messageBox(utf8ToGbkLossy(utf8Text), utf8ToGbkLossy(utf8Title));
-}
 
 // A chosen folder without its trailing separators ("/" itself becomes "", so
 // that folder + "/" + name is still right; "D:\" becomes "D:").
@@ -35,7 +31,7 @@ std::string whyWriteFailed(const SaveResult& r) {
     case FileError::None:
     case FileError::Other: break;
   }
-  return cause + "\r\n（系统信息：" + r.reason + "）";
+  return cause + "\r\n（系统信息：" + r.systemText + "）";
 }
 
 // Failures that the same folder will give again: only another folder helps.
@@ -44,12 +40,23 @@ bool anotherFolderMayHelp(FileError e) {
          e == FileError::BadName || e == FileError::FolderGone;
 }
 
-std::string refusalText(const SaveResult& r) {
-  if (r.badCells == 0) return "表格无法保存：\r\n" + r.reason;
+}  // namespace
+
+std::string saveRefusalReason(const TableDocument& doc, const SaveResult& r) {
+  if (r.nameTooLong)
+    return "第 " + std::to_string(r.badColumn) + " 列的字段名长 " + std::to_string(r.badText.size()) +
+           " 字节，超过了表格文件允许的 65535 字节，无法保存。没有写入任何文件。";
+  return describeCell(doc, r.badRow, r.badColumn) + describeValueProblem(r.problem, r.badText) +
+         "，无法保存。没有写入任何文件。";
+}
+
+namespace {
+
+std::string refusalText(const TableDocument& doc, const SaveResult& r) {
   std::string text = "表格无法保存：";
   if (r.badCells > 1)
     text += "共有 " + std::to_string(r.badCells) + " 个单元格的值写不进表格文件，第一个是：";
-  return text + "\r\n" + r.reason + "\r\n\r\n这个单元格已在表格中选中，改正后再保存。";
+  return text + "\r\n" + saveRefusalReason(doc, r) + "\r\n\r\n这个单元格已在表格中选中，改正后再保存。";
 }
 
 }  // namespace
@@ -57,30 +64,30 @@ std::string refusalText(const SaveResult& r) {
 bool saveClicked(Workspace& ws, Window& window, std::string_view programDir, const Clock& clock) {
   std::string folder(programDir);
   for (;;) {
-    const std::string path = savedFilePath(folder, ws.state.tableName, clock.now());
-    const SaveResult r = saveTable(ws.state, ws.sheet, path);
+    const std::string path = savedFilePath(folder, ws.tableName, clock.now());
+    const SaveResult r = saveTable(ws.doc, path);
     if (r.ok()) {
       ws.markSaved();
-      window.showStatusMessage(utf8ToGbkLossy("已保存到：" + path));
+      // The path as the file system names it, whatever characters it holds.
+      window.showStatusMessage("已保存到：" + path);
       return true;
     }
     if (r.status == SaveResult::Status::Refused) {
-      if (r.badCells > 0) window.showCell(r.badRow, r.badColumn);
-      tell(window, refusalText(r), "保存失败");
+      window.showCell(r.badRow, r.badColumn);
+      window.messageBox(refusalText(ws.doc, r), "保存失败");
       return false;
     }
     if (!anotherFolderMayHelp(r.error)) {
-      tell(window,
-           "保存到“" + path + "”失败：" + whyWriteFailed(r) +
-               "\r\n\r\n没有留下不完整的文件，表格中的修改仍在，可以再试一次。",
-           "保存失败");
+      window.messageBox("保存到“" + path + "”失败：" + whyWriteFailed(r) +
+                            "\r\n\r\n没有留下不完整的文件，表格中的修改仍在，可以再试一次。",
+                        "保存失败");
       return false;
     }
     const std::string question = "无法在文件夹“" + (folder.empty() ? std::string(1, kPathSeparator) : folder) +
                                  "”中保存表格：" + whyWriteFailed(r) +
                                  "\r\n\r\n修改尚未保存。要选择另一个文件夹来保存吗？";
-    if (!window.askYesNo(utf8ToGbkLossy(question), utf8ToGbkLossy("保存失败"))) return false;
-    std::optional<std::string> chosen = window.chooseFolder(utf8ToGbkLossy("选择保存表格的文件夹"));
+    if (!window.askYesNo(question, "保存失败")) return false;
+    std::optional<std::string> chosen = window.chooseFolder("选择保存表格的文件夹");
     if (!chosen) return false;
     folder = folderWithoutTrailingSlash(std::move(*chosen));
   }
@@ -88,7 +95,7 @@ bool saveClicked(Workspace& ws, Window& window, std::string_view programDir, con
 
 bool confirmDiscardChanges(const Workspace& ws, Window& window, std::string_view question) {
   if (!ws.unsavedChanges()) return true;
-  return window.askYesNo(utf8ToGbkLossy(question), utf8ToGbkLossy("修改尚未保存"));
+  return window.askYesNo(question, "修改尚未保存");
 }
 
 bool mayExit(const Workspace& ws, Window& window) {

@@ -8,6 +8,7 @@
 #include "app/window.h"
 #include "app/workspace.h"
 #include "platform/system.h"
+#include "table/save.h"
 
 namespace dnt {
 
@@ -18,6 +19,10 @@ namespace dnt {
 // the user may pick another folder, so no edit is stranded. True when saved.
 bool saveClicked(Workspace& ws, Window& window, std::string_view programDir,
                  const Clock& clock = systemClock());
+
+// Why a save was refused (UTF-8), naming the first cell that cannot be
+// written: for the message box and the command-line tool.
+std::string saveRefusalReason(const TableDocument& doc, const SaveResult& r);
 
 // When the table holds changes no save has written, asks whether to discard
 // them. True when the caller may go on: nothing unsaved, or the user agreed.

@@ -1,40 +1,17 @@
 #include "app/table_exchange.h"
 
-#include <filesystem>
-#include <system_error>
-
+#include "app/editing.h"
+#include "app/exchange_messages.h"
 #include "exchange/export.h"
 #include "exchange/import.h"
-#include "modify/history.h"
-#include "platform/gbk.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 
 namespace dnt {
 
 namespace {
 
-// The messages are written here in UTF-8 and handed to the window as GBK.
-std::string gbk(std::string_view utf8) { return utf8ToGbkLossy(utf8); }
-
 std::string named(const std::string& fsPath) { return "“" + std::string(fileNamePart(fsPath)) + "”"; }
-
-// The core's reasons name the command-line option; here the choice is made
-// in the dialog.
-std::string forWindow(std::string reason) {
-  static constexpr std::string_view kOption = "（--encoding gbk）";
-  if (const size_t at = reason.find(kOption); at != std::string::npos)
-    reason.replace(at, kOption.size(), "（在文件对话框中选择 GBK 编码）");
-  return reason;
-}
-
-// Whether two paths name one existing file (a link or another spelling
-// included). Paths are UTF-8 bytes as the file system gives them.
-bool sameFile(const std::string& a, const std::string& b) {
-  if (a.empty() || b.empty()) return false;
-  auto path = [](const std::string& s) { return std::filesystem::path(std::u8string(s.begin(), s.end())); };
-  std::error_code error;
-  return std::filesystem::equivalent(path(a), path(b), error) && !error;
-}
 
 std::string matchedByPosition(const ImportPlan& plan) {
   if (!plan.byPosition) return {};
@@ -51,64 +28,66 @@ TableExchange::TableExchange(Workspace& ws, Window& window, ExchangeFiles& files
 TableExchange::~TableExchange() = default;
 
 bool TableExchange::tableLoaded(std::string_view utf8What) {
-  if (ws_.state.loaded) return true;
-  window_.showStatusMessage(gbk("还没有打开表格，无法" + std::string(utf8What) + "：请先在左边的列表中双击一个表格。"));
+  if (ws_.doc.hasTable()) return true;
+  window_.showStatusMessage("还没有打开表格，无法" + std::string(utf8What) + "：请先在左边的列表中双击一个表格。");
   return false;
 }
 
 std::string TableExchange::folder() const {
-  if (ws_.openedPath.empty()) return ws_.state.tableFolder;
+  if (ws_.openedPath.empty()) return ws_.tableFolder;
   return ws_.openedPath.substr(0, ws_.openedPath.size() - fileNamePart(ws_.openedPath).size());
 }
 
 ExchangeOutcome TableExchange::exportTable() {
   if (!tableLoaded("导出")) return ExchangeOutcome::NothingLoaded;
-  const std::optional<CsvFile> to = files_->csvToWrite(folder(), ws_.state.tableName + ".csv", encoding_);
+  const std::optional<CsvFile> to = files_->csvToWrite(folder(), ws_.tableName + ".csv", encoding_);
   if (!to) return ExchangeOutcome::NotChosen;
   encoding_ = to->encoding;
-  if (sameFile(to->fsPath, ws_.openedPath)) {
-    window_.messageBox(gbk("不能导出到“" + to->fsPath + "”：这是正在编辑的表格文件，导出不会覆盖它。请换一个文件名。"),
-                       gbk("导出失败"));
+  if (!ws_.openedPath.empty() && namesSameFile(to->fsPath, ws_.openedPath)) {
+    window_.messageBox("不能导出到“" + to->fsPath + "”：这是正在编辑的表格文件，导出不会覆盖它。请换一个文件名。",
+                       "导出失败");
     return ExchangeOutcome::Refused;
   }
   ExportResult r;
-  runner_.runReading(gbk("正在导出到" + named(to->fsPath) + "……"), [&](Progress& progress) {
-    r = exportCsv(ws_.state, ws_.sheet, to->fsPath, to->encoding, &progress);
+  runner_.runReading("正在导出到" + named(to->fsPath) + "……", [&](Progress& progress) {
+    r = exportCsv(ws_.doc, to->fsPath, to->encoding, &progress);
   });
   switch (r.status) {
     case ExportResult::Status::Written:
-      window_.showStatusMessage(gbk("已导出到：" + to->fsPath + "（" + std::to_string(r.records) + " 条记录，" +
-                                    (to->encoding == CsvEncoding::Utf8 ? "UTF-8" : "GBK") + " 编码）"));
+      window_.showStatusMessage("已导出到：" + to->fsPath + "（" + std::to_string(r.records) + " 条记录，" +
+                                (to->encoding == CsvEncoding::Utf8 ? "UTF-8" : "GBK") + " 编码）");
       return ExchangeOutcome::Done;
     case ExportResult::Status::Cancelled:
-      window_.showStatusMessage(gbk(r.reason));
+      window_.showStatusMessage(exportRefusalText(ws_.doc, r, MessageSurface::Window));
       return ExchangeOutcome::Cancelled;
     case ExportResult::Status::Refused:
     case ExportResult::Status::WriteFailed:
       break;
   }
   if (r.lossyCells > 0) window_.showCell(r.firstLossyRow, r.firstLossyColumn);
-  window_.messageBox(gbk("无法导出到“" + to->fsPath + "”：\r\n" + forWindow(r.reason)), gbk("导出失败"));
+  window_.messageBox("无法导出到“" + to->fsPath + "”：\r\n" + exportRefusalText(ws_.doc, r, MessageSurface::Window),
+                     "导出失败");
   return ExchangeOutcome::Refused;
 }
 
 ExchangeOutcome TableExchange::importTable() {
   if (!tableLoaded("导入")) return ExchangeOutcome::NothingLoaded;
-  const std::optional<CsvFile> from = files_->csvToRead(folder(), ws_.state.tableName + ".csv", encoding_);
+  const std::optional<CsvFile> from = files_->csvToRead(folder(), ws_.tableName + ".csv", encoding_);
   if (!from) return ExchangeOutcome::NotChosen;
   encoding_ = from->encoding;
   ImportPlan plan;
   ImportResult r;
-  runner_.runReading(gbk("正在读取" + named(from->fsPath) + "……"), [&](Progress& progress) {
-    r = planImportFile(ws_.state, ws_.sheet, from->fsPath, from->encoding, plan, &progress);
+  runner_.runReading("正在读取" + named(from->fsPath) + "……", [&](Progress& progress) {
+    r = planImportFile(ws_.doc, from->fsPath, from->encoding, plan, &progress);
   });
   if (r.status == ImportResult::Status::Cancelled) {
-    window_.showStatusMessage(gbk(r.reason));
+    window_.showStatusMessage(r.reason);
     return ExchangeOutcome::Cancelled;
   }
   if (!r.ok()) {
-    window_.messageBox(gbk("无法导入“" + from->fsPath + "”：\r\n" + forWindow(r.reason) + "\r\n\r\n表格没有改动。"),
-                       gbk("导入失败"));
+    window_.messageBox("无法导入“" + from->fsPath + "”：\r\n" + importRefusalText(r, MessageSurface::Window) +
+                           "\r\n\r\n表格没有改动。",
+                       "导入失败");
     return ExchangeOutcome::Refused;
   }
   const std::string byPosition = matchedByPosition(plan);
@@ -118,16 +97,14 @@ ExchangeOutcome TableExchange::importTable() {
                                                      " 个看来是电子表格自行改写的单元格（没有导入）"
                                                : "";
   if (plan.cells() == 0) {
-    window_.showStatusMessage(gbk(named(from->fsPath) + "与表格没有不同，没有改动任何单元格" + byPosition + held + "。"));
+    window_.showStatusMessage(named(from->fsPath) + "与表格没有不同，没有改动任何单元格" + byPosition + held + "。");
     return ExchangeOutcome::Done;
   }
-  HistoryStep step;
-  const ImportCounts changed = applyImport(plan, ws_.sheet, &step, /*highlight=*/true);
-  ws_.history.push(std::move(step));
-  window_.sheetChanged();
-  window_.showStatusMessage(gbk("已从" + named(from->fsPath) + "导入：改动了 " + std::to_string(changed.cells) +
-                                " 个单元格（" + std::to_string(changed.records) + " 条记录）" + byPosition + held +
-                                "。按 Ctrl+Z 可撤销。"));
+  WindowListener listener(window_);
+  const ImportCounts changed = applyImport(plan, ws_.doc, &ws_.history, /*highlight=*/true, &listener);
+  window_.showStatusMessage("已从" + named(from->fsPath) + "导入：改动了 " + std::to_string(changed.cells) +
+                            " 个单元格（" + std::to_string(changed.records) + " 条记录）" + byPosition + held +
+                            "。按 Ctrl+Z 可撤销。");
   return ExchangeOutcome::Done;
 }
 
@@ -136,7 +113,7 @@ ExchangeOutcome TableExchange::compareTable() {
   const std::optional<std::string> other = files_->tableToCompare(folder());
   if (!other) return ExchangeOutcome::NotChosen;
   Comparison::Result r;
-  runner_.runReading(gbk("正在与" + named(*other) + "比较……"),
+  runner_.runReading("正在与" + named(*other) + "比较……",
                      [&](Progress& progress) { r = Comparison::run(ws_, *other, &progress); });
   switch (r.status) {
     case Comparison::Result::Status::Compared:
@@ -146,12 +123,12 @@ ExchangeOutcome TableExchange::compareTable() {
       runner_.showComparison(comparison_.get());
       return ExchangeOutcome::Done;
     case Comparison::Result::Status::Cancelled:
-      window_.showStatusMessage(gbk(comparison_ ? "比较已取消，之前的比较着色保持不变。" : "比较已取消。"));
+      window_.showStatusMessage(comparison_ ? "比较已取消，之前的比较着色保持不变。" : "比较已取消。");
       return ExchangeOutcome::Cancelled;
     case Comparison::Result::Status::Refused:
       break;
   }
-  window_.messageBox(gbk("无法读取“" + *other + "”：\r\n" + r.reason + "\r\n\r\n没有进行比较。"), gbk("比较失败"));
+  window_.messageBox("无法读取“" + *other + "”：\r\n" + r.reason + "\r\n\r\n没有进行比较。", "比较失败");
   return ExchangeOutcome::Refused;
 }
 
@@ -160,7 +137,7 @@ void TableExchange::clearComparison() {
   comparison_.reset();
   runner_.showComparison(nullptr);
   window_.sheetChanged();
-  window_.showStatusMessage(gbk("已清除比较着色。"));
+  window_.showStatusMessage("已清除比较着色。");
 }
 
 void TableExchange::tableReplaced() {

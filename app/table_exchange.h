@@ -56,9 +56,9 @@ class ExchangeRunner {
   virtual ~ExchangeRunner() = default;
   // Runs work, which only reads the workspace, and returns once it has
   // returned. Meanwhile the window may repaint but must take nothing that
-  // changes the table; it shows progress (gbkLabel says what runs) and offers
-  // to cancel, which work's Progress then reports.
-  virtual void runReading(std::string_view gbkLabel, const std::function<void(Progress&)>& work) = 0;
+  // changes the table; it shows progress (utf8Label says what runs) and
+  // offers to cancel, which work's Progress then reports.
+  virtual void runReading(std::string_view utf8Label, const std::function<void(Progress&)>& work) = 0;
   // Shows the report of a comparison; null takes it away.
   virtual void showComparison(const Comparison* comparison) = 0;
 };

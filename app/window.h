@@ -1,7 +1,10 @@
 // Window: what the window logic needs from the main window beyond the display
 // surfaces. The Qt main window implements it; tests use a recording fake.
-// Texts shown to the user are GBK; names and paths that face the file system
-// are UTF-8 bytes as the file system gives them (named fs...).
+// Messages, questions and notes are UTF-8 (the display's panes and field
+// list keep their GBK bytes, which the logic reads back); names and paths
+// that face the file system are UTF-8 bytes as the file system gives them
+// (named fs...). The window keeps no data the logic reads back: the entries
+// it lists are the listing's (Workspace::tableFiles).
 #pragma once
 
 #include <cstdint>
@@ -42,24 +45,22 @@ struct LayoutInput {
 class Window : public Display {
  public:
   // Modal, OK button only.
-  virtual void messageBox(std::string_view gbkText, std::string_view gbkTitle) = 0;
+  virtual void messageBox(std::string_view utf8Text, std::string_view utf8Title) = 0;
   // Modal folder chooser; the chosen folder's path, or nullopt when cancelled.
-  virtual std::optional<std::string> chooseFolder(std::string_view gbkPrompt) = 0;
+  virtual std::optional<std::string> chooseFolder(std::string_view utf8Prompt) = 0;
   // Modal question with Yes and No buttons; true for Yes. Closing the box
   // counts as No, and so does a window that cannot ask.
-  virtual bool askYesNo(std::string_view /*gbkText*/, std::string_view /*gbkTitle*/) { return false; }
+  virtual bool askYesNo(std::string_view /*utf8Text*/, std::string_view /*utf8Title*/) { return false; }
   // A short note in the status bar that needs no answer and goes by itself.
-  virtual void showStatusMessage(std::string_view /*gbkText*/) {}
+  virtual void showStatusMessage(std::string_view /*utf8Text*/) {}
   // Takes the note away at once (it was about a table no longer open).
   virtual void clearStatusMessage() {}
 
   virtual void clearList(ListBox list) = 0;
   virtual void addListItem(ListBox list, std::string_view fsName) = 0;
-  virtual int32_t listCount(ListBox list) const = 0;
-  virtual std::string listItem(ListBox list, int32_t index) const = 0;  // "" outside
-  virtual int32_t listSelection(ListBox list) const = 0;                // -1 when none
-  // Highlights the entry (-1: none) without opening anything.
-  virtual void selectListItem(ListBox list, int32_t index) = 0;
+  // Highlights the entry that shows fsName (none for "" or a name not
+  // listed) without opening anything.
+  virtual void selectListItem(ListBox list, std::string_view fsName) = 0;
   virtual void setListEnabled(ListBox list, bool enabled) = 0;
   virtual bool listEnabled(ListBox list) const = 0;
 
@@ -81,9 +82,9 @@ class Window : public Display {
   virtual void pumpEvents() = 0;
   // Ends the event loop with this exit code; the clean-up runs after it.
   virtual void requestExit(int code) = 0;
-  // A load replaced the sheet: the grid reads it again once, from its top.
+  // A load replaced the table: the grid reads it again once, from its top.
   virtual void sheetReplaced() = 0;
-  // Cells changed in bulk (a modification run): the grid reads them again once.
+  // An edit (or its undo) changed the table: the grid reads it again once.
   virtual void sheetChanged() = 0;
 
   virtual LayoutInput layoutInput() const = 0;

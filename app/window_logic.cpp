@@ -29,14 +29,20 @@ void writeConfig(const std::string& path, std::string_view gbkSection, std::stri
   writeProfileString(path, gbkToUtf8(gbkSection), gbkToUtf8(gbkKey), utf8Value);
 }
 
+// Each entry the search finds: shown in the list box at once, and kept
+// (for 列表框1) as the listing's result, which is what the logic reads.
 class WindowListSink final : public ListSink {
  public:
-  WindowListSink(Window& w, ListBox list) : window_(w), list_(list) {}
-  void addItem(std::string_view text) override { window_.addListItem(list_, text); }
+  WindowListSink(Window& w, ListBox list, std::vector<std::string>* kept) : window_(w), list_(list), kept_(kept) {}
+  void addItem(std::string_view text) override {
+    if (kept_) kept_->emplace_back(text);
+    window_.addListItem(list_, text);
+  }
 
  private:
   Window& window_;
   ListBox list_;
+  std::vector<std::string>* kept_;
 };
 
 }  // namespace
@@ -95,7 +101,10 @@ std::string aboutText() {
 }
 
 void exitCleanup(Workspace& ws) {
-  ws.state = TableState{};
+  ws.doc = TableDocument();
+  ws.tableName.clear();
+  ws.tableFolder.clear();
+  ws.tableFiles.clear();
   ws.openedPath.clear();
   ws.history.clear();
   ws.markSaved();
@@ -106,8 +115,7 @@ WindowLogic::WindowLogic(Workspace& ws, Window& window, std::string programDir)
 
 void WindowLogic::onCreated() {
   // The platform's own theme stands in for themed drawing: nothing to switch.
-  ws_.state.tableFolder =
-      pathFromConfigText(readConfig(configPath(), text::kFolderSection, text::kFolderKey, ""));
+  ws_.tableFolder = pathFromConfigText(readConfig(configPath(), text::kFolderSection, text::kFolderKey, ""));
   listTableFiles(false);
   if (exitRequested_) return;  // closed while listing: no notice on the way out
   window_.registerDropArea();
@@ -115,7 +123,7 @@ void WindowLogic::onCreated() {
   const std::string seen =
       readConfig(configPath(), text::kNoticeSection, text::kNoticeKey, gbkToUtf8(text::kNo));
   if (seen == gbkToUtf8(text::kNo) || seen == text::kNo) {
-    window_.messageBox(text::kNotice, text::kNoticeTitle);
+    window_.messageBox(gbkToUtf8(text::kNotice), gbkToUtf8(text::kNoticeTitle));
     writeConfig(configPath(), text::kNoticeSection, text::kNoticeKey, gbkToUtf8(text::kYes));
   }
 }
@@ -127,13 +135,13 @@ void WindowLogic::onToolbarItem(int32_t index) {
       chooseFolder();
       break;
     case kToolSave:
-      window_.messageBox(text::kSaveMessage, text::kSaveTitle);
+      window_.messageBox(gbkToUtf8(text::kSaveMessage), gbkToUtf8(text::kSaveTitle));
       break;
     case kToolSaveAs:
-      window_.messageBox(text::kSaveAsMessage, text::kSaveAsTitle);
+      window_.messageBox(gbkToUtf8(text::kSaveAsMessage), gbkToUtf8(text::kSaveAsTitle));
       break;
     case kToolAbout:
-      window_.messageBox(aboutText(), text::kAboutTitle);
+      window_.messageBox(gbkToUtf8(aboutText()), gbkToUtf8(text::kAboutTitle));
       break;
     case kToolExit:
       exitRequested_ = true;
@@ -145,17 +153,17 @@ void WindowLogic::onToolbarItem(int32_t index) {
 }
 
 void WindowLogic::chooseFolder() {
-  std::optional<std::string> chosen = window_.chooseFolder(text::kFolderPrompt);
+  std::optional<std::string> chosen = window_.chooseFolder(gbkToUtf8(text::kFolderPrompt));
   // Cancelling keeps the folder, the lists, pane 0 and Config.ini as they were.
   if (!chosen) return;
   // A line break would split the Config.ini line and corrupt the file.
   if (chosen->find_first_of("\r\n") != std::string::npos) {
-    window_.messageBox(text::kFolderRefused, text::kFolderRefusedTitle);
+    window_.messageBox(gbkToUtf8(text::kFolderRefused), gbkToUtf8(text::kFolderRefusedTitle));
     return;
   }
-  ws_.state.tableFolder = std::move(*chosen);
+  ws_.tableFolder = std::move(*chosen);
   listTableFiles(true);
-  writeConfig(configPath(), text::kFolderSection, text::kFolderKey, ws_.state.tableFolder);
+  writeConfig(configPath(), text::kFolderSection, text::kFolderKey, ws_.tableFolder);
 }
 
 void WindowLogic::listFolder(std::string fsFolder) {
@@ -178,14 +186,14 @@ void WindowLogic::listTableFiles(bool alsoCopies) {
   const SearchOptions options = programSearchOptions();
   const PumpEvents pump = [this] { window_.pumpEvents(); };
   window_.clearList(ListBox::Files);
-  WindowListSink files(window_, ListBox::Files);
-  fileSearch(ws_.state.tableFolder, files, options, pump);
+  ws_.tableFiles.clear();
+  WindowListSink files(window_, ListBox::Files, &ws_.tableFiles);
+  fileSearch(ws_.tableFolder, files, options, pump);
   if (alsoCopies) {
-    WindowListSink copies(window_, ListBox::Copies);  // never cleared: it only grows
-    fileSearch(ws_.state.tableFolder, copies, options, pump);
+    WindowListSink copies(window_, ListBox::Copies, nullptr);  // never cleared: it only grows
+    fileSearch(ws_.tableFolder, copies, options, pump);
   }
-  window_.setStatusPane(0, std::string(text::kPanes[0]) +
-                               integerText(window_.listCount(ListBox::Files)));
+  window_.setStatusPane(0, std::string(text::kPanes[0]) + integerText(static_cast<int32_t>(ws_.tableFiles.size())));
 
   highlightOpenTable(ws_, window_);
 

@@ -1,33 +1,43 @@
-// Workspace: everything the program holds about the table being worked on.
-// Created empty at start-up, cleared by the exit clean-up.
+// Workspace: everything the program holds about the table being worked on
+// and the folder it comes from. Created empty at start-up (the blank grid),
+// cleared by the exit clean-up.
 #pragma once
 
 #include <string>
+#include <vector>
 
-#include "modify/history.h"
-#include "sheet/sheet.h"
-#include "tablefile/table_state.h"
+#include "table/document.h"
+#include "table/history.h"
 #include "view/table_view.h"
 
 namespace dnt {
 
 struct Workspace {
-  TableState state;
-  Sheet sheet;
-  // Undo and redo of every change made after a load; cleared by a
-  // successful load. Every change goes through it.
+  // The open table (the blank grid before the first load). A load replaces
+  // it whole.
+  TableDocument doc;
+  // Undo and redo of every edit made after a load; cleared by a successful
+  // load. Every change goes through it.
   History history;
   // What the grid shows of the table: filters, order, the row map, the id
   // index. The window resets it at each load (Window::sheetReplaced).
   TableView view;
-  // The file the sheet was last loaded from, as the file system names it;
+  // The open table's name: its file's name without folder and extension
+  // (file-system bytes); the saved file is named after it.
+  std::string tableName;
+  // The folder the tables are listed from (file-system path); ends with a
+  // separator after a listing.
+  std::string tableFolder;
+  // What the last listing found there (列表框1), in the order found.
+  std::vector<std::string> tableFiles;
+  // The file the table was last loaded from, as the file system names it;
   // empty before the first successful open.
   std::string openedPath;
 
-  // Whether the sheet differs from what the last load or save left: undo
+  // Whether the table differs from what the last load or save left: undo
   // back to that state makes it false again, redo true.
   bool unsavedChanges() const { return history.position() != savedPosition_; }
-  // A load or a save: the sheet now matches a file.
+  // A load or a save: the table now matches a file.
   void markSaved() { savedPosition_ = history.position(); }
 
  private:

@@ -11,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "app/load_texts.h"
 #include "sheet/display.h"
 #include "sheet/value_rules.h"
+#include "table/document.h"
+#include "table/load.h"
 #include "tablefile/table_builder.h"
 #include "view/clipboard_text.h"
 
@@ -54,6 +57,14 @@ class DiscardingDisplay : public QuietDisplay {
  private:
   size_t sink_ = 0;  // keeps the texts from being optimised away
 };
+
+// The window's load: the table, then its surfaces (the strip once per record).
+inline LoadResult loadAsTheWindowDoes(const std::string& path, TableDocument& doc) {
+  DiscardingDisplay display;
+  const LoadResult r = loadTable(path, doc);
+  if (r.ok()) showLoadedTable(doc, display, path, 0);
+  return r;
+}
 
 // Every cell of a copied block changed: integers flip their lowest bit,
 // reals go up by one, texts gain a letter. types: the table's type codes; the

@@ -33,13 +33,12 @@
 #include "platform/atomic_file.h"
 #include "platform/gbk.h"
 #include "sheet/value_check.h"
-#include "tablefile/loader.h"
-#include "tablefile/saver.h"
+#include "table/load.h"
+#include "table/document.h"
 
 namespace dnt {
 namespace {
 
-using bench::DiscardingDisplay;
 
 std::string outFolder() {
   const char* env = std::getenv("DNT_BENCH_OUT");
@@ -73,8 +72,7 @@ std::string firstLine(const std::string& path) {
 double mib(const std::string& path) { return std::filesystem::file_size(path) / 1048576.0; }
 
 struct Loaded {
-  TableState state;
-  Sheet sheet;
+  TableDocument doc;
 };
 
 // The benchmark table with 1 % of its cells (spread over every field and
@@ -84,21 +82,20 @@ const std::string& changedCsv() {
   static const std::string path = [] {
     const std::string csv = out("changed.csv");
     Loaded t;
-    DiscardingDisplay d;
-    if (!loadTable(bench::benchmarkTablePath(), t.state, t.sheet, d).ok()) std::abort();
+    if (!loadTable(bench::benchmarkTablePath(), t.doc).ok()) std::abort();
     std::mt19937 rng(11);
-    const int32_t R = t.state.rowCount, F = t.state.fieldCount;
+    const int32_t R = t.doc.recordCount(), F = t.doc.fieldCount();
     const int64_t n = int64_t(R) * F / 100;
     for (int64_t k = 0; k < n; ++k) {
       const int32_t r = 1 + static_cast<int32_t>(rng() % R), c = 2 + static_cast<int32_t>(rng() % F);
-      switch (fieldKindOfColumn(t.state.columnTypes, c)) {
-        case FieldKind::Text: t.sheet.setCell(r, c, "changed " + std::to_string(k)); break;
-        case FieldKind::Integer: t.sheet.setCell(r, c, std::to_string(k)); break;
-        default: t.sheet.setCell(r, c, std::to_string(k) + ".5"); break;
+      switch (t.doc.columnKind(c)) {
+        case FieldKind::Text: t.doc.setCell(r, c, "changed " + std::to_string(k)); break;
+        case FieldKind::Integer: t.doc.setCell(r, c, std::to_string(k)); break;
+        default: t.doc.setCell(r, c, std::to_string(k) + ".5"); break;
       }
     }
-    if (!exportCsv(t.state, t.sheet, csv, CsvEncoding::Utf8).ok()) std::abort();
-    if (!exportXlsx(t.state, t.sheet, out("changed.xlsx")).ok()) std::abort();
+    if (!exportCsv(t.doc, csv, CsvEncoding::Utf8).ok()) std::abort();
+    if (!exportXlsx(t.doc, out("changed.xlsx")).ok()) std::abort();
     return csv;
   }();
   return path;
@@ -148,8 +145,7 @@ void BM_DiffAgainstLoads(benchmark::State& state) {
     const auto t0 = std::chrono::steady_clock::now();
     {
       Loaded a, b;
-      DiscardingDisplay d;
-      if (!loadTable(table, a.state, a.sheet, d).ok() || !loadTable(copy, b.state, b.sheet, d).ok())
+      if (!loadTable(table, a.doc).ok() || !loadTable(copy, b.doc).ok())
         state.SkipWithError("load failed");
     }
     const double loads = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -237,11 +233,10 @@ void writeHostileXlsx(int which, const std::string& path) {
     // 2.5 GB of XML): read through and passed over, as rows without values
     // are.
     Loaded t;
-    DiscardingDisplay d;
-    if (!loadTable(bench::benchmarkTablePath(), t.state, t.sheet, d).ok()) std::abort();
+    if (!loadTable(bench::benchmarkTablePath(), t.doc).ok()) std::abort();
     std::string rows = "<row r=\"1\">", name;
-    for (int32_t c = 1; c <= t.state.fieldCount + 1; ++c) {
-      t.sheet.getCell(0, c, name);
+    for (int32_t c = 1; c <= t.doc.fieldCount() + 1; ++c) {
+      t.doc.getCell(0, c, name);
       rows += "<c t=\"inlineStr\"><is><t>" + gbkToUtf8(name) + "</t></is></c>";
     }
     rows += "</row>";
@@ -306,13 +301,12 @@ void writeHostile(int which, const std::string& path) {
     buf.clear();
   };
   Loaded t;
-  DiscardingDisplay d;
-  if (!loadTable(bench::benchmarkTablePath(), t.state, t.sheet, d).ok()) std::abort();
-  const int32_t F = t.state.fieldCount, R = t.state.rowCount;
+  if (!loadTable(bench::benchmarkTablePath(), t.doc).ok()) std::abort();
+  const int32_t F = t.doc.fieldCount(), R = t.doc.recordCount();
   std::string text;
   buf = "_RowID";
   for (int32_t c = 2; c <= F + 1; ++c) {
-    t.sheet.getCell(0, c, text);
+    t.doc.getCell(0, c, text);
     buf += "," + text;
   }
   if (which == 2) {  // a header of a million columns
@@ -328,8 +322,8 @@ void writeHostile(int which, const std::string& path) {
     for (int32_t r = 1; r <= R; ++r) {
       for (int32_t c = 1; c <= F + 1; ++c) {
         if (c > 1) buf += ',';
-        t.sheet.getCell(r, c, text);
-        const FieldKind k = fieldKindOfColumn(t.state.columnTypes, c);
+        t.doc.getCell(r, c, text);
+        const FieldKind k = t.doc.columnKind(c);
         if (k == FieldKind::Text) {
           buf += '"' + gbkToUtf8(text) + '"';  // the benchmark's texts hold no quote
         } else {

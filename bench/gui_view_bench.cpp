@@ -24,6 +24,7 @@
 #include <functional>
 #include <string>
 
+#include "app/editing.h"
 #include "app/modify_actions.h"
 #include "app/qt/find_bar.h"
 #include "app/qt/go_to_dialog.h"
@@ -34,7 +35,8 @@
 #include "app/qt/slice_runner.h"
 #include "bench/bench_table.h"
 #include "platform/gbk.h"
-#include "tablefile/loader.h"
+#include "app/load_texts.h"
+#include "table/load.h"
 
 namespace {
 
@@ -132,7 +134,9 @@ int main(int argc, char** argv) {
   Stalls stalls(app);
 
   const std::string path = dnt::bench::benchmarkTablePath();
-  if (!dnt::loadTable(path, ws.state, ws.sheet, window).ok()) return 1;
+  const int32_t before = ws.doc.recordCount();
+  if (!dnt::loadTable(path, ws.doc).ok()) return 1;
+  dnt::showLoadedTable(ws.doc, window, path, before);
   window.sheetReplaced();
   std::printf("%d rows x %d columns\n", grid->model()->rowCount(), grid->model()->columnCount());
 
@@ -186,7 +190,7 @@ int main(int argc, char** argv) {
              idle);
   const std::string copied = QApplication::clipboard()->text().toStdString();
   std::printf("  %zu bytes on the clipboard\n", copied.size());
-  QApplication::clipboard()->setText(QString::fromStdString(dnt::bench::changedBlock(copied, ws.state.columnTypes)));
+  QApplication::clipboard()->setText(QString::fromStdString(dnt::bench::changedBlock(copied, ws.doc.typeCodes())));
   stalls.run("paste 100,000 x 10, every cell differs",
              [&] {
                grid->goToPos({1, 2});

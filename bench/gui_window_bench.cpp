@@ -23,7 +23,8 @@
 #include "app/qt/sheet_view.h"
 #include "bench/bench_table.h"
 #include "sheet/recording_display.h"
-#include "tablefile/loader.h"
+#include "app/load_texts.h"
+#include "table/load.h"
 
 namespace {
 
@@ -91,17 +92,17 @@ void loadAgainstCore(BenchWindow& window, dnt::Workspace& ws, const std::string&
   for (int round = 0; round < 5; ++round) {
     double coreRound = 0;
     {
-      dnt::TableState state;
-      dnt::Sheet sheet;
+      dnt::TableDocument doc;
       dnt::RecordingDisplay display;
       display.keepStrips = false;
       auto t0 = Clock::now();
-      dnt::loadTable(path, state, sheet, display);
+      if (dnt::loadTable(path, doc).ok()) dnt::showLoadedTable(doc, display, path, 0);
       coreRound = ms(t0, Clock::now());
       core = std::min(core, coreRound);
     }
     auto t0 = Clock::now();
-    dnt::loadTable(path, ws.state, ws.sheet, window);
+    const int32_t before = ws.doc.recordCount();
+    if (dnt::loadTable(path, ws.doc).ok()) dnt::showLoadedTable(ws.doc, window, path, before);
     auto t1 = Clock::now();
     window.sheetReplaced();
     auto t2 = Clock::now();

@@ -1,6 +1,7 @@
-// Loading the 1,000,000 x 50 benchmark table into the sheet, against a plain
-// read of the same file, in-process; making cell texts. Built for Windows
-// too (scripts/windows/load-bench.sh runs both side by side); the tool as a
+// Loading the 1,000,000 x 50 benchmark table as the window loads it (the
+// load and what it shows), against a plain read of the same file,
+// in-process; making cell texts. Built for Windows too
+// (scripts/windows/load-bench.sh runs both side by side); the tool as a
 // process and the peak memory of a load are in load_process_bench.
 //
 //   loadTable, in-process    <= 1.5 x  a plain read of the file
@@ -13,13 +14,14 @@
 #include <vector>
 
 #include "bench/bench_table.h"
-#include "sheet/sheet.h"
-#include "tablefile/loader.h"
+#include "app/load_texts.h"
+#include "table/document.h"
+#include "table/load.h"
 
 namespace dnt {
 namespace {
 
-using bench::DiscardingDisplay;
+using bench::loadAsTheWindowDoes;
 using bench::plainRead;
 
 double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
@@ -35,10 +37,8 @@ void BM_LoadAgainstPlainRead(benchmark::State& state) {
     size_t bytes = plainRead(path);
     auto t1 = std::chrono::steady_clock::now();
     {
-      TableState ts;
-      Sheet sheet;
-      DiscardingDisplay display;
-      LoadResult r = loadTable(path, ts, sheet, display);
+      TableDocument doc;
+      LoadResult r = loadAsTheWindowDoes(path, doc);
       if (!r.ok()) state.SkipWithError("load failed");
       benchmark::DoNotOptimize(bytes);
     }
@@ -56,26 +56,24 @@ BENCHMARK(BM_LoadAgainstPlainRead)->Unit(benchmark::kMillisecond)->Iterations(1)
 // Texts of 1,000 cells (20 rows x 50 fields) starting at a row, before and
 // after one column has been rewritten three times over.
 void BM_CellTexts(benchmark::State& state) {
-  static TableState ts;
-  static Sheet sheet;
+  static TableDocument doc;
   static bool loaded = false;
   if (!loaded) {
-    DiscardingDisplay display;
-    loadTable(bench::benchmarkTablePath(), ts, sheet, display);
+    loadAsTheWindowDoes(bench::benchmarkTablePath(), doc);
     loaded = true;
   }
   const bool rewritten = state.range(1) != 0;
-  const int32_t R = ts.rowCount;
-  if (rewritten && sheet.columnOriginal(10)) {
+  const int32_t R = doc.recordCount();
+  if (rewritten && doc.columnOriginal(10)) {
     for (int pass = 0; pass < 3; ++pass)
-      for (int32_t r = 1; r <= R; ++r) sheet.setCell(r, 10, std::to_string(r * 3 + pass) + ".25");
+      for (int32_t r = 1; r <= R; ++r) doc.setCell(r, 10, std::to_string(r * 3 + pass) + ".25");
   }
   int32_t start = state.range(0) == 0 ? 1 : state.range(0) == 1 ? R / 2 : R - 50;
   std::string text;
   for (auto _ : state) {
     for (int32_t r = start; r < start + 20; ++r)
       for (int32_t c = 2; c < 52; ++c) {
-        sheet.getCell(r, c, text);
+        doc.getCell(r, c, text);
         benchmark::DoNotOptimize(text.data());
       }
   }

@@ -14,13 +14,11 @@
 
 #include "bench/bench_table.h"
 #include "bench/run_program.h"
-#include "sheet/sheet.h"
-#include "tablefile/loader.h"
+#include "table/document.h"
 
 namespace dnt {
 namespace {
 
-using bench::DiscardingDisplay;
 
 // The tool opening the table as a user starts it, against cat of the same
 // file (both with warm caches, output to /dev/null), median of five each.
@@ -53,10 +51,8 @@ void BM_LoadPeakMemory(benchmark::State& state) {
   for (auto _ : state) {
     pid_t pid = ::fork();
     if (pid == 0) {
-      TableState ts;
-      Sheet sheet;
-      DiscardingDisplay display;
-      _exit(loadTable(path, ts, sheet, display).ok() ? 0 : 1);
+      TableDocument doc;
+      _exit(bench::loadAsTheWindowDoes(path, doc).ok() ? 0 : 1);
     }
     int status = 0;
     struct rusage ru;

@@ -11,10 +11,11 @@
 
 #include "bench/bench_table.h"
 #include "modify/engine.h"
-#include "modify/history.h"
+#include "table/history.h"
 #include "sheet/recording_display.h"
 #include "sheet/value_rules.h"
-#include "tablefile/loader.h"
+#include "app/load_texts.h"
+#include "table/load.h"
 
 namespace dnt {
 namespace {
@@ -30,8 +31,7 @@ class QuietDisplay : public RecordingDisplay {
 };
 
 struct Loaded {
-  TableState state;
-  Sheet sheet;
+  TableDocument doc;
   QuietDisplay display;
   int32_t column = 0;
   ModifyInputs inputs;
@@ -46,14 +46,15 @@ double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
 Loaded& table() {
   static Loaded* t = [] {
     auto* t = new Loaded;
-    loadTable(bench::benchmarkTablePath(), t->state, t->sheet, t->display);
-    const auto& types = t->state.columnTypes;
+    loadTable(bench::benchmarkTablePath(), t->doc);
+    showLoadedTable(t->doc, t->display, bench::benchmarkTablePath(), 0);
+    const auto& types = t->doc.typeCodes();
     const size_t field = std::find(types.begin(), types.end(), 5) - types.begin();
     t->column = static_cast<int32_t>(field) + 2;
     std::vector<double> values;
     std::string text;
-    for (int32_t r = 1; r <= t->state.rowCount; ++r) {
-      t->sheet.getCell(r, t->column, text);
+    for (int32_t r = 1; r <= t->doc.recordCount(); ++r) {
+      t->doc.getCell(r, t->column, text);
       values.push_back(readNumber(text));
     }
     std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
@@ -70,7 +71,7 @@ Loaded& table() {
 
 void BM_RunAgainstReadingTheColumn(benchmark::State& state) {
   Loaded& t = table();
-  const int32_t R = t.state.rowCount;
+  const int32_t R = t.doc.recordCount();
   double read = 0, run = 0, undo = 0;
   int64_t changed = 0;
   for (auto _ : state) {
@@ -78,30 +79,29 @@ void BM_RunAgainstReadingTheColumn(benchmark::State& state) {
     std::string text;
     double sum = 0;
     for (int32_t r = 1; r <= R; ++r) {
-      t.sheet.getCell(r, t.column, text);
+      t.doc.getCell(r, t.column, text);
       sum += readNumber(text);
     }
     benchmark::DoNotOptimize(sum);
 
     auto t1 = std::chrono::steady_clock::now();
-    const size_t before = t.sheet.memoryBytes();
+    const size_t before = t.doc.memoryBytes();
     History history;
     // As the modify command runs it: the plan checks every result against
     // the field (and counts texts that are not numbers), then it is applied.
-    RunPlan plan = planBatchModification(t.sheet, t.inputs, FieldKind::Real, true);
+    RunPlan plan = planBatchModification(t.doc, modifyRequest(t.inputs, t.doc.fieldCount()), FieldKind::Real);
     if (plan.unstorable != 0 || plan.notNumbers != 0) state.SkipWithError("the guard refused the run");
-    RunReport report = applyBatchModification(t.sheet, t.display, std::move(plan));
-    history.push(std::move(report.undo));
+    RunReport report = applyBatchModification(t.doc, &history, t.display, std::move(plan));
     auto t2 = std::chrono::steady_clock::now();
     if (t.firstRunCells == 0) {
-      t.firstRunBytes = t.sheet.memoryBytes() - before + history.memoryBytes();
+      t.firstRunBytes = t.doc.memoryBytes() - before + history.memoryBytes();
       t.firstRunCells = report.changed;
     }
 
     auto t3 = std::chrono::steady_clock::now();
-    history.undo(t.sheet);
+    history.undo(t.doc);
     auto t4 = std::chrono::steady_clock::now();
-    if (!t.sheet.columnOriginal(t.column)) state.SkipWithError("undo left written cells");
+    if (!t.doc.columnOriginal(t.column)) state.SkipWithError("undo left written cells");
     read += seconds(t0, t1);
     run += seconds(t1, t2);
     undo += seconds(t3, t4);

@@ -9,27 +9,23 @@
 #include <string>
 
 #include "bench/bench_table.h"
-#include "sheet/sheet.h"
+#include "table/document.h"
+#include "table/load.h"
+#include "table/save.h"
 #include "tablefile/loaded_table.h"
-#include "tablefile/loader.h"
-#include "tablefile/saver.h"
 
 namespace dnt {
 namespace {
 
-using bench::DiscardingDisplay;
-
 struct Loaded {
-  TableState state;
-  Sheet sheet;
+  TableDocument doc;
 };
 
 // Loaded once; the rewritten column is set up on first use.
 Loaded& table() {
   static Loaded* t = [] {
     auto* l = new Loaded;
-    DiscardingDisplay display;
-    if (!loadTable(bench::benchmarkTablePath(), l->state, l->sheet, display).ok()) std::abort();
+    if (!loadTable(bench::benchmarkTablePath(), l->doc).ok()) std::abort();
     return l;
   }();
   return *t;
@@ -64,7 +60,7 @@ void saveAgainstPlainWrite(benchmark::State& state, const Loaded& t) {
   const std::string savePath = outputFolder() + "/dnt-bench-save.dnt";
   // The plain write's bytes: the loaded file image, as many bytes as the
   // save writes (the image is never shorter: the extent plus the marker).
-  const LoadedTable& image = *t.state.loaded;
+  const LoadedTable& image = *t.doc.loaded();
   const uint64_t bytes = image.extent() + 6;
   const std::string_view source = image.presentBytes(0, bytes);
   if (source.size() < bytes) {
@@ -81,10 +77,10 @@ void saveAgainstPlainWrite(benchmark::State& state, const Loaded& t) {
     ::unlink(plainPath.c_str());
     ::sync();
     auto t2 = std::chrono::steady_clock::now();
-    SaveResult r = saveTable(t.state, t.sheet, savePath);
+    SaveResult r = saveTable(t.doc, savePath);
     auto t3 = std::chrono::steady_clock::now();
     ::unlink(savePath.c_str());
-    if (!plainOk || !r.ok()) state.SkipWithError(r.ok() ? "plain write failed" : r.reason.c_str());
+    if (!plainOk || !r.ok()) state.SkipWithError(r.ok() ? "plain write failed" : "the save failed");
     plain += seconds(t0, t1);
     save += seconds(t2, t3);
   }
@@ -96,8 +92,8 @@ void saveAgainstPlainWrite(benchmark::State& state, const Loaded& t) {
 
 void BM_SaveUntouched(benchmark::State& state) {
   Loaded& t = table();
-  for (int32_t c = 1; c < t.sheet.columnCount(); ++c)
-    if (!t.sheet.columnOriginal(c)) {
+  for (int32_t c = 1; c < t.doc.columnCount(); ++c)
+    if (!t.doc.columnOriginal(c)) {
       state.SkipWithError("the table is not untouched");
       return;
     }
@@ -110,13 +106,13 @@ BENCHMARK(BM_SaveUntouched)->Unit(benchmark::kMillisecond)->Iterations(1)->Repet
 void BM_SaveOneColumnRewritten(benchmark::State& state) {
   Loaded& t = table();
   constexpr int32_t kColumn = 5;
-  if (t.state.columnTypes[kColumn - 2] != 5) {
+  if (t.doc.typeCode(FieldIndex(kColumn - kFirstFieldColumn)) != 5) {
     state.SkipWithError("column 5 is not a code-5 field");
     return;
   }
-  if (t.sheet.columnOriginal(kColumn))
-    for (int32_t r = 1; r <= t.state.rowCount; ++r)
-      t.sheet.setCell(r, kColumn, std::to_string(r % 100000) + ".75");
+  if (t.doc.columnOriginal(kColumn))
+    for (int32_t r = 1; r <= t.doc.recordCount(); ++r)
+      t.doc.setCell(r, kColumn, std::to_string(r % 100000) + ".75");
   saveAgainstPlainWrite(state, t);
 }
 BENCHMARK(BM_SaveOneColumnRewritten)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)

@@ -19,11 +19,13 @@
 
 #include "bench/bench_table.h"
 #include "modify/engine.h"
-#include "modify/history.h"
+#include "table/edit_application.h"
+#include "table/history.h"
 #include "platform/gbk.h"
 #include "sheet/recording_display.h"
 #include "sheet/value_rules.h"
-#include "tablefile/loader.h"
+#include "app/load_texts.h"
+#include "table/load.h"
 #include "view/clipboard_text.h"
 #include "view/copy_job.h"
 #include "view/go_to.h"
@@ -48,8 +50,7 @@ class QuietDisplay : public RecordingDisplay {
 };
 
 struct Table {
-  TableState state;
-  Sheet sheet;
+  TableDocument doc;
   History history;
   QuietDisplay display;
   int32_t realColumn = 0;  // the first single-precision field, as modify_bench takes it
@@ -59,14 +60,15 @@ struct Table {
 Table& table() {
   static Table* t = [] {
     auto* t = new Table;
-    loadTable(bench::benchmarkTablePath(), t->state, t->sheet, t->display);
-    const auto& types = t->state.columnTypes;
+    loadTable(bench::benchmarkTablePath(), t->doc);
+    showLoadedTable(t->doc, t->display, bench::benchmarkTablePath(), 0);
+    const auto& types = t->doc.typeCodes();
     const size_t field = std::find(types.begin(), types.end(), 5) - types.begin();
     t->realColumn = static_cast<int32_t>(field) + 2;
     std::vector<double> values;
     std::string text;
-    for (int32_t r = 1; r <= t->state.rowCount; ++r) {
-      t->sheet.getCell(r, t->realColumn, text);
+    for (int32_t r = 1; r <= t->doc.recordCount(); ++r) {
+      t->doc.getCell(r, t->realColumn, text);
       values.push_back(readNumber(text));
     }
     std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
@@ -112,7 +114,7 @@ template <typename Job> double runSliced(Job& job, Slices& slices) {
 }
 
 std::shared_ptr<const RowMap> identity(const Table& t) {
-  return std::make_shared<const RowMap>(RowMap::identity(t.state.rowCount));
+  return std::make_shared<const RowMap>(RowMap::identity(t.doc.recordCount()));
 }
 
 // Makes the column's cell texts and reads each as a number once.
@@ -120,8 +122,8 @@ double readColumnMs(Table& t) {
   const auto start = Clock::now();
   std::string text;
   double sum = 0;
-  for (int32_t r = 1; r <= t.state.rowCount; ++r) {
-    t.sheet.getCell(r, t.realColumn, text);
+  for (int32_t r = 1; r <= t.doc.recordCount(); ++r) {
+    t.doc.getCell(r, t.realColumn, text);
     sum += readNumber(text);
   }
   benchmark::DoNotOptimize(sum);
@@ -130,12 +132,11 @@ double readColumnMs(Table& t) {
 
 // The batch run with its undo step, then its undo (not timed).
 double modifyRunMs(Table& t) {
-  const auto start = Clock::now();
-  RunReport report = runBatchModification(t.sheet, t.display, t.run, true);
   History h;
-  h.push(std::move(report.undo));
+  const auto start = Clock::now();
+  runBatchModification(t.doc, t.display, t.run, &h);
   const double ms = msSince(start);
-  h.undo(t.sheet);
+  h.undo(t.doc);
   return ms;
 }
 
@@ -143,7 +144,7 @@ double modifyRunMs(Table& t) {
 // timing).
 std::string absentDigits(Table& t, std::initializer_list<const char*> candidates) {
   for (const char* d : candidates) {
-    Search probe(t.sheet, t.state.loaded, identity(t), {d, false, 0}, {1, 0}, FindDirection::Forward);
+    Search probe(t.doc, identity(t), {d, false, 0}, {1, 0}, FindDirection::Forward);
     while (!probe.step(Deadline::never())) {
     }
     if (probe.total() == 0u) return d;
@@ -173,7 +174,7 @@ void BM_FindAgainstPlainRead(benchmark::State& state) {
     bench::plainRead(path);
     plain += msSince(t0);
     for (int q = 0; q < 3; ++q) {
-      Search s(t.sheet, t.state.loaded, map, {*queries[q], false, 0}, {1, 0}, FindDirection::Forward);
+      Search s(t.doc, map, {*queries[q], false, 0}, {1, 0}, FindDirection::Forward);
       ms[q] += runSliced(s, longest);
       if (s.total() != 0u) state.SkipWithError("the query occurs");
     }
@@ -198,7 +199,7 @@ std::string shuffledTablePath() {
   struct stat st;
   if (::stat(path.c_str(), &st) == 0) return path;
   Table& t = table();
-  const LoadedTable& loaded = *t.state.loaded;
+  const LoadedTable& loaded = *t.doc.loaded();
   std::string bytes(loaded.presentBytes(0, loaded.fileSize()));
   std::vector<int32_t> ids(static_cast<size_t>(loaded.rowCount()));
   std::iota(ids.begin(), ids.end(), 1000);
@@ -215,11 +216,9 @@ std::string shuffledTablePath() {
 
 void BM_GoToByIdAgainstPlainRead(benchmark::State& state) {
   const std::string path = shuffledTablePath();
-  TableState ts;
-  Sheet sheet;
-  QuietDisplay display;
-  loadTable(path, ts, sheet, display);
-  const RowMap map = RowMap::identity(ts.rowCount);
+  TableDocument doc;
+  loadTable(path, doc);
+  const RowMap map = RowMap::identity(doc.recordCount());
   std::mt19937 rng(7);
   bench::plainRead(path);
   double plain = 0, first = 0, later = 0;
@@ -231,13 +230,13 @@ void BM_GoToByIdAgainstPlainRead(benchmark::State& state) {
     plain += msSince(t0);
     IdIndex index;
     t0 = Clock::now();
-    const GoToResult r = goToId(index, sheet, ts.loaded, map, "231057");
+    const GoToResult r = goToId(index, doc, map, "231057");
     first += msSince(t0);
     if (r.kind != GoToResult::Kind::Found || r.count != 1) state.SkipWithError("id 231057 not found once");
     for (int i = 0; i < 10000; ++i) {
       const std::string id = std::to_string(1000 + static_cast<int32_t>(rng() % 1000000));
       t0 = Clock::now();
-      const GoToResult g = goToId(index, sheet, ts.loaded, map, id);
+      const GoToResult g = goToId(index, doc, map, id);
       later += msSince(t0);
       ++lookups;
       if (g.kind != GoToResult::Kind::Found) state.SkipWithError("an id went missing");
@@ -246,12 +245,11 @@ void BM_GoToByIdAgainstPlainRead(benchmark::State& state) {
     IdIndex idle;
     struct Prepare {
       IdIndex& index;
-      const Sheet& sheet;
-      const std::shared_ptr<const LoadedTable>& loaded;
-      bool step(Deadline d) { return index.prepare(sheet, loaded, d); }
-    } prepare{idle, sheet, ts.loaded};
+      const TableDocument& doc;
+      bool step(Deadline d) { return index.prepare(doc, d); }
+    } prepare{idle, doc};
     runSliced(prepare, longest);
-    state.counters["index_bytes_per_row"] = static_cast<double>(idle.memoryBytes()) / ts.rowCount;
+    state.counters["index_bytes_per_row"] = static_cast<double>(idle.memoryBytes()) / doc.recordCount();
   }
   longest.report(state, "prepare_");
   const double n = static_cast<double>(state.iterations());
@@ -274,8 +272,8 @@ void BM_FilterAndSortAgainstReadingTheColumn(benchmark::State& state) {
     const double v = readNumber(t.run.conditionValue);
     std::string text;
     int32_t n = 0;
-    for (int32_t r = 1; r <= t.state.rowCount; ++r) {
-      t.sheet.getCell(r, col, text);
+    for (int32_t r = 1; r <= t.doc.recordCount(); ++r) {
+      t.doc.getCell(r, col, text);
       n += conditionHolds(Condition::Greater, readNumber(text), v);
     }
     return n;
@@ -285,17 +283,17 @@ void BM_FilterAndSortAgainstReadingTheColumn(benchmark::State& state) {
   for (auto _ : state) {
     read += readColumnMs(t);
     {
-      RowMapJob job(t.sheet, t.state.loaded, filter, {});
+      RowMapJob job(t.doc, filter, {});
       filterMs += runSliced(job, longest);
       if (job.takeMap().rowCount() != kept) state.SkipWithError("the filter kept other rows");
     }
     {
-      RowMapJob job(t.sheet, t.state.loaded, {}, sort);
+      RowMapJob job(t.doc, {}, sort);
       sortMs += runSliced(job, longest);
     }
-    RowMapJob both(t.sheet, t.state.loaded, filter, sort);
+    RowMapJob both(t.doc, filter, sort);
     runSliced(both, longest);
-    bytesPerRow = static_cast<double>(both.takeMap().memoryBytes()) / t.state.rowCount;
+    bytesPerRow = static_cast<double>(both.takeMap().memoryBytes()) / t.doc.recordCount();
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["read_ms"] = read / n;
@@ -318,14 +316,30 @@ void BM_CopyAndPasteAgainstARun(benchmark::State& state) {
   int64_t written = 0;
   for (auto _ : state) {
     run += modifyRunMs(t);
-    CopyJob copy(t.sheet, t.state.loaded, map, block);
+    CopyJob copy(t.doc, map, block);
     copyMs += runSliced(copy, longestCopy);
-    const std::string text = bench::changedBlock(copy.takeText(), t.state.columnTypes);
-    PasteJob paste(t.sheet, t.history, t.state.loaded, map, {text, {1, 2}, {}});
+    const std::string text = bench::changedBlock(copy.takeText(), t.doc.typeCodes());
+    // Checked, then written as an edit in slices, as the window pastes.
+    struct Paste {
+      Paste(Table& t, std::shared_ptr<const RowMap> map, std::string text)
+          : t(t), job(t.doc, t.history.budget(), std::move(map), {std::move(text), {1, 2}, {}}) {}
+      bool step(Deadline d) {
+        if (!writing) {
+          if (!job.step(d)) return false;
+          if (job.state() != PasteJob::State::Ready) return true;
+          writing = std::make_unique<EditApplication>(t.doc, &t.history, job.takeEdit());
+        }
+        return writing->step(d);
+      }
+      Table& t;
+      PasteJob job;
+      std::unique_ptr<EditApplication> writing;
+    } paste(t, map, text);
     pasteMs += runSliced(paste, longestPaste);
-    if (paste.state() != PasteJob::State::Done) state.SkipWithError(describePasteRefusal(paste.refusal()).c_str());
-    written = paste.written();
-    t.history.undo(t.sheet);
+    if (!paste.writing || !paste.writing->done())
+      state.SkipWithError(describePasteRefusal(paste.job.refusal()).c_str());
+    written = paste.job.changes();
+    t.history.undo(t.doc);
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["run_ms"] = run / n;

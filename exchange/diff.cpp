@@ -5,10 +5,9 @@
 #include <map>
 #include <string>
 
-#include "exchange/cell_values.h"
-#include "exchange/row_ids.h"
 #include "sheet/value_check.h"
-#include "tablefile/loaded_table.h"
+#include "table/id_index.h"
+#include "table/table_cells.h"
 
 namespace dnt {
 
@@ -18,34 +17,22 @@ constexpr int32_t kProgressEvery = 4096;
 
 // One table of the comparison.
 struct Side {
-  Side(TableRef ref)
-      : sheet(ref.sheet), state(ref.state), t(loadedBase(ref.state, ref.sheet)), F(ref.state.fieldCount),
-        R(ref.state.rowCount), ids(ref.state, ref.sheet), values(ref.state, ref.sheet) {
-    columnOriginal.resize(static_cast<size_t>(F) + 2);
-    allOriginal = t != nullptr;
-    for (int32_t c = 1; c <= F + 1; ++c) {
-      columnOriginal[c] = t && sheet.columnOriginal(c);
-      allOriginal = allOriginal && columnOriginal[c];
-    }
+  explicit Side(const TableDocument& d) : doc(d), cells(d), F(d.fieldCount()), R(d.recordCount()) {
+    uniqueness = ids.uniqueness(doc);
   }
-  FieldKind kind(int32_t col) const { return fieldKindOfColumn(state.columnTypes, col); }
-  bool original(int32_t r, int32_t c) const { return t && (columnOriginal[c] || sheet.isOriginal(r, c)); }
+  FieldKind kind(int32_t col) const { return doc.columnKind(col); }
+  uint8_t type(int32_t col) const { return doc.typeCode(FieldIndex(col - kFirstFieldColumn)); }
   std::string name(int32_t col) const {
     std::string s;
-    sheet.getCell(0, col, s);
+    doc.getCell(0, col, s);
     return s;
   }
-  // The single a real cell holds: its loaded bits, or what its text saves as.
-  uint32_t singleBits(int32_t r, int32_t c, const std::string& text) const { return values.word(r, c, &text).value_or(0); }
 
-  const Sheet& sheet;
-  const TableState& state;
-  const LoadedTable* t;
+  const TableDocument& doc;
+  TableCells cells;
   int32_t F, R;
-  RowIds ids;
-  CellValues values;
-  std::vector<bool> columnOriginal;  // by sheet column
-  bool allOriginal = false;
+  IdIndex ids;
+  IdUniqueness uniqueness;
 };
 
 // A column of A and the column of B holding the same field.
@@ -54,17 +41,17 @@ struct ColumnPair {
   FieldKind kindA, kindB;
 };
 
-// Whether the values at oa in A's file and ob in B's have the same bytes;
-// equal bytes show equal texts.
-bool sameBytes(const LoadedTable& ta, uint64_t oa, const LoadedTable& tb, uint64_t ob, FieldKind kind) {
-  if (kind != FieldKind::Text) return ta.u32At(oa) == tb.u32At(ob);
-  const uint16_t la = ta.u16At(oa), lb = tb.u16At(ob);
-  return la == lb && ta.presentBytes(oa + 2, la) == tb.presentBytes(ob + 2, lb);
+// The single a real cell holds: its loaded bits, or what its text saves as.
+uint32_t singleBits(const TableCells::Cell& cell) {
+  if (cell.form == TableCells::Cell::Form::Single) return cell.word;
+  uint32_t word = 0;
+  checkStorable(FieldKind::Real, cell.text, &word);
+  return word;
 }
 
 class Comparer {
  public:
-  Comparer(TableRef a, TableRef b, DiffSink& sink, Progress* progress)
+  Comparer(const TableDocument& a, const TableDocument& b, DiffSink& sink, Progress* progress)
       : a_(a), b_(b), sink_(sink), progress_(progress) {}
 
   DiffResult run() {
@@ -88,10 +75,13 @@ class Comparer {
       }
       const int32_t rb = bOfA_[static_cast<size_t>(r)];
       if (rb == 0) continue;
-      if (sameLayout_)
-        walkRecord(r, rb);
-      else
-        for (const ColumnPair& p : pairs_) compareCell(r, rb, p, -1, -1);
+      if (sameLayout_) {
+        // Records laid out alike and shown as loaded in both: equal bytes
+        // show equal cells.
+        const std::optional<std::string_view> ba = a_.cells.recordBytes(r), bb = b_.cells.recordBytes(rb);
+        if (ba && bb && *ba == *bb) continue;
+      }
+      for (const ColumnPair& p : pairs_) compareCell(r, rb, p);
     }
     stepProgress(progress_, static_cast<uint64_t>(a_.R), static_cast<uint64_t>(a_.R));
     return result_;
@@ -101,17 +91,21 @@ class Comparer {
   void matchRecords() {
     DiffMatching& m = result_.matching;
     for (const Side* s : {&a_, &b_}) {
-      if (m.byPosition || s->ids.unique()) continue;
+      if (m.byPosition || s->uniqueness.unique) continue;
       m.byPosition = true;
       m.table = s == &a_ ? 'A' : 'B';
-      m.repeatedId = s->ids.repeated();
-      m.unreadableRow = s->ids.unreadableRow();
+      m.repeatedId = s->uniqueness.repeated;
+      m.unreadableRow = s->uniqueness.unreadable;
     }
     bOfA_.assign(static_cast<size_t>(a_.R) + 1, 0);
     matchedB_.assign(static_cast<size_t>(b_.R) + 1, false);
     int32_t last = 0;
     for (int32_t r = 1; r <= a_.R; ++r) {
-      const int32_t rb = m.byPosition ? (r <= b_.R ? r : 0) : b_.ids.find(a_.ids.idOf(r), last + 1);
+      int32_t rb = 0;
+      if (m.byPosition)
+        rb = r <= b_.R ? r : 0;
+      else if (const std::optional<int32_t> id = a_.ids.idOf(a_.doc, r))
+        rb = b_.ids.recordOf(b_.doc, *id, last + 1);
       bOfA_[static_cast<size_t>(r)] = rb;
       if (rb) {
         matchedB_[static_cast<size_t>(rb)] = true;
@@ -122,29 +116,29 @@ class Comparer {
 
   void matchFields() {
     std::map<std::string, std::vector<int32_t>> inB;  // name -> B's columns, in order
-    for (int32_t c = 2; c <= b_.F + 1; ++c) inB[b_.name(c)].push_back(c);
+    for (int32_t c = kFirstFieldColumn; c < columnsFor(b_.F); ++c) inB[b_.name(c)].push_back(c);
     std::map<std::string, size_t> seenInA;
-    std::vector<bool> usedB(static_cast<size_t>(b_.F) + 2, false);
+    std::vector<bool> usedB(static_cast<size_t>(columnsFor(b_.F)), false);
     std::vector<FieldChange> removed, retyped;
-    pairs_.push_back({1, 1, FieldKind::RowId, FieldKind::RowId});
-    for (int32_t c = 2; c <= a_.F + 1; ++c) {
+    pairs_.push_back({kRowIdColumn, kRowIdColumn, FieldKind::RowId, FieldKind::RowId});
+    for (int32_t c = kFirstFieldColumn; c < columnsFor(a_.F); ++c) {
       const std::string name = a_.name(c);
       const std::vector<int32_t>& cols = inB[name];
       const size_t k = seenInA[name]++;
-      const uint8_t typeA = a_.state.columnTypes[static_cast<size_t>(c) - 2];
+      const uint8_t typeA = a_.type(c);
       if (k >= cols.size()) {
         removed.push_back({FieldChange::Kind::Removed, c, 0, typeA, 0});
         continue;
       }
       const int32_t cb = cols[k];
       usedB[static_cast<size_t>(cb)] = true;
-      const uint8_t typeB = b_.state.columnTypes[static_cast<size_t>(cb) - 2];
+      const uint8_t typeB = b_.type(cb);
       if (typeA != typeB) retyped.push_back({FieldChange::Kind::Retyped, c, cb, typeA, typeB});
       pairs_.push_back({c, cb, a_.kind(c), b_.kind(cb)});
     }
-    for (int32_t c = 2; c <= b_.F + 1; ++c)
+    for (int32_t c = kFirstFieldColumn; c < columnsFor(b_.F); ++c)
       if (!usedB[static_cast<size_t>(c)]) {
-        sink_.field({FieldChange::Kind::Added, 0, c, 0, b_.state.columnTypes[static_cast<size_t>(c) - 2]});
+        sink_.field({FieldChange::Kind::Added, 0, c, 0, b_.type(c)});
         ++result_.counts.fieldsAdded;
       }
     for (const FieldChange& f : removed) sink_.field(f);
@@ -152,89 +146,37 @@ class Comparer {
     result_.counts.fieldsRemoved = static_cast<int64_t>(removed.size());
     result_.counts.fieldsRetyped = static_cast<int64_t>(retyped.size());
 
-    // Records laid out alike in both files can be walked side by side.
-    sameLayout_ = a_.t && b_.t && a_.F == b_.F && a_.state.columnTypes == b_.state.columnTypes &&
+    sameLayout_ = a_.F == b_.F && a_.doc.typeCodes() == b_.doc.typeCodes() &&
                   pairs_.size() == static_cast<size_t>(a_.F) + 1;
     for (size_t i = 0; sameLayout_ && i < pairs_.size(); ++i) sameLayout_ = pairs_[i].colA == pairs_[i].colB;
   }
 
-  // Both records field by field, their offsets advancing together. Records
-  // read straight from both files are compared as bytes first: an equal
-  // record is passed over whole, and in one that differs the cells wholly
-  // inside the bytes both share at the start are passed over, and so is the
-  // rest of the record once its bytes are equal again.
-  void walkRecord(int32_t ra, int32_t rb) {
-    const LoadedTable& ta = *a_.t;
-    const LoadedTable& tb = *b_.t;
-    uint64_t oa = ta.recordOffset(ra), ob = tb.recordOffset(rb);
-    uint64_t ea = 0, eb = 0, head = 0;
-    bool raw = a_.allOriginal && b_.allOriginal;
-    if (raw) {
-      ea = ta.fieldOffset(ra, a_.F);
-      eb = tb.fieldOffset(rb, b_.F);
-      raw = ea <= ta.fileSize() && eb <= tb.fileSize();
-    }
-    // Whether the bytes from oa and ob to the records' ends are the same.
-    auto restSame = [&] {
-      return ea - oa == eb - ob && ta.presentBytes(oa, ea - oa) == tb.presentBytes(ob, eb - ob);
-    };
-    if (raw) {
-      if (restSame()) return;
-      head = sharedHead(ta.presentBytes(oa, ea - oa), tb.presentBytes(ob, eb - ob));
-    }
-    const uint64_t startA = oa, startB = ob;
-    for (int32_t i = -1; i < a_.F; ++i) {  // -1: _RowID
-      const ColumnPair& p = pairs_[static_cast<size_t>(i) + 1];
-      const uint8_t type = i < 0 ? 3 : a_.state.columnTypes[static_cast<size_t>(i)];
-      uint64_t wa = LoadedTable::fixedWidth(type), wb = wa;
-      if (type == 1) {
-        wa += ta.u16At(oa);
-        wb += tb.u16At(ob);
-      }
-      const bool shared = raw && oa + wa - startA <= head && ob + wb - startB <= head;
-      if (!shared) compareCell(ra, rb, p, static_cast<int64_t>(oa), static_cast<int64_t>(ob));
-      oa += wa;
-      ob += wb;
-      if (!shared && raw && restSame()) return;
-    }
-  }
-
-  // How many bytes a and b share at their start.
-  static uint64_t sharedHead(std::string_view a, std::string_view b) {
-    const size_t n = std::min(a.size(), b.size());
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-      uint64_t x, y;
-      std::memcpy(&x, a.data() + i, 8);
-      std::memcpy(&y, b.data() + i, 8);
-      if (x != y) break;
-    }
-    while (i < n && a[i] == b[i]) ++i;
-    return i;
-  }
-
-  // oa, ob: the values' offsets in the files when known, else -1.
-  void compareCell(int32_t ra, int32_t rb, const ColumnPair& p, int64_t oa, int64_t ob) {
+  void compareCell(int32_t ra, int32_t rb, const ColumnPair& p) {
     if (p.kindA == FieldKind::None && p.kindB == FieldKind::None) return;
-    if (p.kindA == p.kindB && a_.original(ra, p.colA) && b_.original(rb, p.colB)) {
-      auto offset = [](const Side& s, int32_t r, int32_t c, int64_t known) {
-        return known >= 0 ? static_cast<uint64_t>(known) : c == 1 ? s.t->recordOffset(r) : s.t->fieldOffset(r, c - 2);
-      };
-      if (sameBytes(*a_.t, offset(a_, ra, p.colA, oa), *b_.t, offset(b_, rb, p.colB, ob), p.kindA)) return;
-    }
-    a_.sheet.getCell(ra, p.colA, textA_);
-    b_.sheet.getCell(rb, p.colB, textB_);
+    const TableCells::Cell ca = a_.cells.cell(ra, p.colA, scratchA_);
+    const TableCells::Cell cb = b_.cells.cell(rb, p.colB, scratchB_);
+    using Form = TableCells::Cell::Form;
+    // Loaded numbers of one kind: the same bits show the same text.
+    if (p.kindA == p.kindB && ca.form != Form::Text && ca.form == cb.form && ca.word == cb.word) return;
+    const std::string_view textA = shown(ca, textA_), textB = shown(cb, textB_);
     CellDifference d{ra, p.colA, rb, p.colB};
-    if (textA_ == textB_) {
+    if (textA == textB) {
       if (p.kindA != FieldKind::Real || p.kindB != FieldKind::Real) return;
-      d.bitsA = a_.singleBits(ra, p.colA, textA_);
-      d.bitsB = b_.singleBits(rb, p.colB, textB_);
+      d.bitsA = singleBits(ca);
+      d.bitsB = singleBits(cb);
       if (d.bitsA == d.bitsB) return;
       d.bitsOnly = true;
       ++result_.counts.bitsOnlyCells;
     }
     ++result_.counts.cells;
     sink_.cell(d);
+  }
+
+  static std::string_view shown(const TableCells::Cell& cell, std::string& out) {
+    if (cell.form == TableCells::Cell::Form::Text) return cell.text;
+    out.clear();
+    TableCells::appendText(cell, out);
+    return out;
   }
 
   Side a_, b_;
@@ -245,12 +187,12 @@ class Comparer {
   std::vector<bool> matchedB_;  // by record of B
   std::vector<ColumnPair> pairs_;
   bool sameLayout_ = false;
-  std::string textA_, textB_;
+  std::string scratchA_, scratchB_, textA_, textB_;
 };
 
 }  // namespace
 
-DiffResult compareTables(TableRef a, TableRef b, DiffSink& sink, Progress* progress) {
+DiffResult compareTables(const TableDocument& a, const TableDocument& b, DiffSink& sink, Progress* progress) {
   return Comparer(a, b, sink, progress).run();
 }
 

@@ -1,5 +1,5 @@
-// Comparing two tables, A and B, each as a sheet shows it (the window's open
-// table with its edits, or a file just loaded).
+// Comparing two tables, A and B, each as its document shows it (the window's
+// open table with its edits, or a file just loaded).
 //
 // Fields are matched by name (the k-th field of a name in A with the k-th of
 // that name in B): fields only in B are added, fields only in A removed, and
@@ -11,8 +11,9 @@
 //
 // The differences go to a DiffSink as they are found, in a fixed order, so
 // the command-line tool can print them at once and the window can keep just
-// what it tints. Cells that still show their loaded bytes are compared as
-// bytes first: only cells whose bytes differ get their texts made.
+// what it tints. Records that show their loaded bytes whole are compared as
+// bytes first, and cells read as the walk gives them (loaded numbers as
+// their bits): only cells that differ get their texts made.
 #pragma once
 
 #include <cstdint>
@@ -20,15 +21,9 @@
 #include <vector>
 
 #include "exchange/progress.h"
-#include "sheet/sheet.h"
-#include "tablefile/table_state.h"
+#include "table/document.h"
 
 namespace dnt {
-
-struct TableRef {
-  const TableState& state;
-  const Sheet& sheet;
-};
 
 // Why records were matched by position: the table ('A' or 'B') whose ids are
 // not unique, and an id it holds twice, or the first record whose id text
@@ -84,11 +79,11 @@ struct DiffResult {
 };
 
 // Progress counts A's records.
-DiffResult compareTables(TableRef a, TableRef b, DiffSink& sink, Progress* progress = nullptr);
+DiffResult compareTables(const TableDocument& a, const TableDocument& b, DiffSink& sink, Progress* progress = nullptr);
 
 // What the window needs of a comparison: the cells of A that differ (one bit
 // per cell of a column that has any), the field changes, and the records
-// added and removed. Ids are read from the sheets' _RowID cells by row.
+// added and removed, by record (place in file order).
 class DiffSummary final : public DiffSink {
  public:
   DiffMatching match;

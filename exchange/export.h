@@ -1,4 +1,4 @@
-// Export: the table on a sheet as a CSV file, for spreadsheets. The first
+// Export: the table of a document as a CSV file, for spreadsheets. The first
 // line is the header row from "_RowID" on (the field names), then one line
 // per record in file order; every cell is written with the text the grid
 // shows, whatever a view filters or sorts.
@@ -14,7 +14,8 @@
 // ("Format quoted field as text") keeps "00123" or "1e5" as they are.
 //
 // The file is written through an AtomicFile: under its name there is either
-// the whole CSV or nothing new. The sheet is only read.
+// the whole CSV or nothing new. The document is only read. The words for the
+// user are app/'s (app/exchange_messages.h).
 #pragma once
 
 #include <cstdint>
@@ -22,25 +23,35 @@
 
 #include "exchange/csv_encoding.h"
 #include "exchange/progress.h"
-#include "sheet/sheet.h"
-#include "tablefile/table_state.h"
+#include "platform/atomic_file.h"
+#include "table/document.h"
 
 namespace dnt {
 
 struct ExportResult {
   enum class Status { Written, Refused, Cancelled, WriteFailed };
+  enum class Format { Csv, Xlsx };
+  // Refused: a table the format cannot hold (a workbook's rows or
+  // columns), or cells it cannot write without loss.
+  enum class Refusal { LossyCells, TooManyRecords, TooManyFields };
   Status status = Status::Refused;
-  std::string reason;  // UTF-8; empty when written
+  Format format = Format::Csv;
+  Refusal refusal = Refusal::LossyCells;
   int64_t records = 0;
-  // UTF-8 only: the cells (header included) whose text cannot be written
-  // without loss, and the first of them in file order.
+  // Refused (UTF-8 CSV, workbooks): the cells (header included) whose text
+  // cannot be written without loss, and the first of them in file order.
   int64_t lossyCells = 0;
   int32_t firstLossyRow = 0, firstLossyColumn = 0;
+  // WriteFailed: the system's words and what kind of failure it was (a
+  // workbook that could not be compressed has no system words).
+  std::string systemText;
+  FileError errorKind = FileError::None;
+  bool compressFailed = false;
   bool ok() const { return status == Status::Written; }
 };
 
 // Progress counts records (the header included).
-ExportResult exportCsv(const TableState& state, const Sheet& sheet, const std::string& fsPath,
-                       CsvEncoding encoding, Progress* progress = nullptr, bool textQuoted = false);
+ExportResult exportCsv(const TableDocument& doc, const std::string& fsPath, CsvEncoding encoding,
+                       Progress* progress = nullptr, bool textQuoted = false);
 
 }  // namespace dnt

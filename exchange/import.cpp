@@ -6,12 +6,13 @@
 
 #include "exchange/cell_values.h"
 #include "exchange/csv_rows.h"
-#include "exchange/row_ids.h"
 #include "exchange/xlsx_reader.h"
 #include "modify/engine.h"
 #include "platform/gbk.h"
+#include "platform/varint.h"
 #include "sheet/value_check.h"
 #include "sheet/value_rules.h"
+#include "table/id_index.h"
 #include "tablefile/loaded_table.h"
 
 namespace dnt {
@@ -20,14 +21,6 @@ namespace {
 
 constexpr size_t kBlockBytes = size_t(1) << 20;
 constexpr int64_t kProgressEvery = 1024;  // records
-
-void putVarint(std::string& out, uint64_t v) {
-  while (v >= 0x80) {
-    out.push_back(static_cast<char>((v & 0x7F) | 0x80));
-    v >>= 7;
-  }
-  out.push_back(static_cast<char>(v));
-}
 
 // The value of a numeric cell text: a whole number, or one of the words the
 // grid shows for non-finite singles; nullopt for anything else.
@@ -39,12 +32,6 @@ std::optional<double> numericValue(std::string_view gbk) {
   float f;
   std::memcpy(&f, &word, 4);
   return f;
-}
-
-std::string notUtf8(uint64_t line) {
-  return "第 " + std::to_string(line) +
-         " 行不是有效的 UTF-8 文本。如果这是 GBK 编码的 CSV（中文 Windows 上的电子表格常这样保存），请用 GBK "
-         "编码导入（--encoding gbk）。";
 }
 
 // The first character of a UTF-8 text that GBK cannot hold, as "U+2122 (™)".
@@ -97,7 +84,7 @@ bool keepsCell(FieldKind kind, std::string_view shown, std::string_view gbk) {
   return x && y && (*x == *y || (std::isnan(*x) && std::isnan(*y)));
 }
 
-void ImportPlan::Blocks::add(int32_t row, uint64_t n, std::string_view changes) {
+void ImportPlan::Blocks::add(RecordIndex row, uint64_t n, std::string_view changes) {
   std::string head;
   putVarint(head, static_cast<uint64_t>(row));
   putVarint(head, n);
@@ -111,7 +98,6 @@ void ImportPlan::Blocks::add(int32_t row, uint64_t n, std::string_view changes) 
   }
   blocks.back().append(head).append(changes);
   cells += static_cast<int64_t>(n);
-  ++records;
 }
 
 void ImportPlan::clear() { *this = ImportPlan(); }
@@ -119,10 +105,10 @@ void ImportPlan::clear() { *this = ImportPlan(); }
 // One run of planImport: the rows, the table and what has been found.
 class ImportPlanner {
  public:
-  ImportPlanner(const TableState& state, const Sheet& sheet, RowSource& rows, ImportPlan& plan,
-                const ImportOptions& options, Progress* progress)
-      : state_(state), sheet_(sheet), rows_(rows), utf8_(rows.utf8()), plan_(plan), options_(options),
-        progress_(progress), F_(state.fieldCount), R_(state.rowCount), values_(state, sheet) {}
+  ImportPlanner(const TableDocument& doc, RowSource& rows, ImportPlan& plan, const ImportOptions& options,
+                Progress* progress)
+      : doc_(doc), rows_(rows), utf8_(rows.utf8()), plan_(plan), options_(options), progress_(progress),
+        F_(doc.fieldCount()), R_(doc.recordCount()), values_(doc) {}
 
   ImportResult run();
   // A run that met a byte that is not UTF-8 while the encoding was being
@@ -135,6 +121,12 @@ class ImportPlanner {
     ImportResult r;
     r.reason = std::move(why);
     plan_.clear();
+    return r;
+  }
+  ImportResult refuseNotUtf8(uint64_t line) {
+    metNonUtf8 = guessing;
+    ImportResult r = refuse({});
+    r.notUtf8Line = line;
     return r;
   }
   // A field as GBK, in conv_ when converted; false when a UTF-8 character
@@ -153,7 +145,7 @@ class ImportPlanner {
   std::string fieldName(int32_t i) const {  // i counts from 0, _RowID first
     if (i == 0) return "“_RowID”";
     std::string name;
-    sheet_.getCell(0, i + 1, name);
+    doc_.getCell(0, i + 1, name);
     return quotedForMessage(name);
   }
   // The line of the first byte that is not UTF-8, or 0 when all are. For a
@@ -182,8 +174,7 @@ class ImportPlanner {
   void badCell(int32_t i, std::string what);
   std::string where() const { return "第 " + std::to_string(rows_.line()) + " 行"; }
 
-  const TableState& state_;
-  const Sheet& sheet_;
+  const TableDocument& doc_;
   RowSource& rows_;
   const bool utf8_;
   ImportPlan& plan_;
@@ -192,13 +183,13 @@ class ImportPlanner {
   const int32_t F_, R_;
   const CellValues values_;
 
-  std::optional<RowIds> ids_;
+  IdIndex ids_;
   // By record, matching by id: the line it was on; lines past 32 bits are
   // noted as seen without their number.
   static constexpr uint32_t kSeenPastLines = UINT32_MAX;
   std::vector<uint32_t> seenOnLine_;
   int32_t row_ = 0, lastRow_ = 0;
-  std::string conv_, shown_, text_, changes_, held_;
+  std::string conv_, shown_, text_, held_;
   uint64_t changed_ = 0, heldCount_ = 0;
   int64_t lookAlike_ = 0;  // UTF-8 multibyte sequences of a GBK file; -1 once it cannot be UTF-8
   ImportResult bad_;
@@ -211,7 +202,7 @@ std::string ImportPlanner::checkHeader() {
   for (size_t i = 0; i < std::min(have, want); ++i) {
     const std::string_view field = rows_.field(i);
     std::string expected = "_RowID";
-    if (i > 0) sheet_.getCell(0, static_cast<int32_t>(i) + 1, expected);
+    if (i > 0) doc_.getCell(0, static_cast<int32_t>(i) + 1, expected);
     std::string_view gbk;
     if (!gbkOf(field, gbk) || gbk != expected)
       return "标题行第 " + std::to_string(i + 1) + " 列是" + quoted(field) + "，表格的第 " + std::to_string(i + 1) +
@@ -248,7 +239,7 @@ std::string ImportPlanner::matchRecord(int64_t k) {
   if (!v || *v != std::trunc(*v) || *v < INT32_MIN || *v > INT32_MAX)
     return line + "的 _RowID " + quoted(field) + "不是一个 32 位整数。";
   const int32_t id = static_cast<int32_t>(*v);
-  row_ = ids_->find(id, lastRow_ + 1);
+  row_ = ids_.recordOf(doc_, id, lastRow_ + 1);
   if (row_ == 0) return line + "的 _RowID " + quoted(field) + "在表格里没有对应的记录。导入不会添加记录。";
   uint32_t& seen = seenOnLine_[static_cast<size_t>(row_)];
   if (seen == kSeenPastLines) return line + "的 _RowID " + quoted(field) + "在前面已经出现过，每条记录只能出现一次。";
@@ -273,7 +264,7 @@ void ImportPlanner::cell(int32_t i) {
   const RowSource::Kind given = rows_.kind(static_cast<size_t>(i));
   std::string_view gbk;
   const bool convertible = gbkOf(field, gbk);
-  sheet_.getCell(row_, col, shown_);
+  doc_.getCell(row_, col, shown_);
   if (convertible && gbk == shown_) return;
   // Given back as the grid shows it, replacement characters and all: the
   // cell's bytes are not GBK, and they stay as they are.
@@ -287,7 +278,7 @@ void ImportPlanner::cell(int32_t i) {
     badCell(i, "的文本" + quoted(field) + "含有 GBK 无法表示的字符" + (c.empty() ? "" : " " + c));
     return;
   }
-  const FieldKind kind = fieldKindOfColumn(state_.columnTypes, col);
+  const FieldKind kind = doc_.columnKind(col);
   const bool numeric = kind == FieldKind::Integer || kind == FieldKind::Real || kind == FieldKind::RowId;
   text_.assign(gbk);
   if (given == RowSource::Kind::Boolean && numeric) text_ = field == "TRUE" ? "1" : "0";
@@ -310,7 +301,7 @@ void ImportPlanner::cell(int32_t i) {
     }
   }
   if (kind == FieldKind::None) {
-    badCell(i, "属于类型码为 " + std::to_string(state_.columnTypes[static_cast<size_t>(col) - 2]) +
+    badCell(i, "属于类型码为 " + std::to_string(doc_.typeCode(FieldIndex(col - kFirstFieldColumn))) +
                    " 的字段，表格文件不保存这种字段的值，它只能是空的");
     return;
   }
@@ -329,15 +320,15 @@ void ImportPlanner::cell(int32_t i) {
   }
   if (bad_.badCells > 0) return;  // nothing more is kept once the import is refused
   const Rewrite why = classifyRewrite(kind, shown_, text_);
-  std::string& into = why == Rewrite::None ? changes_ : held_;
-  putVarint(into, static_cast<uint64_t>(col));
-  into.push_back(static_cast<char>(why));
-  putVarint(into, text_.size());
-  into.append(text_);
   if (why == Rewrite::None) {
+    plan_.edit.cells.add(col, doc_.keyOf(row_), text_);
     ++changed_;
     ++tally.changed;
   } else {
+    putVarint(held_, static_cast<uint64_t>(col));
+    held_.push_back(static_cast<char>(why));
+    putVarint(held_, text_.size());
+    held_.append(text_);
     ++heldCount_;
     ++tally.heldBack;
   }
@@ -345,25 +336,20 @@ void ImportPlanner::cell(int32_t i) {
 
 ImportResult ImportPlanner::run() {
   plan_.clear();
-  if (F_ < 0 || R_ < 0 || state_.columnTypes.size() < static_cast<size_t>(F_) || sheet_.rowCount() <= R_ ||
-      sheet_.columnCount() < F_ + 2)
-    return refuse("表格状态无效（字段数 " + std::to_string(F_) + "，记录数 " + std::to_string(R_) + "），无法导入。");
+  plan_.edit = Edit(EditLabel{EditKind::Import, 0});
   plan_.summary.columns.assign(static_cast<size_t>(F_) + 2, FieldTally{});
 
   RowSource::Step step = rows_.next();
   if (step == RowSource::Step::Failed) return refuse(rows_.error());
   if (step == RowSource::Step::End) return refuse("文件是空的，没有标题行。");
-  if (const uint64_t line = notUtf8Line()) {
-    metNonUtf8 = guessing;
-    return refuse(notUtf8(line));
-  }
+  if (const uint64_t line = notUtf8Line()) return refuseNotUtf8(line);
   if (std::string why = checkHeader(); !why.empty()) return refuse(why);
 
-  ids_.emplace(state_, sheet_);
-  if (!ids_->unique()) {
+  const IdUniqueness ids = ids_.uniqueness(doc_);
+  if (!ids.unique) {
     plan_.byPosition = true;
-    plan_.repeatedId = ids_->repeated();
-    plan_.unreadableRow = ids_->unreadableRow();
+    plan_.repeatedId = ids.repeated;
+    plan_.unreadableRow = ids.unreadable;
   } else {
     seenOnLine_.assign(static_cast<size_t>(R_) + 1, 0);
   }
@@ -384,17 +370,13 @@ ImportResult ImportPlanner::run() {
     const size_t have = rows_.fieldsInRecord();
     if (have != want && !(have > want && rows_.filledFields() <= want))
       return refuse(where() + "有 " + std::to_string(have) + " 个字段，标题行有 " + std::to_string(want) + " 个。");
-    if (const uint64_t line = notUtf8Line()) {
-      metNonUtf8 = guessing;
-      return refuse(notUtf8(line));
-    }
+    if (const uint64_t line = notUtf8Line()) return refuseNotUtf8(line);
     if (std::string why = matchRecord(k); !why.empty()) return refuse(why);
-    changes_.clear();
     held_.clear();
     changed_ = heldCount_ = 0;
     // Matched by id, the id cell is the key itself and never changes.
     for (int32_t i = plan_.byPosition ? 0 : 1; i <= F_; ++i) cell(i);
-    if (changed_ > 0) plan_.changes_.add(row_, changed_, changes_);
+    if (changed_ > 0) ++plan_.records_;
     if (heldCount_ > 0) plan_.held_.add(row_, heldCount_, held_);
     if (k % kProgressEvery == 0 && !stepProgress(progress_, rows_.bytesRead(), rows_.totalBytes())) {
       ImportResult r = refuse("导入已取消，没有改动任何单元格。");
@@ -418,6 +400,8 @@ ImportResult ImportPlanner::run() {
                   " 处多字节字符（GBK 编码的中文文本几乎不会这样）。按 GBK 读会得到乱码。请按 UTF-8 导入；确实是 GBK "
                   "时，加上 --force-encoding。" + kRefusedNothingChanged);
   plan_.csvRecords = k;
+  plan_.edit.label.count = plan_.cells();
+  plan_.edit.cells.finish();
   ImportSummary& s = plan_.summary;
   s.recordsInFile = k;
   s.trailingEmptyRows = empties;
@@ -427,7 +411,7 @@ ImportResult ImportPlanner::run() {
   if (!plan_.byPosition) {
     for (int32_t r = 1; r <= R_; ++r)
       if (seenOnLine_[static_cast<size_t>(r)] == 0) {
-        if (s.missingIds.size() < ImportSummary::kListed) s.missingIds.push_back(ids_->idOf(r));
+        if (s.missingIds.size() < ImportSummary::kListed) s.missingIds.push_back(ids_.idOf(doc_, r).value_or(0));
         ++s.recordsMissing;
       }
   }
@@ -437,17 +421,17 @@ ImportResult ImportPlanner::run() {
   return r;
 }
 
-ImportResult planImport(const TableState& state, const Sheet& sheet, RowSource& rows, ImportPlan& plan,
+ImportResult planImport(const TableDocument& doc, RowSource& rows, ImportPlan& plan,
                         const ImportOptions& options, Progress* progress) {
-  return ImportPlanner(state, sheet, rows, plan, options, progress).run();
+  return ImportPlanner(doc, rows, plan, options, progress).run();
 }
 
-ImportResult planCsvImport(const TableState& state, const Sheet& sheet, ByteSource& in, ImportPlan& plan,
+ImportResult planCsvImport(const TableDocument& doc, ByteSource& in, ImportPlan& plan,
                            const ImportOptions& options, Progress* progress) {
-  const size_t maxFields = static_cast<size_t>(std::max<int32_t>(state.fieldCount, 0)) + 2;
+  const size_t maxFields = static_cast<size_t>(doc.fieldCount()) + 2;
   const bool guess = !options.encoding;
   CsvRows rows(in, options.encoding.value_or(CsvEncoding::Utf8), maxFields);
-  ImportPlanner planner(state, sheet, rows, plan, options, progress);
+  ImportPlanner planner(doc, rows, plan, options, progress);
   planner.guessing = guess;
   ImportResult r = planner.run();
   ImportSummary::Source source = rows.utf8() ? ImportSummary::Source::CsvUtf8 : ImportSummary::Source::CsvGbk;
@@ -455,7 +439,7 @@ ImportResult planCsvImport(const TableState& state, const Sheet& sheet, ByteSour
     // Not UTF-8 after all: GBK.
     if (!in.rewind()) return r;
     CsvRows gbk(in, CsvEncoding::Gbk, maxFields);
-    ImportPlanner again(state, sheet, gbk, plan, options, progress);
+    ImportPlanner again(doc, gbk, plan, options, progress);
     again.guessing = true;
     r = again.run();
     source = ImportSummary::Source::CsvGbk;
@@ -467,26 +451,26 @@ ImportResult planCsvImport(const TableState& state, const Sheet& sheet, ByteSour
   return r;
 }
 
-ImportResult planImport(const TableState& state, const Sheet& sheet, ByteSource& in, CsvEncoding encoding,
+ImportResult planImport(const TableDocument& doc, ByteSource& in, CsvEncoding encoding,
                         ImportPlan& plan, Progress* progress) {
   ImportOptions options;
   options.encoding = encoding;
-  return planCsvImport(state, sheet, in, plan, options, progress);
+  return planCsvImport(doc, in, plan, options, progress);
 }
 
-ImportResult planImportFile(const TableState& state, const Sheet& sheet, const std::string& fsPath, ImportPlan& plan,
+ImportResult planImportFile(const TableDocument& doc, const std::string& fsPath, ImportPlan& plan,
                             const ImportOptions& options, Progress* progress, std::optional<ImportFormat> format) {
   if (format.value_or(importFormatOf(fsPath)) == ImportFormat::Xlsx) {
     uint64_t budget = options.memoryBudget;
-    if (const LoadedTable* t = loadedBase(state, sheet)) budget = std::max(budget, 2 * t->fileSize());
-    XlsxRows rows(fsPath, static_cast<size_t>(std::max<int32_t>(state.fieldCount, 0)) + 2, budget);
+    if (doc.loaded()) budget = std::max(budget, 2 * doc.loaded()->fileSize());
+    XlsxRows rows(fsPath, static_cast<size_t>(doc.fieldCount()) + 2, budget);
     if (!rows.ok()) {
       plan.clear();
       ImportResult r;
       r.reason = rows.error();
       return r;
     }
-    ImportResult r = planImport(state, sheet, rows, plan, options, progress);
+    ImportResult r = planImport(doc, rows, plan, options, progress);
     if (r.ok()) plan.summary.source = ImportSummary::Source::Workbook;
     return r;
   }
@@ -497,49 +481,43 @@ ImportResult planImportFile(const TableState& state, const Sheet& sheet, const s
     r.reason = "无法打开 CSV 文件：" + in.failure();
     return r;
   }
-  return planCsvImport(state, sheet, in, plan, options, progress);
+  return planCsvImport(doc, in, plan, options, progress);
 }
 
-ImportResult planImportFile(const TableState& state, const Sheet& sheet, const std::string& fsCsvPath,
+ImportResult planImportFile(const TableDocument& doc, const std::string& fsCsvPath,
                             CsvEncoding encoding, ImportPlan& plan, Progress* progress) {
   ImportOptions options;
   options.encoding = encoding;
-  return planImportFile(state, sheet, fsCsvPath, plan, options, progress, ImportFormat::Csv);
+  return planImportFile(doc, fsCsvPath, plan, options, progress, ImportFormat::Csv);
 }
 
-ImportCounts applyImport(ImportPlan& plan, Sheet& sheet, HistoryStep* undo, bool highlight,
-                         const std::function<bool(int32_t, int32_t)>& takeHeld) {
-  ImportCounts counts{0, 0};
-  int32_t lastRow = -1;
-  std::vector<bool> rowsTouched;  // only when held cells may join
-  auto write = [&](int32_t row, int32_t col, std::string_view text) {
-    if (undo) undo->recordCell(sheet, row, col);
-    sheet.setCell(row, col, text);
-    if (highlight) sheet.colourCells(row, col, row, col, kHighlight);
-    ++counts.cells;
-    if (takeHeld) {
-      if (rowsTouched.size() <= static_cast<size_t>(row)) rowsTouched.resize(static_cast<size_t>(row) + 1);
-      if (!rowsTouched[static_cast<size_t>(row)]) {
-        rowsTouched[static_cast<size_t>(row)] = true;
-        ++counts.records;
-      }
-    } else if (row != lastRow) {
-      lastRow = row;
-      ++counts.records;
-    }
-  };
-  for (std::string& block : plan.changes_.blocks) {
-    ImportPlan::Blocks::forEachIn(block, [&](int32_t row, int32_t col, uint8_t, std::string_view text) { write(row, col, text); });
-    std::string().swap(block);  // the memory goes back as the plan is used up
-  }
-  if (takeHeld) {
+ImportCounts applyImport(ImportPlan& plan, TableDocument& doc, History* history, bool highlight,
+                         EditListener* listener, const std::function<bool(RecordIndex, int32_t)>& takeHeld) {
+  ImportCounts counts{plan.cells(), plan.records()};
+  if (takeHeld && plan.heldBack() > 0) {
+    // Records count once, whether their cells changed, were held back and
+    // taken, or both.
+    std::vector<bool> touched(static_cast<size_t>(doc.recordCount()) + 1);
+    plan.edit.cells.forEachCell([&](int32_t, RecordKey key, const std::optional<std::string_view>&) {
+      touched[static_cast<size_t>(doc.indexOf(key))] = true;
+    });
     for (std::string& block : plan.held_.blocks) {
-      ImportPlan::Blocks::forEachIn(block, [&](int32_t row, int32_t col, uint8_t, std::string_view text) {
-        if (takeHeld(row, col)) write(row, col, text);
+      ImportPlan::forEachHeldIn(block, [&](RecordIndex row, int32_t col, Rewrite, std::string_view text) {
+        if (!takeHeld(row, col)) return;
+        plan.edit.cells.add(col, doc.keyOf(row), text);
+        if (!touched[static_cast<size_t>(row)]) {
+          touched[static_cast<size_t>(row)] = true;
+          ++counts.records;
+        }
+        ++counts.cells;
       });
-      std::string().swap(block);
+      std::string().swap(block);  // the memory goes back as the plan is used up
     }
+    plan.edit.label.count = counts.cells;
+    plan.edit.cells.finish();
   }
+  if (highlight) plan.edit.highlight = kHighlight;
+  applyEdit(doc, history, std::move(plan.edit), listener);
   plan.clear();
   return counts;
 }

@@ -1,5 +1,5 @@
 // Import: a CSV or a workbook (as export writes them, or as a spreadsheet
-// saved them back) turned into changes of the table on a sheet, in two steps.
+// saved them back) turned into changes of a table, in two steps.
 //
 // planImport reads and checks the whole file through a RowSource (one code
 // path for every format) and lists the cell changes it makes, writing
@@ -25,8 +25,8 @@
 // A spreadsheet's harmless leftovers (empty columns after the last field,
 // empty rows at the end) are passed over and counted.
 //
-// applyImport then writes the plan into the sheet, optionally as one undo
-// step with the changed cells highlighted.
+// The plan's changes are one edit; applyImport writes it into the table,
+// optionally as one undo step with the changed cells highlighted.
 #pragma once
 
 #include <cstdint>
@@ -42,10 +42,12 @@
 #include "exchange/progress.h"
 #include "exchange/rewrites.h"
 #include "exchange/row_source.h"
-#include "modify/history.h"
-#include "sheet/sheet.h"
+#include "platform/varint.h"
 #include "sheet/value_check.h"
-#include "tablefile/table_state.h"
+#include "table/document.h"
+#include "table/edit.h"
+#include "table/edit_application.h"
+#include "table/history.h"
 
 namespace dnt {
 
@@ -73,8 +75,9 @@ struct ImportOptions {
 };
 inline constexpr int64_t kUtf8LookAlike = 8;
 
-// The changes an import makes, in file order, kept compactly (a few bytes
-// per change besides its text) in blocks that applyImport frees as it goes.
+// The changes an import makes: one edit of the cells, the cells held back
+// (kept compactly, a few bytes per cell besides its text, in blocks that
+// applyImport frees as it goes), and what the user is told of them.
 class ImportPlan {
  public:
   // Records were matched by position: the table's ids are not unique (one
@@ -85,42 +88,40 @@ class ImportPlan {
   int32_t unreadableRow = 0;
   int64_t csvRecords = 0;  // records the file holds
   ImportSummary summary;
+  Edit edit;  // the cells changed, in file order
 
-  int64_t cells() const { return changes_.cells; }      // cells changed
-  int64_t records() const { return changes_.records; }  // records with a changed cell
-  int64_t heldBack() const { return held_.cells; }      // cells held back
-  bool empty() const { return changes_.cells == 0 && held_.cells == 0; }
-  // f(row, column, gbkText) for every change, in file order.
-  template <typename F> void forEachChange(F&& f) const {
-    changes_.forEach([&](int32_t r, int32_t c, uint8_t, std::string_view t) { f(r, c, t); });
-  }
+  int64_t cells() const { return static_cast<int64_t>(edit.cells.cells()); }  // cells changed
+  int64_t records() const { return records_; }  // records with a changed cell
+  int64_t heldBack() const { return held_.cells; }  // cells held back
+  bool empty() const { return edit.cells.empty() && held_.cells == 0; }
   // f(row, column, Rewrite, gbkText) for every cell held back, in file order.
   template <typename F> void forEachHeldBack(F&& f) const {
-    held_.forEach([&](int32_t r, int32_t c, uint8_t why, std::string_view t) { f(r, c, static_cast<Rewrite>(why), t); });
+    for (const std::string& b : held_.blocks) forEachHeldIn(b, f);
   }
   void clear();
 
  private:
   friend class ImportPlanner;
-  friend ImportCounts applyImport(ImportPlan&, Sheet&, HistoryStep*, bool,
-                                  const std::function<bool(int32_t, int32_t)>&);
-  // Changes grouped by record: varint row, varint n, then n x (varint
-  // column, tag byte, varint length, bytes).
+  friend ImportCounts applyImport(ImportPlan&, TableDocument&, History*, bool, EditListener*,
+                                  const std::function<bool(RecordIndex, int32_t)>&);
+  // Cells held back, grouped by record: varint row, varint n, then n x
+  // (varint column, Rewrite byte, varint length, bytes).
   struct Blocks {
     std::vector<std::string> blocks;
-    int64_t cells = 0, records = 0;
-    void add(int32_t row, uint64_t n, std::string_view changes);
-    template <typename F> void forEach(F&& f) const {
-      for (const std::string& b : blocks) forEachIn(b, f);
-    }
-    template <typename F> static void forEachIn(std::string_view b, F&& f);
+    int64_t cells = 0;
+    void add(RecordIndex row, uint64_t n, std::string_view cells);
   };
-  Blocks changes_, held_;
+  template <typename F> static void forEachHeldIn(std::string_view b, F&& f);
+  Blocks held_;
+  int64_t records_ = 0;
 };
 
 struct ImportResult {
   enum class Status { Planned, Refused, Cancelled };
   Status status = Status::Refused;
+  // Refused because a line is not UTF-8 (the reader may mean GBK): which.
+  // Then the reason is empty; the caller says how to pick GBK.
+  uint64_t notUtf8Line = 0;
   std::string reason;  // UTF-8; empty when planned
   // Refused for its cells: how many cannot be imported, and where the first
   // stands (line or row of the file, 1-based field).
@@ -137,49 +138,41 @@ bool keepsCell(FieldKind kind, std::string_view shown, std::string_view gbk);
 
 // Reads rows from their start. Progress counts bytes of the file. On
 // anything but Planned the plan is left empty.
-ImportResult planImport(const TableState& state, const Sheet& sheet, RowSource& rows, ImportPlan& plan,
+ImportResult planImport(const TableDocument& doc, RowSource& rows, ImportPlan& plan,
                         const ImportOptions& options = {}, Progress* progress = nullptr);
 // A CSV from a byte source, its encoding detected unless the options give
 // it (the source is read a second time when its first reading as UTF-8
 // meets a byte that is not).
-ImportResult planCsvImport(const TableState& state, const Sheet& sheet, ByteSource& in, ImportPlan& plan,
+ImportResult planCsvImport(const TableDocument& doc, ByteSource& in, ImportPlan& plan,
                            const ImportOptions& options = {}, Progress* progress = nullptr);
 // The same from a CSV in a known encoding (what the window's dialogs give).
-ImportResult planImport(const TableState& state, const Sheet& sheet, ByteSource& in, CsvEncoding encoding,
+ImportResult planImport(const TableDocument& doc, ByteSource& in, CsvEncoding encoding,
                         ImportPlan& plan, Progress* progress = nullptr);
 // A file, CSV or workbook by its extension (or as format says).
-ImportResult planImportFile(const TableState& state, const Sheet& sheet, const std::string& fsPath,
+ImportResult planImportFile(const TableDocument& doc, const std::string& fsPath,
                             ImportPlan& plan, const ImportOptions& options, Progress* progress = nullptr,
                             std::optional<ImportFormat> format = std::nullopt);
-ImportResult planImportFile(const TableState& state, const Sheet& sheet, const std::string& fsCsvPath,
+ImportResult planImportFile(const TableDocument& doc, const std::string& fsCsvPath,
                             CsvEncoding encoding, ImportPlan& plan, Progress* progress = nullptr);
 
-// Writes every change of the plan into the sheet and returns how many cells
-// and records changed; cells held back go in too where takeHeld(row, column)
-// says so. With undo, each cell's previous state is recorded first (one step
-// for the whole import); with highlight, changed cells get the highlight
-// colour, as a batch run gives them. The plan is consumed (empty
-// afterwards). Cannot fail.
-ImportCounts applyImport(ImportPlan& plan, Sheet& sheet, HistoryStep* undo = nullptr, bool highlight = false,
-                         const std::function<bool(int32_t, int32_t)>& takeHeld = nullptr);
+// Writes the plan's edit into the table and returns how many cells and
+// records changed; cells held back go in too where takeHeld(row, column)
+// says so. With a history the import is its newest step; with highlight,
+// changed cells get the highlight colour, as a batch run gives them. The
+// plan is consumed (empty afterwards). Cannot fail.
+ImportCounts applyImport(ImportPlan& plan, TableDocument& doc, History* history = nullptr, bool highlight = false,
+                         EditListener* listener = nullptr,
+                         const std::function<bool(RecordIndex, int32_t)>& takeHeld = nullptr);
 
-template <typename F> void ImportPlan::Blocks::forEachIn(std::string_view b, F&& f) {
+template <typename F> void ImportPlan::forEachHeldIn(std::string_view b, F&& f) {
   size_t at = 0;
-  auto varint = [&] {
-    uint64_t v = 0;
-    for (int shift = 0;; shift += 7) {
-      const unsigned char c = static_cast<unsigned char>(b[at++]);
-      v |= static_cast<uint64_t>(c & 0x7F) << shift;
-      if (!(c & 0x80)) return v;
-    }
-  };
   while (at < b.size()) {
-    const int32_t row = static_cast<int32_t>(varint());
-    for (uint64_t n = varint(); n > 0; --n) {
-      const int32_t col = static_cast<int32_t>(varint());
-      const uint8_t tag = static_cast<uint8_t>(b[at++]);
-      const size_t len = static_cast<size_t>(varint());
-      f(row, col, tag, b.substr(at, len));
+    const RecordIndex row = static_cast<RecordIndex>(getVarint(b.data(), at));
+    for (uint64_t n = getVarint(b.data(), at); n > 0; --n) {
+      const int32_t col = static_cast<int32_t>(getVarint(b.data(), at));
+      const auto why = static_cast<Rewrite>(static_cast<uint8_t>(b[at++]));
+      const size_t len = static_cast<size_t>(getVarint(b.data(), at));
+      f(row, col, why, b.substr(at, len));
       at += len;
     }
   }

@@ -1,4 +1,4 @@
-// Export to a workbook (.xlsx): the table on a sheet as one worksheet, typed
+// Export to a workbook (.xlsx): the table of a document as one worksheet, typed
 // so that a spreadsheet changes nothing by itself. Row 1 holds "_RowID" and
 // the field names; then one row per record in file order.
 //
@@ -13,7 +13,8 @@
 //   CSV: more than 1,048,575 records or 16,383 fields, or a name or text
 //   with bytes that are not GBK (a workbook holds characters, not bytes).
 //
-// Written through an AtomicFile: the whole workbook or nothing.
+// Written through an AtomicFile: the whole workbook or nothing. The words
+// for the user are app/'s (app/exchange_messages.h).
 #pragma once
 
 #include <string>
@@ -23,7 +24,6 @@
 namespace dnt {
 
 // Progress counts records (the header included).
-ExportResult exportXlsx(const TableState& state, const Sheet& sheet, const std::string& fsPath,
-                        Progress* progress = nullptr);
+ExportResult exportXlsx(const TableDocument& doc, const std::string& fsPath, Progress* progress = nullptr);
 
 }  // namespace dnt

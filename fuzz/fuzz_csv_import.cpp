@@ -25,7 +25,10 @@
 #include "modify/engine.h"
 #include "sheet/recording_display.h"
 #include "sheet/value_check.h"
-#include "tablefile/saver.h"
+#include "app/exchange_messages.h"
+#include "app/saving.h"
+#include "table/history.h"
+#include "table/save.h"
 #include "tablefile/table_builder.h"
 
 using namespace dnt;
@@ -168,33 +171,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   static fuzz::ScratchFile csvFile;
   const std::string& csvPath = csvFile.set(csv);
-  const uint64_t revision = t.sheet.revision();
+  const uint64_t revision = t.doc.revision();
   ImportPlan plan;
-  const ImportResult r = planImportFile(t.state, t.sheet, csvPath, encoding, plan);
-  FUZZ_CHECK(t.sheet.revision() == revision, "planning changed the sheet");
+  const ImportResult r = planImportFile(t.doc, csvPath, encoding, plan);
+  FUZZ_CHECK(t.doc.revision() == revision, "planning changed the table");
   FUZZ_CHECK(csvFile.contents() == csv, "the CSV was written");
   FUZZ_CHECK(t.file.contents() == t.bytes, "the table file was written");
   if (!r.ok()) {
-    FUZZ_CHECK(!r.reason.empty(), "a refusal without a reason");
+    FUZZ_CHECK(!importRefusalText(r, MessageSurface::CommandLine).empty(), "a refusal without a reason");
     FUZZ_CHECK(plan.empty() && plan.records() == 0, "a refusal with a plan");
     FUZZ_CHECK(r.badCells == 0 || r.firstBadLine > 0, "bad cells without a line");
     return 0;
   }
 
-  const int32_t F = t.state.fieldCount, R = t.state.rowCount;
+  const int32_t F = t.doc.fieldCount(), R = t.doc.recordCount();
   std::set<std::pair<int32_t, int32_t>> seen;
   std::set<int32_t> rows;
   std::string shown;
-  plan.forEachChange([&](int32_t row, int32_t col, std::string_view text) {
+  // Every change of the plan, by record place and column.
+  auto forEachChange = [&](auto&& f) {
+    plan.edit.cells.forEachCell([&](int32_t col, RecordKey key, const std::optional<std::string_view>& text) {
+      FUZZ_CHECK(text.has_value(), "a change back to the loaded bytes");
+      f(t.doc.indexOf(key), col, *text);
+    });
+  };
+  forEachChange([&](int32_t row, int32_t col, std::string_view text) {
     FUZZ_CHECK(row >= 1 && row <= R && col >= 1 && col <= F + 1, "a change outside the table: (%d, %d)", row, col);
     FUZZ_CHECK(plan.byPosition || col != 1, "the id of a record matched by id changes");
     FUZZ_CHECK(seen.insert({row, col}).second, "cell (%d, %d) changes twice", row, col);
     rows.insert(row);
-    const FieldKind kind = fieldKindOfColumn(t.state.columnTypes, col);
+    const FieldKind kind = t.doc.columnKind(col);
     FUZZ_CHECK(kind != FieldKind::None, "a change in a field without values");
     FUZZ_CHECK(checkTyped(kind, text) == ValueProblem::None, "a change an edit would refuse");
     FUZZ_CHECK(text.find('\0') == std::string_view::npos && isExactGbk(text), "a change that is not GBK");
-    t.sheet.getCell(row, col, shown);
+    t.doc.getCell(row, col, shown);
     FUZZ_CHECK(shown != text, "a change to the text the cell shows");
   });
   FUZZ_CHECK(static_cast<int64_t>(seen.size()) == plan.cells() && static_cast<int64_t>(rows.size()) == plan.records(),
@@ -202,27 +212,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const bool byId = !plan.byPosition;
   std::vector<std::pair<std::pair<int32_t, int32_t>, std::string>> changes;
-  plan.forEachChange([&](int32_t row, int32_t col, std::string_view text) { changes.push_back({{row, col}, std::string(text)}); });
-  HistoryStep step;
-  applyImport(plan, t.sheet, &step, true);
+  forEachChange([&](int32_t row, int32_t col, std::string_view text) { changes.push_back({{row, col}, std::string(text)}); });
+  History history;
+  applyImport(plan, t.doc, &history, true);
   FUZZ_CHECK(plan.empty(), "the plan was not used up");
   for (const auto& [at, text] : changes) {
-    FUZZ_CHECK(t.sheet.cell(at.first, at.second) == text, "cell (%d, %d) does not show its change", at.first, at.second);
-    FUZZ_CHECK(t.sheet.cellColour(at.first, at.second) == kHighlight, "a change without the highlight");
+    FUZZ_CHECK(t.doc.cell(at.first, at.second) == text, "cell (%d, %d) does not show its change", at.first, at.second);
+    FUZZ_CHECK(t.doc.cellColour(at.first, at.second) == kHighlight, "a change without the highlight");
   }
-  const std::string why = checkTableForSave(t.state, t.sheet);
-  FUZZ_CHECK(why.empty(), "an imported table cannot be saved: %s", why.c_str());
+  const SaveResult check = checkTableForSave(t.doc);
+  FUZZ_CHECK(check.ok(), "an imported table cannot be saved: %s", saveRefusalReason(t.doc, check).c_str());
   if (byId) {
     ImportPlan again;
-    const ImportResult r2 = planImportFile(t.state, t.sheet, csvPath, encoding, again);
+    const ImportResult r2 = planImportFile(t.doc, csvPath, encoding, again);
     FUZZ_CHECK(r2.ok() && again.empty(), "the same CSV once more changes %lld cells (%s)",
-               static_cast<long long>(again.cells()), r2.reason.c_str());
+               static_cast<long long>(again.cells()), importRefusalText(r2, MessageSurface::CommandLine).c_str());
   }
 
-  step.swap(t.sheet);
+  history.undo(t.doc);
   FUZZ_CHECK(t.allTexts() == t.texts, "undo did not give the table back");
   for (int32_t r0 = 1; r0 <= R; ++r0)
     for (int32_t c = 1; c <= F + 1; ++c)
-      FUZZ_CHECK(t.sheet.isOriginal(r0, c) && t.sheet.cellColour(r0, c) == 0, "cell (%d, %d) not as loaded after undo", r0, c);
+      FUZZ_CHECK(t.doc.isOriginal(r0, c) && t.doc.cellColour(r0, c) == 0, "cell (%d, %d) not as loaded after undo", r0, c);
   return 0;
 }

@@ -20,8 +20,10 @@
 #include "exchange/export.h"
 #include "exchange/import.h"
 #include "fuzz/fuzz_support.h"
+#include "app/exchange_messages.h"
+#include "app/saving.h"
 #include "sheet/value_check.h"
-#include "tablefile/saver.h"
+#include "table/save.h"
 #include "tablefile/table_builder.h"
 
 using namespace dnt;
@@ -94,22 +96,23 @@ std::string folder() { return fuzz::scratchFolder(); }
 
 std::string save(const Session& s, const char* name) {
   const std::string path = folder() + "/" + name;
-  const SaveResult r = saveTable(s.state, s.sheet, path);
-  FUZZ_CHECK(r.ok(), "save failed: %s", r.reason.c_str());
+  const SaveResult r = saveTable(s.doc, path);
+  FUZZ_CHECK(r.ok(), "save failed: %s",
+             (r.status == SaveResult::Status::Refused ? saveRefusalReason(s.doc, r) : r.systemText).c_str());
   return fuzz::readWholeFile(path);
 }
 
 bool load(Session& s, const std::string& path) {
-  return loadTable(path, s.state, s.sheet, s.display, fuzz::fuzzLimits()).ok();
+  return fuzz::load(path, s, fuzz::fuzzLimits()).ok();
 }
 
 // The cells UTF-8 cannot carry, in file order.
 std::vector<std::pair<int32_t, int32_t>> lossyCells(const Session& s) {
   std::vector<std::pair<int32_t, int32_t>> out;
   std::string t;
-  for (int32_t r = 0; r <= s.state.rowCount; ++r)
-    for (int32_t c = 1; c <= s.state.fieldCount + 1; ++c) {
-      s.sheet.getCell(r, c, t);
+  for (int32_t r = 0; r <= s.doc.recordCount(); ++r)
+    for (int32_t c = 1; c <= s.doc.fieldCount() + 1; ++c) {
+      s.doc.getCell(r, c, t);
       if (!isExactGbk(t)) out.push_back({r, c});
     }
   return out;
@@ -125,12 +128,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!load(first, tableFile.set(bytes))) return 0;
   const std::string resaved = save(first, "resaved.dnt");
   const auto lossy = lossyCells(first);
-  const int32_t F = first.state.fieldCount, R = first.state.rowCount;
+  const int32_t F = first.doc.fieldCount(), R = first.doc.recordCount();
 
   for (CsvEncoding e : {CsvEncoding::Gbk, CsvEncoding::Utf8}) {
     const std::string csv = folder() + (e == CsvEncoding::Gbk ? "/g.csv" : "/u.csv");
     std::remove(csv.c_str());
-    const ExportResult ex = exportCsv(first.state, first.sheet, csv, e);
+    const ExportResult ex = exportCsv(first.doc, csv, e);
     if (e == CsvEncoding::Utf8 && !lossy.empty()) {
       FUZZ_CHECK(ex.status == ExportResult::Status::Refused, "a lossy UTF-8 export was not refused");
       FUZZ_CHECK(ex.lossyCells == static_cast<int64_t>(lossy.size()), "%lld lossy cells counted, %zu there",
@@ -139,12 +142,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(fuzz::readWholeFile(csv).empty(), "a refused export left a file");
       continue;
     }
-    FUZZ_CHECK(ex.ok(), "export failed: %s", ex.reason.c_str());
+    FUZZ_CHECK(ex.ok(), "export failed: %s", exportRefusalText(first.doc, ex, MessageSurface::CommandLine).c_str());
     ImportPlan plan;
-    const ImportResult im = planImportFile(first.state, first.sheet, csv, e, plan);
-    FUZZ_CHECK(im.ok(), "the table's own export is refused: %s", im.reason.c_str());
+    const ImportResult im = planImportFile(first.doc, csv, e, plan);
+    FUZZ_CHECK(im.ok(), "the table's own export is refused: %s", importRefusalText(im, MessageSurface::CommandLine).c_str());
     FUZZ_CHECK(plan.empty(), "the table's own export changes %lld cells", static_cast<long long>(plan.cells()));
-    applyImport(plan, first.sheet);
+    applyImport(plan, first.doc);
     FUZZ_CHECK(save(first, "imported.dnt") == resaved, "export and import do not give what a save gives");
   }
 
@@ -154,30 +157,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int edits = in.ConsumeIntegralInRange(0, 6);
   for (int k = 0; k < edits && R > 0 && F > 0; ++k) {
     const int32_t r = in.ConsumeIntegralInRange(1, R), c = in.ConsumeIntegralInRange(2, F + 1);
-    const FieldKind kind = fieldKindOfColumn(second.state.columnTypes, c);
-    if (kind != FieldKind::None) second.sheet.setCell(r, c, someValue(in, kind));
+    const FieldKind kind = second.doc.columnKind(c);
+    if (kind != FieldKind::None) second.doc.setCell(r, c, someValue(in, kind));
   }
   const std::string csv = folder() + "/edited.csv";
-  FUZZ_CHECK(exportCsv(second.state, second.sheet, csv, CsvEncoding::Gbk).ok(), "the edited copy does not export");
+  FUZZ_CHECK(exportCsv(second.doc, csv, CsvEncoding::Gbk).ok(), "the edited copy does not export");
   ImportPlan plan;
-  const ImportResult im = planImportFile(first.state, first.sheet, csv, CsvEncoding::Gbk, plan);
-  FUZZ_CHECK(im.ok(), "the edited copy's export is refused: %s", im.reason.c_str());
+  const ImportResult im = planImportFile(first.doc, csv, CsvEncoding::Gbk, plan);
+  FUZZ_CHECK(im.ok(), "the edited copy's export is refused: %s", importRefusalText(im, MessageSurface::CommandLine).c_str());
   int64_t differing = 0;
   std::string a, b;
   for (int32_t r = 1; r <= R; ++r)
     for (int32_t c = 2; c <= F + 1; ++c) {
-      first.sheet.getCell(r, c, a);
-      second.sheet.getCell(r, c, b);
-      if (!keepsCell(fieldKindOfColumn(first.state.columnTypes, c), a, b)) ++differing;
+      first.doc.getCell(r, c, a);
+      second.doc.getCell(r, c, b);
+      if (!keepsCell(first.doc.columnKind(c), a, b)) ++differing;
     }
   FUZZ_CHECK(plan.cells() == differing, "%lld cells planned, %lld differ", static_cast<long long>(plan.cells()),
              static_cast<long long>(differing));
-  applyImport(plan, first.sheet);
+  applyImport(plan, first.doc);
   for (int32_t r = 1; r <= R; ++r)
     for (int32_t c = 2; c <= F + 1; ++c) {
-      first.sheet.getCell(r, c, a);
-      second.sheet.getCell(r, c, b);
-      FUZZ_CHECK(keepsCell(fieldKindOfColumn(first.state.columnTypes, c), a, b),
+      first.doc.getCell(r, c, a);
+      second.doc.getCell(r, c, b);
+      FUZZ_CHECK(keepsCell(first.doc.columnKind(c), a, b),
                  "cell (%d, %d) shows \"%s\" after the import, the copy \"%s\"", r, c, a.c_str(), b.c_str());
     }
   return 0;

@@ -42,44 +42,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const LoadLimits limits = fuzz::fuzzLimits();
 
   Session s;
-  LoadResult before = loadTable(previousTablePath(), s.state, s.sheet, s.display, limits);
-  FUZZ_CHECK(before.status == LoadResult::Status::Loaded, "previous table: %s", before.reason.c_str());
-  s.sheet.setCell(2, 2, "edited");
-  s.sheet.colourCells(2, 3, 2, 3, 255);
+  LoadResult before = fuzz::load(previousTablePath(), s, limits);
+  FUZZ_CHECK(before.status == LoadResult::Status::Loaded, "previous table: %s", loadRefusalText(before).c_str());
+  s.doc.setCell(2, 2, "edited");
+  s.doc.colourCells(2, 3, 2, 3, 255);
 
   const std::string& path = input.set(bytes);
-  LoadResult result = loadTable(path, s.state, s.sheet, s.display, limits);
+  LoadResult result = fuzz::load(path, s, limits);
   fuzz::Expected want = fuzz::plainDecode(bytes, limits);
 
   if (!result.ok()) {
-    FUZZ_CHECK(want.refused, "refused (%s) a file the plain decode reads", result.reason.c_str());
-    FUZZ_CHECK(!result.reason.empty(), "refusal without a reason");
-    FUZZ_CHECK(s.state.fieldCount == 2 && s.state.rowCount == 3, "a refusal changed the table state");
-    FUZZ_CHECK(s.sheet.rowCount() == 4 && s.sheet.columnCount() == 4, "a refusal resized the sheet");
-    FUZZ_CHECK(s.sheet.cell(2, 2) == "edited" && s.sheet.cell(3, 2) == "three", "a refusal changed cells");
-    FUZZ_CHECK(s.sheet.cellColour(2, 3) == 255, "a refusal cleared a highlight");
+    FUZZ_CHECK(want.refused, "refused (%s) a file the plain decode reads", loadRefusalText(result).c_str());
+    FUZZ_CHECK(!loadRefusalText(result).empty(), "refusal without a reason");
+    FUZZ_CHECK(s.doc.fieldCount() == 2 && s.doc.recordCount() == 3, "a refusal changed the table");
+    FUZZ_CHECK(s.doc.rowCount() == 4 && s.doc.columnCount() == 4, "a refusal resized the sheet");
+    FUZZ_CHECK(s.doc.cell(2, 2) == "edited" && s.doc.cell(3, 2) == "three", "a refusal changed cells");
+    FUZZ_CHECK(s.doc.cellColour(2, 3) == 255, "a refusal cleared a highlight");
     FUZZ_CHECK(s.display.titlePath == previousTablePath(), "a refusal changed the title");
     return 0;
   }
   FUZZ_CHECK(!want.refused, "loaded a file the plain decode refuses");
   const int32_t F = want.F, R = want.R;
-  FUZZ_CHECK(s.state.fieldCount == F && s.state.rowCount == R, "shape %d x %d, want %d x %d",
-             s.state.fieldCount, s.state.rowCount, F, R);
-  FUZZ_CHECK(s.state.columnTypes == want.types, "column types differ");
+  FUZZ_CHECK(s.doc.fieldCount() == F && s.doc.recordCount() == R, "shape %d x %d, want %d x %d",
+             s.doc.fieldCount(), s.doc.recordCount(), F, R);
+  FUZZ_CHECK(s.doc.typeCodes() == want.types, "column types differ");
   FUZZ_CHECK(result.fileSize == size, "file size %llu", static_cast<unsigned long long>(result.fileSize));
   FUZZ_CHECK(result.extent == want.extent, "extent %llu, want %llu",
              static_cast<unsigned long long>(result.extent), static_cast<unsigned long long>(want.extent));
   FUZZ_CHECK((result.status == LoadResult::Status::Truncated) == (want.extent > size), "truncation flag");
-  FUZZ_CHECK(s.sheet.rowCount() == R + 1 && s.sheet.columnCount() == F + 2, "sheet size");
-  FUZZ_CHECK(s.sheet.cell(0, 0) == kCorner, "corner cell");
+  FUZZ_CHECK(s.doc.rowCount() == R + 1 && s.doc.columnCount() == F + 2, "sheet size");
+  FUZZ_CHECK(s.doc.cell(0, 0) == kCorner, "corner cell");
 
   std::string got;
   for (int32_t r = 0; r <= R; ++r) {
     for (int32_t c = 1; c <= F + 1; ++c) {
-      FUZZ_CHECK(s.sheet.getCell(r, c, got), "cell (%d, %d) outside", r, c);
+      FUZZ_CHECK(s.doc.getCell(r, c, got), "cell (%d, %d) outside", r, c);
       FUZZ_CHECK(got == want.cell(r, c), "cell (%d, %d) is \"%s\", want \"%s\"", r, c, got.c_str(),
                  want.cell(r, c).c_str());
-      FUZZ_CHECK(r == 0 || s.sheet.cellColour(r, c) == 0, "cell (%d, %d) still highlighted", r, c);
+      FUZZ_CHECK(r == 0 || s.doc.cellColour(r, c) == 0, "cell (%d, %d) still highlighted", r, c);
     }
   }
 
@@ -92,8 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(s.display.fieldItems[i - 1] == item, "field item %d", i);
     uint16_t n = want.nameLengths[i - 1];
     int32_t width = n > 4 ? static_cast<int32_t>(n * 9.888) : Sheet::kDefaultColumnWidth;
-    FUZZ_CHECK(s.sheet.columnWidth(i + 1) == width, "column %d width %d, want %d", i + 1,
-               s.sheet.columnWidth(i + 1), width);
+    FUZZ_CHECK(s.doc.columnWidth(i + 1) == width, "column %d width %d, want %d", i + 1,
+               s.doc.columnWidth(i + 1), width);
   }
   const auto& strip = s.display.lastStrip[0];
   FUZZ_CHECK(strip.has_value(), "no reading strip");

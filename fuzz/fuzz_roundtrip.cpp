@@ -11,7 +11,8 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "tablefile/saver.h"
+#include "app/saving.h"
+#include "table/save.h"
 
 using namespace dnt;
 
@@ -23,14 +24,15 @@ const std::string& folder() { return fuzz::scratchFolder(); }
 
 std::string save(const Session& s, const std::string& name) {
   std::string path = folder() + "/" + name;
-  SaveResult r = saveTable(s.state, s.sheet, path);
-  FUZZ_CHECK(r.ok(), "save %s failed: %s", name.c_str(), r.reason.c_str());
+  SaveResult r = saveTable(s.doc, path);
+  FUZZ_CHECK(r.ok(), "save %s failed: %s", name.c_str(),
+             (r.status == SaveResult::Status::Refused ? saveRefusalReason(s.doc, r) : r.systemText).c_str());
   return fuzz::readWholeFile(path);
 }
 
 void load(Session& s, const std::string& path, const char* what) {
-  LoadResult r = loadTable(path, s.state, s.sheet, s.display, fuzz::fuzzLimits());
-  FUZZ_CHECK(r.status == LoadResult::Status::Loaded, "%s: %s (status %d)", what, r.reason.c_str(),
+  LoadResult r = fuzz::load(path, s, fuzz::fuzzLimits());
+  FUZZ_CHECK(r.status == LoadResult::Status::Loaded, "%s: %s (status %d)", what, loadRefusalText(r).c_str(),
              static_cast<int>(r.status));
 }
 
@@ -38,13 +40,13 @@ void load(Session& s, const std::string& path, const char* what) {
 // -0 once written back, and the text of a zero single is "0" whatever its
 // sign: the one text that may change when written back.
 void sameTexts(const Session& a, const Session& b, const char* what, bool allowMinusZero = false) {
-  FUZZ_CHECK(a.state.fieldCount == b.state.fieldCount && a.state.rowCount == b.state.rowCount, "%s: shape", what);
-  FUZZ_CHECK(a.state.columnTypes == b.state.columnTypes, "%s: column types", what);
+  FUZZ_CHECK(a.doc.fieldCount() == b.doc.fieldCount() && a.doc.recordCount() == b.doc.recordCount(), "%s: shape", what);
+  FUZZ_CHECK(a.doc.typeCodes() == b.doc.typeCodes(), "%s: column types", what);
   std::string x, y;
-  for (int32_t r = 0; r <= a.state.rowCount; ++r)
-    for (int32_t c = 1; c <= a.state.fieldCount + 1; ++c) {
-      a.sheet.getCell(r, c, x);
-      b.sheet.getCell(r, c, y);
+  for (int32_t r = 0; r <= a.doc.recordCount(); ++r)
+    for (int32_t c = 1; c <= a.doc.fieldCount() + 1; ++c) {
+      a.doc.getCell(r, c, x);
+      b.doc.getCell(r, c, y);
       if (allowMinusZero && x == "-0" && y == "0") continue;
       FUZZ_CHECK(x == y, "%s: cell (%d, %d) \"%s\" came back as \"%s\"", what, r, c, x.c_str(), y.c_str());
     }
@@ -56,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static fuzz::ScratchFile input;
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   Session first;
-  LoadResult loaded = loadTable(input.set(bytes), first.state, first.sheet, first.display, fuzz::fuzzLimits());
+  LoadResult loaded = fuzz::load(input.set(bytes), first, fuzz::fuzzLimits());
   if (!loaded.ok()) return 0;
 
   std::string saved = save(first, "first.dnt");
@@ -71,14 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(save(second, "second.dnt") == saved, "a second save differs");
 
   // Cells written with the texts they show: encoded from text this time.
-  if (second.state.rowCount > 0) {
+  if (second.doc.recordCount() > 0) {
     std::string t;
-    for (int32_t c = 1; c <= second.state.fieldCount + 1; ++c) {
-      second.sheet.getCell(1, c, t);
-      second.sheet.setCell(1, c, t);
+    for (int32_t c = 1; c <= second.doc.fieldCount() + 1; ++c) {
+      second.doc.getCell(1, c, t);
+      second.doc.setCell(1, c, t);
     }
-    std::string why = checkTableForSave(second.state, second.sheet);
-    FUZZ_CHECK(why.empty(), "a table of its own texts cannot be saved: %s", why.c_str());
+    const SaveResult check = checkTableForSave(second.doc);
+    FUZZ_CHECK(check.ok(), "a table of its own texts cannot be saved: %s", saveRefusalReason(second.doc, check).c_str());
     save(second, "edited.dnt");
     Session third;
     load(third, folder() + "/edited.dnt", "reloading the edited save");

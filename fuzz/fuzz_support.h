@@ -19,7 +19,9 @@
 #include "platform/files.h"
 #include "sheet/recording_display.h"
 #include "sheet/value_rules.h"
-#include "tablefile/loader.h"
+#include "app/load_texts.h"
+#include "table/document.h"
+#include "table/load.h"
 
 #define FUZZ_CHECK(cond, ...)                                              \
   do {                                                                     \
@@ -92,33 +94,38 @@ class ScratchFile {
 
 // A table as the window holds one, its strips not kept.
 struct Session {
-  TableState state;
-  Sheet sheet;
+  TableDocument doc;
   RecordingDisplay display;
   Session() { display.keepStrips = false; }
 };
 
+// Loads a table file as the window does: the table, then what it shows.
+inline LoadResult load(const std::string& path, Session& s, const LoadLimits& limits) {
+  const int32_t before = s.doc.recordCount();
+  const LoadResult r = loadTable(path, s.doc, limits);
+  if (r.ok()) showLoadedTable(s.doc, s.display, path, before);
+  return r;
+}
+
 // A table a target imports into, loaded once from bytes: its file (which
-// must never be written), the loaded state and sheet, and every cell's text
-// as loaded, row by row from column 1, to see it given back.
+// must never be written), the loaded document, and every cell's text as
+// loaded, row by row from column 1, to see it given back.
 struct SubjectTable {
   ScratchFile file;
   std::string bytes;
-  TableState state;
-  Sheet sheet;
-  RecordingDisplay display;
+  Session s;
+  TableDocument& doc = s.doc;
   std::vector<std::string> texts;
 
   explicit SubjectTable(std::string b) : bytes(std::move(b)) {
-    display.keepStrips = false;
-    LoadResult r = loadTable(file.set(bytes), state, sheet, display, fuzzLimits());
-    FUZZ_CHECK(r.ok(), "the fuzz table does not load: %s", r.reason.c_str());
+    LoadResult r = load(file.set(bytes), s, fuzzLimits());
+    FUZZ_CHECK(r.ok(), "the fuzz table does not load: %s", loadRefusalText(r).c_str());
     texts = allTexts();
   }
   std::vector<std::string> allTexts() const {
     std::vector<std::string> out;
-    for (int32_t r = 0; r <= state.rowCount; ++r)
-      for (int32_t c = 1; c <= state.fieldCount + 1; ++c) out.push_back(sheet.cell(r, c).value_or("?"));
+    for (int32_t r = 0; r <= doc.recordCount(); ++r)
+      for (int32_t c = 1; c <= doc.fieldCount() + 1; ++c) out.push_back(doc.cell(r, c).value_or("?"));
     return out;
   }
 };

@@ -20,12 +20,14 @@
 //   and is GBK without a zero byte; applied with every held cell let in,
 //   the sheet shows each one, and the undo step gives the table back.
 #include <algorithm>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "app/exchange_messages.h"
 #include "exchange/import.h"
 #include "exchange/xlsx_reader.h"
 #include "exchange/xml_reader.h"
@@ -123,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   Table& t = table();
-  const size_t maxFields = static_cast<size_t>(t.state.fieldCount) + 2;
+  const size_t maxFields = static_cast<size_t>(t.doc.fieldCount()) + 2;
   const size_t piece = 16 + ((flags >> 2) & 31) * 3;
   // Damaged compressed data shows at the end of its member: read in pieces,
   // the rows before it come first. Otherwise the pieces change nothing.
@@ -145,30 +147,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ImportPlan plan;
   ImportOptions options;
   options.memoryBudget = 1 << 20;
-  const ImportResult r = planImportFile(t.state, t.sheet, archive.path(), plan, options, nullptr, ImportFormat::Xlsx);
+  const ImportResult r = planImportFile(t.doc, archive.path(), plan, options, nullptr, ImportFormat::Xlsx);
   FUZZ_CHECK(t.file.contents() == t.bytes, "the table file was written");
   if (!r.ok()) {
-    FUZZ_CHECK(!r.reason.empty(), "a refusal without a reason");
+    FUZZ_CHECK(!importRefusalText(r, MessageSurface::CommandLine).empty(), "a refusal without a reason");
     FUZZ_CHECK(plan.empty(), "a refusal with a plan");
     return 0;
   }
   auto check = [&](int32_t row, int32_t col, std::string_view text) {
-    const FieldKind kind = fieldKindOfColumn(t.state.columnTypes, col);
-    FUZZ_CHECK(row >= 1 && row <= t.state.rowCount && col >= 2 && col <= t.state.fieldCount + 1,
+    const FieldKind kind = t.doc.columnKind(col);
+    FUZZ_CHECK(row >= 1 && row <= t.doc.recordCount() && col >= 2 && col <= t.doc.fieldCount() + 1,
                "a change outside the table: %d, %d", row, col);
     FUZZ_CHECK(checkTyped(kind, text) == ValueProblem::None, "a change that fails the edit's check");
     FUZZ_CHECK(text.find('\0') == std::string_view::npos && isExactGbk(text), "a change that is not GBK");
   };
-  plan.forEachChange(check);
+  // Every change of the plan, by record place and column.
+  auto forEachChange = [&](auto&& f) {
+    plan.edit.cells.forEachCell([&](int32_t col, RecordKey key, const std::optional<std::string_view>& text) {
+      FUZZ_CHECK(text.has_value(), "a change back to the loaded bytes");
+      f(t.doc.indexOf(key), col, *text);
+    });
+  };
+  forEachChange(check);
   plan.forEachHeldBack([&](int32_t row, int32_t col, Rewrite, std::string_view text) { check(row, col, text); });
   std::vector<std::tuple<int32_t, int32_t, std::string>> all;
-  plan.forEachChange([&](int32_t row, int32_t col, std::string_view text) { all.emplace_back(row, col, text); });
+  forEachChange([&](int32_t row, int32_t col, std::string_view text) { all.emplace_back(row, col, text); });
   plan.forEachHeldBack([&](int32_t row, int32_t col, Rewrite, std::string_view text) { all.emplace_back(row, col, text); });
-  HistoryStep undo;
-  applyImport(plan, t.sheet, &undo, true, [](int32_t, int32_t) { return true; });
+  History history;
+  applyImport(plan, t.doc, &history, true, nullptr, [](RecordIndex, int32_t) { return true; });
   for (const auto& [row, col, text] : all)
-    FUZZ_CHECK(t.sheet.cell(row, col) == text, "cell %d,%d does not show its change", row, col);
-  undo.swap(t.sheet);
+    FUZZ_CHECK(t.doc.cell(row, col) == text, "cell %d,%d does not show its change", row, col);
+  history.undo(t.doc);
   FUZZ_CHECK(t.allTexts() == t.texts, "undo did not give the table back");
   return 0;
 }

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "sheet/value_rules.h"
-#include "tablefile/loader.h"
 
 namespace dnt {
 
@@ -90,7 +89,7 @@ int32_t targetColumn(std::string_view fieldItem) {
   // lead byte.
   size_t at = fieldItem.rfind(kFieldItemMarker);
   if (at == std::string_view::npos) return 0;
-  return readInteger(fieldItem.substr(at + std::string_view(kFieldItemMarker).size()));
+  return readInteger(fieldItem.substr(at + kFieldItemMarker.size()));
 }
 
 int32_t rowCountFromPane(std::string_view pane2) {
@@ -100,108 +99,108 @@ int32_t rowCountFromPane(std::string_view pane2) {
   return static_cast<int32_t>(v);
 }
 
-RunReport runBatchModification(Sheet& sheet, Display& display, const ModifyControls& controls,
-                               bool recordUndo) {
-  return runBatchModification(sheet, display, readModifyInputs(display, controls), recordUndo);
+std::optional<ModifyRequest> modifyRequest(const ModifyInputs& in, int32_t fieldCount) {
+  // Columns 0 and 1 hold no field, and a column past the last field holds
+  // nothing to write: such a run would only pretend to succeed.
+  const std::optional<FieldIndex> field = fieldAtColumn(targetColumn(in.fieldItem), fieldCount);
+  const std::optional<Operation> op = operationOf(in.operation);
+  const std::optional<Condition> cond = conditionOf(in.condition);
+  if (!field || !op || !cond) return std::nullopt;
+  if (*cond == Condition::Unconditional && !in.conditionValue.empty()) return std::nullopt;
+  return ModifyRequest{*field, rowCountFromPane(in.rowsPane), *cond, in.conditionValue, *op, in.coefficient};
 }
 
-RunReport runBatchModification(Sheet& sheet, Display& display, const ModifyInputs& in,
-                               bool recordUndo) {
-  return applyBatchModification(sheet, display,
-                                planBatchModification(sheet, in, FieldKind::None, recordUndo));
+RunReport runBatchModification(TableDocument& doc, Display& display, const ModifyControls& controls,
+                               History* history) {
+  return runBatchModification(doc, display, readModifyInputs(display, controls), history);
 }
 
-RunPlan planBatchModification(const Sheet& sheet, const ModifyInputs& in, FieldKind kind,
-                              bool recordUndo) {
+RunReport runBatchModification(TableDocument& doc, Display& display, const ModifyInputs& in, History* history) {
+  RunPlan plan = planBatchModification(doc, modifyRequest(in, doc.fieldCount()), FieldKind::None);
+  if (!plan.ran) {
+    // Nothing runs, but the report says what the inputs named.
+    plan.column = targetColumn(in.fieldItem);
+    plan.rows = rowCountFromPane(in.rowsPane);
+  }
+  return applyBatchModification(doc, history, display, std::move(plan));
+}
+
+RunPlan planBatchModification(const TableDocument& doc, const std::optional<ModifyRequest>& request,
+                              FieldKind kind) {
   RunPlan plan;
-  const int32_t col = targetColumn(in.fieldItem);
-  const int32_t R = rowCountFromPane(in.rowsPane);
+  if (!request) return plan;
+  const ModifyRequest& q = *request;
+  const int32_t col = q.field.column(), R = q.rows;
   plan.column = col;
   plan.rows = R;
-  // Columns 0 and 1 hold no field, and a column past the sheet holds
-  // nothing to write: such a run would only pretend to succeed.
-  if (col < 2 || col > sheet.columnCount() - 1) return plan;
-  const std::optional<Operation> op = operationOf(in.operation);
-  if (!op) return plan;
-  const std::optional<Condition> cond = conditionOf(in.condition);
-  if (!cond) return plan;
-  if (*cond == Condition::Unconditional && !in.conditionValue.empty()) return plan;
-
   plan.ran = true;
-  plan.operation = *op;
-  if (recordUndo) plan.undo = HistoryStep(col);
-  const double v = *cond == Condition::Unconditional ? 0 : readNumber(in.conditionValue);
-  const double k = readNumber(in.coefficient);
-  const bool fixed = *op == Operation::FixedValue;
-  const bool needNumber = *cond != Condition::Unconditional || !fixed;
-  if (fixed) plan.fixedText = in.coefficient;
-  // 定值 writes one text: it is checked once, and counts for every row.
-  const ValueProblem fixedProblem = fixed ? checkStorable(kind, plan.fixedText) : ValueProblem::None;
+  plan.edit = Edit(EditLabel{EditKind::Run, 0});
+  plan.edit.highlight = kHighlight;
+  CellChanges& cells = plan.edit.cells;
+  const double v = q.condition == Condition::Unconditional ? 0 : readNumber(q.conditionValue);
+  const double k = readNumber(q.coefficient);
+  const bool fixed = q.operation == Operation::FixedValue;
+  const bool needNumber = q.condition != Condition::Unconditional || !fixed;
+  // 定值 writes one text: it is kept once and checked once, and counts for
+  // every row.
+  if (fixed) cells.fill(col, q.coefficient);
+  const ValueProblem fixedProblem = fixed ? checkStorable(kind, q.coefficient) : ValueProblem::None;
 
-  // Rows past the sheet (pane 2 naming more rows than it has) are passed
+  // Rows past the table (pane 2 naming more rows than it has) are passed
   // over like rows that fail the condition.
-  const int32_t visit = std::min(R, sheet.rowCount() - 1);
-  std::string cellText;
+  const int32_t visit = std::min(R, doc.rowCount() - 1);
+  std::string cellText, result;
   for (int32_t r = 1; r <= visit; ++r) {
-    if (!sheet.getCell(r, col, cellText)) continue;
+    if (!doc.getCell(r, col, cellText)) continue;
     const double c = needNumber ? readNumber(cellText) : 0;
-    if (!qualifies(*cond, c - v)) continue;
+    if (!qualifies(q.condition, c - v)) continue;
     plan.qualifying.push_back(r);
     ValueProblem problem = fixedProblem;
     if (!fixed) {
       if (!cellText.empty() && !isWholeNumber(cellText)) ++plan.notNumbers;
-      const size_t from = plan.results.size();
-      switch (*op) {
-        case Operation::Add: appendRealText(plan.results, c + k); break;
-        case Operation::Subtract: appendRealText(plan.results, c - k); break;
-        case Operation::Multiply: appendRealText(plan.results, c * k); break;
-        case Operation::Divide: appendIntegerText(plan.results, integerPart(c / k)); break;
+      result.clear();
+      switch (q.operation) {
+        case Operation::Add: appendRealText(result, c + k); break;
+        case Operation::Subtract: appendRealText(result, c - k); break;
+        case Operation::Multiply: appendRealText(result, c * k); break;
+        case Operation::Divide: appendIntegerText(result, integerPart(c / k)); break;
         case Operation::FixedValue: break;
       }
-      const std::string_view result = std::string_view(plan.results).substr(from);
-      plan.resultLengths.push_back(static_cast<uint8_t>(result.size()));
       problem = checkStorable(kind, result);
     }
     if (problem != ValueProblem::None && plan.unstorable++ == 0) {
       plan.firstUnstorableRow = r;
       plan.firstProblem = problem;
-      plan.firstUnstorableText = fixed ? plan.fixedText
-                                       : plan.results.substr(plan.results.size() - plan.resultLengths.back());
+      plan.firstUnstorableText = fixed ? q.coefficient : result;
     }
-    if (recordUndo) plan.undo.record(sheet, r, cellText);
+    cells.add(col, doc.keyOf(r), result);
   }
-  if (recordUndo) plan.undo.finish();
+  cells.finish();
+  plan.edit.label.count = static_cast<int64_t>(plan.qualifying.size());
   return plan;
 }
 
-RunReport applyBatchModification(Sheet& sheet, Display& display, RunPlan plan) {
+RunReport applyBatchModification(TableDocument& doc, History* history, Display& display, RunPlan plan,
+                                 EditListener* listener) {
   RunReport report;
   report.column = plan.column;
   report.rows = plan.rows;
   if (!plan.ran) return report;
   report.ran = true;
-  const int32_t col = plan.column, R = plan.rows;
-  const bool fixed = plan.operation == Operation::FixedValue;
+  const int32_t R = plan.rows;
   std::string strip;
   int32_t percent = 0;
-  size_t at = 0;  // where the next result starts in plan.results
-  for (size_t i = 0; i < plan.qualifying.size(); ++i) {
-    const int32_t r = plan.qualifying[i];
-    std::string_view result = plan.fixedText;
-    if (!fixed) {
-      result = std::string_view(plan.results).substr(at, plan.resultLengths[i]);
-      at += plan.resultLengths[i];
-    }
-    sheet.colourCells(r, col, r, col, kHighlight);
-    sheet.setCell(r, col, result);
+  const std::vector<RecordIndex>& rows = plan.qualifying;
+  EditApplication run(doc, history, std::move(plan.edit), listener);
+  run.step(Deadline::never(), [&](int64_t i) {
+    const int32_t r = rows[static_cast<size_t>(i)];
     ++report.changed;
-
     // Divide first, multiply by 100 second: row 29 of 100 shows 29%.
     percent = integerPart(static_cast<double>(r) / static_cast<double>(R) * 100.0);
     strip.assign(kModifying);
     appendProgress(strip, r - 1, R, percent);
     display.drawProgressStrip(Canvas::Modification, R, r, kModificationBar, 1, 1, strip);
-  }
+  });
   // The pass stops with r at R + 1 (at 1 when there are no rows).
   const int64_t end = static_cast<int64_t>(std::max(R, 0)) + 1;
   strip.assign(kFinished);
@@ -209,7 +208,6 @@ RunReport applyBatchModification(Sheet& sheet, Display& display, RunPlan plan) {
   display.drawProgressStrip(Canvas::Modification, R,
                             static_cast<int32_t>(std::min<int64_t>(end, std::numeric_limits<int32_t>::max())),
                             kModificationBar, 1, 1, strip);
-  report.undo = std::move(plan.undo);
   return report;
 }
 

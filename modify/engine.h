@@ -1,15 +1,14 @@
-// The batch modification engine: one modification run over one column of the
-// sheet. For every row whose cell passes the condition it writes the
+// The batch modification engine: one modification run over one field of a
+// table. For every record whose cell passes the condition it writes the
 // operation's result, gives the cell the highlight and redraws the
 // modification strip; then it draws the closing text.
 //
-// A run is made in two passes: a plan that works out every result without
-// changing anything (so a caller can refuse results the field cannot hold,
-// or ask before texts become numbers), then the writing of that plan.
-//
-// A run takes its target column from the selected field list item, its row
-// count from status pane 2 (both as the loader wrote them) and everything else
-// from the modification controls, all read once when the run starts.
+// A run takes a typed request (the field, R, the condition and its value,
+// the operation and its coefficient). It is made in two passes: a plan that
+// works out every result without changing anything (so a caller can refuse
+// results the field cannot hold, or ask before texts become numbers), then
+// the application of the plan's edit, which writes, highlights and records
+// the undo step as every edit does, the strip drawn as each cell is written.
 #pragma once
 
 #include <array>
@@ -19,11 +18,13 @@
 #include <string_view>
 #include <vector>
 
-#include "modify/history.h"
 #include "modify/modify_controls.h"
 #include "sheet/display.h"
-#include "sheet/sheet.h"
 #include "sheet/value_check.h"
+#include "table/document.h"
+#include "table/edit.h"
+#include "table/edit_application.h"
+#include "table/history.h"
 
 namespace dnt {
 
@@ -51,7 +52,10 @@ inline constexpr double kTolerance = 0.0000001;
 // takes every value within the tolerance. Views filter by the same test.
 bool conditionHolds(Condition cond, double cellNumber, double conditionNumber);
 
-// What one run reads. readModifyInputs takes it from the window in one go.
+// The field list item's marker before the field's sheet column: "  列号：".
+inline constexpr std::string_view kFieldItemMarker = "  \xC1\xD0\xBA\xC5\xA3\xBA";
+
+// What one run reads from the window. readModifyInputs takes it in one go.
 struct ModifyInputs {
   std::string fieldItem;  // the selected item of K_字段列表; "" when none
   std::string rowsPane;   // pane 2 of 状态条1, "数据量：<R>"
@@ -76,35 +80,44 @@ int32_t targetColumn(std::string_view fieldItem);
 // toward zero (0 when the value lies outside the 32-bit range).
 int32_t rowCountFromPane(std::string_view pane2);
 
-struct RunReport {
-  // A pass ran to its closing text. False when the run ended at once: no
-  // target column inside 2..F+1, no operation, or "无条件" with a condition
-  // value; then nothing was written or drawn.
-  bool ran = false;
-  int32_t column = 0;
-  int32_t rows = 0;     // R as read from pane 2
-  int64_t changed = 0;  // qualifying rows, each rewritten and highlighted
-  // The previous state of every cell the run changed, when asked for.
-  HistoryStep undo;
+// One run, typed.
+struct ModifyRequest {
+  FieldIndex field;  // the target field
+  int32_t rows = 0;  // R: the pass visits records 1..R (those the table has)
+  Condition condition = Condition::Unconditional;
+  std::string conditionValue;  // GBK; not read by the unconditional pass
+  Operation operation = Operation::Add;
+  std::string coefficient;  // GBK
 };
 
-// A run worked out before anything changes: which rows qualify and what each
-// of them would receive, and what a careful caller may want to know first.
-// Making the plan reads the sheet and changes nothing; applying it writes,
-// highlights and draws exactly what the run would.
+// The request the window's inputs make, read as the run always read them:
+// the target column by targetColumn from the selected field list item, R
+// from pane 2 by rowCountFromPane. nullopt when the inputs select no pass: a
+// column holding no field of the table, an operation or condition the boxes
+// do not hold, or "无条件" with a condition value; such a run ends at once.
+std::optional<ModifyRequest> modifyRequest(const ModifyInputs& in, int32_t fieldCount);
+
+struct RunReport {
+  // A pass ran to its closing text. False when the run ended at once (no
+  // request); then nothing was written or drawn.
+  bool ran = false;
+  int32_t column = 0;   // the target field's sheet column
+  int32_t rows = 0;     // R as requested
+  int64_t changed = 0;  // qualifying rows, each rewritten and highlighted
+};
+
+// A run worked out before anything changes: which records qualify and the
+// edit that writes what each receives, and what a careful caller may want to
+// know first. Making the plan reads the table and changes nothing; applying
+// it writes, highlights and draws exactly what the run would.
 struct RunPlan {
   bool ran = false;  // a pass would run (see RunReport::ran)
   int32_t column = 0;
   int32_t rows = 0;
-  Operation operation = Operation::Add;
-  std::vector<int32_t> qualifying;  // rows, ascending
-  // The results of "+", "-", "*", "/", back to back in row order, with
-  // their lengths (a number's text is at most a few dozen bytes). "定值"
-  // writes fixedText into every qualifying row.
-  std::string results;
-  std::vector<uint8_t> resultLengths;
-  std::string fixedText;
-  HistoryStep undo;  // when asked for: the state before the run
+  std::vector<RecordIndex> qualifying;  // ascending
+  // The run's edit: the results of "+", "-", "*", "/" by record, or the
+  // one text "定值" writes into every qualifying cell.
+  Edit edit;
 
   // For "+", "-", "*", "/": qualifying cells holding a non-empty text that
   // is not wholly a number, which the run turns into a number.
@@ -118,19 +131,22 @@ struct RunPlan {
 };
 
 // kind is the target field's kind; with FieldKind::None no result is
-// checked. recordUndo fills plan.undo.
-RunPlan planBatchModification(const Sheet& sheet, const ModifyInputs& in, FieldKind kind,
-                              bool recordUndo = false);
-// Writes the plan into the sheet (it must be the sheet the plan was made
-// from, unchanged since) with highlights and the modification strip.
-RunReport applyBatchModification(Sheet& sheet, Display& display, RunPlan plan);
+// checked. No request: a plan that does not run.
+RunPlan planBatchModification(const TableDocument& doc, const std::optional<ModifyRequest>& request,
+                              FieldKind kind);
+// Applies the plan's edit to the table it was made from (unchanged since),
+// drawing the modification strip as each cell is written, then the closing
+// text. With a history the run becomes its newest step; the listener hears
+// of it once.
+RunReport applyBatchModification(TableDocument& doc, History* history, Display& display, RunPlan plan,
+                                 EditListener* listener = nullptr);
 
 // Plans without checks and applies at once: the run with the engine's own
 // rules, where a non-number reads as 0.
-RunReport runBatchModification(Sheet& sheet, Display& display, const ModifyInputs& in,
-                               bool recordUndo = false);
+RunReport runBatchModification(TableDocument& doc, Display& display, const ModifyInputs& in,
+                               History* history = nullptr);
 // Reads the inputs from the window first.
-RunReport runBatchModification(Sheet& sheet, Display& display, const ModifyControls& controls,
-                               bool recordUndo = false);
+RunReport runBatchModification(TableDocument& doc, Display& display, const ModifyControls& controls,
+                               History* history = nullptr);
 
 }  // namespace dnt

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: a normal build, the
-# Windows build's tests under Wine, an AddressSanitizer +
-# UndefinedBehaviorSanitizer build of the same tests, and short fuzz runs.
+# Installs what is missing, checks that the layers only point down, builds,
+# and runs every test: a normal build, the Windows build's tests under Wine,
+# an AddressSanitizer + UndefinedBehaviorSanitizer build of the same tests,
+# and short fuzz runs.
 # Each stage's time is printed as it ends, and all of them at the end (also
 # when a stage fails).
 set -euo pipefail
@@ -62,6 +63,9 @@ if [ ! -d "$LOCPATH/de_DE.UTF-8" ]; then
   mkdir -p "$LOCPATH"
   localedef -i de_DE -f UTF-8 "$LOCPATH/de_DE.UTF-8" 2>/dev/null || true
 fi
+
+begin_stage "layers"
+scripts/check-includes.sh
 
 begin_stage "normal build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null

@@ -32,6 +32,15 @@ void Sheet::setRowCount(int32_t n) {
   allTextsChanged();
 }
 
+void Sheet::appendRows(int32_t n) {
+  if (n <= 0) return;
+  // A base cut short by an earlier shrink stays cut.
+  const bool baseToTheEnd = base_ && baseRows_ == rows_;
+  rows_ += n;
+  if (baseToTheEnd) baseRows_ = std::min(base_->rows(), rows_);
+  ++revision_;
+}
+
 bool Sheet::setCell(int32_t row, int32_t col, std::string_view text) {
   if (!inside(row, col)) return false;
   if (!cols_[col].texts.set(row, text, rows_)) return false;

@@ -33,6 +33,9 @@ class Sheet {
   // colour) and reset every column width / row height to the default.
   void setColumnCount(int32_t n);
   void setRowCount(int32_t n);
+  // n more rows at the bottom; nothing else changes (the base covers them
+  // as far as its extent reaches).
+  void appendRows(int32_t n);
 
   // False (and nothing changes) outside the sheet. The colour is kept.
   bool setCell(int32_t row, int32_t col, std::string_view text);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/varint.h"
+
 namespace dnt {
 
 namespace {
@@ -10,35 +12,10 @@ namespace {
 constexpr size_t kMinSparseForDense = 64;
 constexpr size_t kCompactFloor = 1 << 16;
 
-size_t varintSize(size_t n) {
-  size_t s = 1;
-  while (n >= 0x80) {
-    n >>= 7;
-    ++s;
-  }
-  return s;
-}
-
-void putVarint(std::vector<char>& out, size_t n) {
-  while (n >= 0x80) {
-    out.push_back(static_cast<char>((n & 0x7F) | 0x80));
-    n >>= 7;
-  }
-  out.push_back(static_cast<char>(n));
-}
-
 // Reads the entry at offset; returns the text.
 std::string_view entryAt(const std::vector<char>& arena, size_t offset) {
-  size_t n = 0;
-  int shift = 0;
-  size_t i = offset;
-  for (;;) {
-    unsigned char b = static_cast<unsigned char>(arena[i++]);
-    n |= static_cast<size_t>(b & 0x7F) << shift;
-    if (!(b & 0x80)) break;
-    shift += 7;
-  }
-  return std::string_view(arena.data() + i, n);
+  const size_t n = static_cast<size_t>(getVarint(arena.data(), offset));
+  return std::string_view(arena.data() + offset, n);
 }
 
 size_t entrySize(const std::vector<char>& arena, size_t offset) {

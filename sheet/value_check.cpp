@@ -7,7 +7,6 @@
 #include <limits>
 
 #include "platform/gbk.h"
-#include "sheet/sheet.h"
 #include "sheet/value_rules.h"
 
 namespace dnt {
@@ -83,12 +82,6 @@ FieldKind fieldKindOfType(uint8_t type) {
     case 5: return FieldKind::Real;
     default: return FieldKind::None;
   }
-}
-
-FieldKind fieldKindOfColumn(const std::vector<uint8_t>& types, int32_t col) {
-  if (col == 1) return FieldKind::RowId;
-  if (col < 2 || static_cast<size_t>(col - 2) >= types.size()) return FieldKind::None;
-  return fieldKindOfType(types[static_cast<size_t>(col - 2)]);
 }
 
 ValueProblem checkStorable(FieldKind kind, std::string_view gbk, uint32_t* word) {
@@ -180,17 +173,6 @@ std::string quotedUtf8ForMessage(std::string_view utf8) {
   std::string s = "“" + std::string(utf8.substr(0, end));
   if (end < utf8.size()) s += "…";
   return s + "”";
-}
-
-std::string describeCell(const Sheet& sheet, int32_t row, int32_t col) {
-  std::string name;
-  sheet.getCell(0, col, name);
-  if (row == 0) return "第 " + std::to_string(col) + " 列的字段名" + quotedForMessage(name);
-  if (col == 1) return "第 " + std::to_string(row) + " 行的 _RowID（第 1 列）";
-  std::string rowId;
-  sheet.getCell(row, 1, rowId);
-  return "第 " + std::to_string(row) + " 行（_RowID " + quotedForMessage(rowId) + "）的字段" + quotedForMessage(name) +
-         "（第 " + std::to_string(col) + " 列）";
 }
 
 std::string describeValueProblem(ValueProblem p, std::string_view gbk) {

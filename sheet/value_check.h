@@ -20,15 +20,11 @@
 
 namespace dnt {
 
-class Sheet;
-
 enum class FieldKind { RowId, Text, Integer, Real, None };
 
-// Type code 1 text, 2 and 3 integer, 4 and 5 real, anything else None.
+// Type code 1 text, 2 and 3 integer, 4 and 5 real, anything else None. (A
+// table's columns: TableDocument::columnKind.)
 FieldKind fieldKindOfType(uint8_t type);
-// The kind of sheet column col of a table with these column types: column 1
-// is the row identifier, column i + 2 field i; None elsewhere.
-FieldKind fieldKindOfColumn(const std::vector<uint8_t>& types, int32_t col);
 
 inline constexpr size_t kMaxTextBytes = 32767;  // a text value's signed 16-bit length
 inline constexpr size_t kMaxNameBytes = 65535;  // a field name's unsigned 16-bit length
@@ -59,10 +55,6 @@ bool isNonFiniteWord(std::string_view gbk);
 // for example "的值“3e9”超出了 32 位整数的范围（-2147483648 至 2147483647）".
 // text is the cell's GBK text; it is quoted short.
 std::string describeValueProblem(ValueProblem p, std::string_view gbk);
-// A cell of a loaded table named in a message (UTF-8): "第 5 行的 _RowID（第 1
-// 列）", "第 5 行（_RowID “1005”）的字段“名称”（第 3 列）", and for the header
-// row "第 3 列的字段名“名称”".
-std::string describeCell(const Sheet& sheet, int32_t row, int32_t col);
 // A GBK text quoted for a message: UTF-8 between “ and ”, cut at a character
 // boundary after about 40 bytes.
 std::string quotedForMessage(std::string_view gbk);

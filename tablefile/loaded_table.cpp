@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "sheet/value_rules.h"
-#include "tablefile/loader.h"
 
 namespace dnt {
 
@@ -12,7 +11,7 @@ constexpr int32_t kCheckpointEvery = 8;
 }
 
 std::shared_ptr<LoadedTable> LoadedTable::parse(FileImage image, const LoadLimits& limits,
-                                                std::string& reason) {
+                                                LayoutProblem& problem) {
   std::shared_ptr<LoadedTable> t(new LoadedTable());
   const uint64_t size = image.size();
   t->image_ = std::move(image);
@@ -20,17 +19,20 @@ std::shared_ptr<LoadedTable> LoadedTable::parse(FileImage image, const LoadLimit
 
   uint16_t storedFields = t->u16At(4);
   uint32_t storedRows = t->u32At(6);
+  problem.storedFields = storedFields;
+  problem.storedRows = static_cast<int32_t>(storedRows);
+  problem.fileSize = size;
+  using Kind = LayoutProblem::Kind;
   if (storedFields >= 32768) {
-    reason = "字段数 " + std::to_string(storedFields) + " 超出格式允许的范围（最多 32767），文件已损坏或不是表格文件。";
+    problem.kind = Kind::FieldCountOutOfFormat;
     return nullptr;
   }
   if (storedRows >= 0x80000000u) {
-    reason = "记录数为负（" + std::to_string(static_cast<int32_t>(storedRows)) +
-             "），文件已损坏或不是表格文件。";
+    problem.kind = Kind::NegativeRowCount;
     return nullptr;
   }
   if (storedRows == 0x7FFFFFFFu) {
-    reason = "记录数 2147483647 超出表格能容纳的行数。";
+    problem.kind = Kind::RowCountTooLarge;
     return nullptr;
   }
   const int32_t F = storedFields;
@@ -38,8 +40,7 @@ std::shared_ptr<LoadedTable> LoadedTable::parse(FileImage image, const LoadLimit
   uint64_t cells = static_cast<uint64_t>(R) * static_cast<uint64_t>(F + 1);
   uint64_t budget = std::max(limits.minCellBudget, limits.cellsPerFileByte * size);
   if (cells > budget) {
-    reason = "文件头声明了 " + std::to_string(R) + " 条记录 × " + std::to_string(F + 1) +
-             " 列，远超文件本身（" + std::to_string(size) + " 字节）所能容纳的数据，文件已损坏。";
+    problem.kind = Kind::TooManyCells;
     return nullptr;
   }
   t->fieldCount_ = F;
@@ -101,10 +102,11 @@ std::shared_ptr<LoadedTable> LoadedTable::parse(FileImage image, const LoadLimit
           len = static_cast<int16_t>(t->u16At(at));
         }
         if (len < 0) {
-          reason = "第 " + std::to_string(walked + 1) + " 条记录的第 " +
-                   std::to_string(t->textFields_[k] + 1) +
-                   " 个字段（文件偏移 " + std::to_string(at) + "）的文本长度为负（" +
-                   std::to_string(len) + "），文件已损坏。";
+          problem.kind = Kind::NegativeTextLength;
+          problem.record = walked + 1;
+          problem.field = t->textFields_[k] + 1;
+          problem.offset = at;
+          problem.length = len;
           return nullptr;
         }
         extra += static_cast<uint64_t>(len);

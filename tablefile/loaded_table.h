@@ -19,14 +19,38 @@
 
 namespace dnt {
 
-struct LoadLimits;
+struct LoadLimits {
+  // The load is refused when R x (F + 1) exceeds the larger of these two.
+  uint64_t minCellBudget = 16777216;
+  uint64_t cellsPerFileByte = 4;
+  uint64_t maxFileBytes = uint64_t(2) << 30;  // 2 GiB
+};
+
+// Why an image is not a table this program can hold, with what the words
+// about it need.
+struct LayoutProblem {
+  enum class Kind {
+    None,
+    FieldCountOutOfFormat,  // storedFields: 32768 or more
+    NegativeRowCount,       // storedRows
+    RowCountTooLarge,       // storedRows: 2147483647, one more than a sheet can have
+    TooManyCells,           // storedRows x (storedFields + 1) beyond what fileSize can hold
+    NegativeTextLength,     // record, field (from 1), offset, length
+  };
+  Kind kind = Kind::None;
+  uint32_t storedFields = 0;
+  int32_t storedRows = 0;
+  uint64_t fileSize = 0;
+  int32_t record = 0, field = 0;
+  uint64_t offset = 0;
+  int32_t length = 0;
+};
 
 class LoadedTable final : public CellBase {
  public:
-  // Decodes the layout of the image. On refusal returns nullptr and sets
-  // reasonGbk.
-  static std::shared_ptr<LoadedTable> parse(FileImage image, const LoadLimits& limits,
-                                            std::string& reasonGbk);
+  // Decodes the layout of the image. On refusal returns nullptr and says
+  // why in problem.
+  static std::shared_ptr<LoadedTable> parse(FileImage image, const LoadLimits& limits, LayoutProblem& problem);
 
   int32_t rows() const override { return rowCount_ + 1; }
   int32_t columns() const override { return fieldCount_ + 2; }

@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sheet/recording_display.h"
-#include "tablefile/loader.h"
-#include "tablefile/table_builder.h"
-#include "tests/platform_test_support.h"
+#include "tests/support/table_fixture.h"
 
 namespace dnt {
 namespace {
@@ -28,14 +25,14 @@ struct Loaded {
                                   .i32(2).text("bow").i32(-5).f32(2.5f)
                                   .endMarker()
                                   .take();
-    LoadResult r = loadTable(dir.write("t.dnt", bytes), ws.state, ws.sheet, display);
-    EXPECT_TRUE(r.ok()) << r.reason;
+    LoadResult r = testing::loadAndShow(dir.write("t.dnt", bytes), ws.doc, display);
+    EXPECT_TRUE(r.ok()) << loadRefusalText(r);
   }
 };
 
 TEST(CellEdit, WhichCellsAreEditable) {
   Loaded t;
-  ASSERT_EQ(t.ws.sheet.columnCount(), 6);
+  ASSERT_EQ(t.ws.doc.columnCount(), 6);
   struct Case {
     int32_t row, col;
     bool editable;
@@ -93,24 +90,24 @@ TEST(CellEdit, CommitWritesOnlyRealChangesInGbk) {
     SCOPED_TRACE(c.what);
     Loaded t;
     EXPECT_EQ(commitCellEdit(t.ws, c.row, c.col, c.utf8), c.outcome);
-    EXPECT_EQ(t.ws.sheet.cell(c.row, c.col).value_or("<outside>"), c.cellAfter);
+    EXPECT_EQ(t.ws.doc.cell(c.row, c.col).value_or("<outside>"), c.cellAfter);
     const bool written = c.outcome == EditOutcome::Written;
     EXPECT_EQ(t.ws.unsavedChanges(), written);
     // Anything but a write leaves the loaded bytes in place for the saver.
     if (c.row >= 1 && c.col >= 1) {
-      EXPECT_EQ(t.ws.sheet.isOriginal(c.row, c.col), !written);
+      EXPECT_EQ(t.ws.doc.isOriginal(c.row, c.col), !written);
     }
   }
 }
 
 TEST(CellEdit, CellWithBytesThatAreNotGbkSurvivesAnUnchangedCommit) {
   Workspace ws;
-  ws.sheet.setCell(1, 2, "a\xFF");  // shown as "a" + U+FFFD
+  ws.doc.setCell(1, 2, "a\xFF");  // shown as "a" + U+FFFD
   EXPECT_EQ(commitCellEdit(ws, 1, 2, "a\xEF\xBF\xBD"), EditOutcome::Unchanged);
-  EXPECT_EQ(ws.sheet.cell(1, 2), "a\xFF");
+  EXPECT_EQ(ws.doc.cell(1, 2), "a\xFF");
   EXPECT_FALSE(ws.unsavedChanges());
   EXPECT_EQ(commitCellEdit(ws, 1, 2, "ab"), EditOutcome::Written);
-  EXPECT_EQ(ws.sheet.cell(1, 2), "ab");
+  EXPECT_EQ(ws.doc.cell(1, 2), "ab");
 }
 
 // A text field takes 32767 GBK bytes, not one more; a cell that already
@@ -118,9 +115,9 @@ TEST(CellEdit, CellWithBytesThatAreNotGbkSurvivesAnUnchangedCommit) {
 TEST(CellEdit, TextLengthAndUnchangedBadValues) {
   Loaded t;
   EXPECT_EQ(commitCellEdit(t.ws, 1, 2, std::string(32768, 'a')), EditOutcome::NotFitting);
-  EXPECT_TRUE(t.ws.sheet.isOriginal(1, 2));
+  EXPECT_TRUE(t.ws.doc.isOriginal(1, 2));
   EXPECT_EQ(commitCellEdit(t.ws, 1, 2, std::string(16383, 'a') + "刀"), EditOutcome::Written);  // 32768 UTF-8 bytes, 32765 GBK
-  t.ws.sheet.setCell(2, 3, "3e9");  // a value from before the check, as a saved table may not hold
+  t.ws.doc.setCell(2, 3, "3e9");  // a value from before the check, as a saved table may not hold
   EXPECT_EQ(commitCellEdit(t.ws, 2, 3, "3e9"), EditOutcome::Unchanged);
   EXPECT_EQ(commitCellEdit(t.ws, 2, 3, "4e9"), EditOutcome::NotFitting);
 }
@@ -143,7 +140,7 @@ TEST(CellEdit, RefusalsSayWhy) {
       {1, 5, "x", ""},    // not editable: no editor opens, so nothing to say
   };
   for (const Case& c : cases) EXPECT_EQ(cellEditRefusal(t.ws, c.row, c.col, c.utf8), c.reason) << c.utf8;
-  EXPECT_TRUE(t.ws.sheet.isOriginal(1, 3)) << "asking changes nothing";
+  EXPECT_TRUE(t.ws.doc.isOriginal(1, 3)) << "asking changes nothing";
 }
 
 }  // namespace

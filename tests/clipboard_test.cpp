@@ -72,12 +72,12 @@ TEST(CopyJob, CopiesVisibleRowsInViewOrderAsUtf8) {
   FilterSet f;
   f.set(3, FieldKind::Integer, {FilterOp::NotEqual, "2"});
   const auto map = t.view(f, {3, SortDirection::Ascending});  // records 2, 1
-  CopyJob job(t.sheet, t.loaded(), map, {1, 1, 2, 4});
+  CopyJob job(t.doc, map, {1, 1, 2, 4});
   testing::runJob(job, true);
   EXPECT_FALSE(job.tooLarge());
   EXPECT_EQ(job.takeText(), "8\t\"a\tb\"\t1\t1234570\n7\t\xE9\xBE\x99\t3\t0.5\n");
 
-  CopyJob crlf(t.sheet, t.loaded(), t.view(), {3, 2, 3, 3}, "\r\n");
+  CopyJob crlf(t.doc, t.view(), {3, 2, 3, 3}, "\r\n");
   testing::runJob(crlf);
   EXPECT_EQ(crlf.takeText(), "\t2\r\n") << "an empty cell stays an empty field";
 }
@@ -86,14 +86,14 @@ TEST(CopyJob, RefusesATextOverTheLimitWithItsSize) {
   std::vector<testing::RecordSpec> records;
   for (int32_t r = 1; r <= 500; ++r) records.push_back({r, {"0123456789"}});
   ViewTable t({{"name", 1}}, records);
-  CopyJob job(t.sheet, t.loaded(), t.view(), {1, 2, 500, 2}, "\n", 1000);
+  CopyJob job(t.doc, t.view(), {1, 2, 500, 2}, "\n", 1000);
   testing::runJob(job, true);
   EXPECT_TRUE(job.tooLarge());
   EXPECT_EQ(job.bytes(), 500u * 11) << "the whole size, counted on";
   EXPECT_EQ(job.takeText(), "");
   EXPECT_NE(job.refusalText().find("5500 字节"), std::string::npos) << job.refusalText();
 
-  CopyJob fits(t.sheet, t.loaded(), t.view(), {1, 2, 500, 2}, "\n", 5500);
+  CopyJob fits(t.doc, t.view(), {1, 2, 500, 2}, "\n", 5500);
   testing::runJob(fits);
   EXPECT_FALSE(fits.tooLarge());
   EXPECT_EQ(fits.takeText().size(), 5500u);

@@ -30,7 +30,7 @@ RunReport runOn(LoadedFixture& t, std::string cond, std::string value, std::stri
   t.controls.value = std::move(value);
   t.controls.operation = std::move(op);
   t.controls.coef = std::move(coef);
-  return runBatchModification(t.sheet, t.display, t.controls);
+  return runBatchModification(t.doc, t.display, t.controls);
 }
 
 TEST(Engine, WorkedExampleWritesHighlightsAndDrawsEveryRow) {
@@ -111,7 +111,7 @@ TEST(Engine, OperationResults) {
     LoadedFixture t({{"A", 1, {c.cell}}});
     RunReport r = runOn(t, std::string(kUnconditional), "", c.op, c.coef);
     EXPECT_EQ(t.cell(1, 2), c.want) << c.cell << " " << c.op << " " << c.coef;
-    EXPECT_EQ(t.sheet.cellColour(1, 2), 255u) << c.cell << " " << c.op << " " << c.coef;
+    EXPECT_EQ(t.doc.cellColour(1, 2), 255u) << c.cell << " " << c.op << " " << c.coef;
     EXPECT_EQ(r.changed, 1);
   }
 }
@@ -170,7 +170,7 @@ TEST(Engine, ClosingTextAfterConditionalPasses) {
     EXPECT_EQ(t.display.stripTexts(), std::vector<std::string>{kFinished + "100/100  0%"});
     EXPECT_EQ(t.column(2), numbers(1, 100));
     EXPECT_EQ(t.colours(2), std::vector<uint32_t>(100, 0));
-    for (int32_t r = 1; r <= 100; ++r) EXPECT_TRUE(t.sheet.isOriginal(r, 2));
+    for (int32_t r = 1; r <= 100; ++r) EXPECT_TRUE(t.doc.isOriginal(r, 2));
   }
 }
 
@@ -182,7 +182,7 @@ TEST(Engine, TableOfNoRows) {
   EXPECT_EQ(t.display.strips[0].text, kFinished + "0/0  0%");
   EXPECT_EQ(t.display.strips[0].total, 0);
   EXPECT_EQ(t.display.strips[0].current, 1);
-  EXPECT_EQ(t.sheet.rowCount(), 1);
+  EXPECT_EQ(t.doc.rowCount(), 1);
 }
 
 // The column comes from the number after the item's last "  列号：", for
@@ -202,12 +202,44 @@ TEST(Engine, EveryFieldNameTargetsItsOwnColumn) {
     t.selectField(static_cast<int32_t>(i) + 1);
     t.controls.operation = "+";
     t.controls.coef = "1";
-    RunReport r = runBatchModification(t.sheet, t.display, t.controls);
+    RunReport r = runBatchModification(t.doc, t.display, t.controls);
     const int32_t col = static_cast<int32_t>(i) + 2;
     EXPECT_EQ(r.column, col) << names[i];
-    for (int32_t c = 2; c < t.sheet.columnCount(); ++c)
+    for (int32_t c = 2; c < t.doc.columnCount(); ++c)
       EXPECT_EQ(t.column(c), std::vector<std::string>(2, c == col ? "2" : "1")) << names[i] << " column " << c;
   }
+}
+
+// The typed request the window's inputs make: the field from the item's
+// column, R from pane 2, the boxes' texts as condition and operation; no
+// request where the run would end at once.
+TEST(Engine, TheRequestTheInputsMake) {
+  ModifyInputs in;
+  in.fieldItem = "_Level" + kColumnMark + "4";
+  in.rowsPane = testing::kRowsPane + "250";
+  in.condition = kGreaterText;
+  in.conditionValue = "10";
+  in.operation = "*";
+  in.coefficient = "1.5";
+  const std::optional<ModifyRequest> q = modifyRequest(in, 3);
+  ASSERT_TRUE(q);
+  EXPECT_EQ(q->field, FieldIndex(2));
+  EXPECT_EQ(q->rows, 250);
+  EXPECT_EQ(q->condition, Condition::Greater);
+  EXPECT_EQ(q->conditionValue, "10");
+  EXPECT_EQ(q->operation, Operation::Multiply);
+  EXPECT_EQ(q->coefficient, "1.5");
+  struct Case {
+    const char* what;
+    ModifyInputs in;
+  } none[] = {
+      {"column 5 of a table of 3 fields", {"x" + kColumnMark + "5", in.rowsPane, kGreaterText, "", "+", "1"}},
+      {"the _RowID column", {"x" + kColumnMark + "1", in.rowsPane, kGreaterText, "", "+", "1"}},
+      {"no operation", {in.fieldItem, in.rowsPane, kGreaterText, "", "", "1"}},
+      {"half a condition", {in.fieldItem, in.rowsPane, "´ó", "", "+", "1"}},
+      {"无条件 with a value", {in.fieldItem, in.rowsPane, std::string(kUnconditional), "3", "+", "1"}},
+  };
+  for (const Case& c : none) EXPECT_FALSE(modifyRequest(c.in, 3)) << c.what;
 }
 
 TEST(Engine, PiecesOfTheInputs) {
@@ -264,15 +296,15 @@ TEST(Engine, RunsWithoutTargetOrOperationEndAtOnce) {
     t.controls.value = c.value;
     t.controls.operation = c.op;
     t.controls.coef = "1";
-    RunReport r = runBatchModification(t.sheet, t.display, t.controls, true);
+    RunReport r = runBatchModification(t.doc, t.display, t.controls, &t.history);
     EXPECT_FALSE(r.ran) << c.item << " / " << c.op;
     EXPECT_TRUE(t.display.strips.empty()) << c.item << " / " << c.op;
-    EXPECT_TRUE(r.undo.empty());
+    EXPECT_FALSE(t.history.canUndo());
     for (int32_t col = 1; col <= 3; ++col)
       for (int32_t row = 1; row <= 2; ++row) {
-        EXPECT_EQ(t.sheet.cellColour(row, col), 0u);
+        EXPECT_EQ(t.doc.cellColour(row, col), 0u);
         if (col >= 2) {
-          EXPECT_TRUE(t.sheet.isOriginal(row, col)) << c.item << " / " << c.op;
+          EXPECT_TRUE(t.doc.isOriginal(row, col)) << c.item << " / " << c.op;
         }
       }
   }
@@ -285,13 +317,13 @@ TEST(Engine, RunsAccumulateAndFailingRowsKeepTextAndColour) {
   runOn(t, kLessText, "7", "+", "100");
   EXPECT_EQ(t.column(2), (std::vector<std::string>{"101", "106", "11"}));
   EXPECT_EQ(t.colours(2), (std::vector<uint32_t>{255, 255, 255}));
-  t.sheet.colourCells(3, 2, 3, 2, 0x123456);
+  t.doc.colourCells(3, 2, 3, 2, 0x123456);
   runOn(t, kLessText, "200", "+", "1");
   EXPECT_EQ(t.column(2), (std::vector<std::string>{"102", "107", "12"}));
-  EXPECT_EQ(t.sheet.cellColour(3, 2), 255u) << "a qualifying row is highlighted again";
-  t.sheet.colourCells(3, 2, 3, 2, 0x123456);
+  EXPECT_EQ(t.doc.cellColour(3, 2), 255u) << "a qualifying row is highlighted again";
+  t.doc.colourCells(3, 2, 3, 2, 0x123456);
   runOn(t, kGreaterText, "200", "+", "1");
-  EXPECT_EQ(t.sheet.cellColour(3, 2), 0x123456u);
+  EXPECT_EQ(t.doc.cellColour(3, 2), 0x123456u);
 }
 
 TEST(Engine, ReadsTheControlsOnceARun) {
@@ -334,24 +366,25 @@ TEST(EnginePlan, ChangesNothingAndCountsTextsThatBecomeNumbers) {
     t.controls.operation = c.op;
     t.controls.coef = c.coef;
     const ModifyInputs in = readModifyInputs(t.display, t.controls);
-    RunPlan plan = planBatchModification(t.sheet, in, FieldKind::Text, true);
+    RunPlan plan = planBatchModification(t.doc, modifyRequest(in, t.doc.fieldCount()), FieldKind::Text);
     EXPECT_TRUE(plan.ran);
     EXPECT_EQ(plan.notNumbers, c.notNumbers) << c.op;
     EXPECT_EQ(plan.unstorable, 0);
     EXPECT_EQ(plan.qualifying.size(), cells.size());
-    EXPECT_EQ(plan.undo.cells(), cells.size());
+    EXPECT_EQ(plan.edit.cells.cells(), cells.size());
+    EXPECT_EQ(plan.edit.label, (EditLabel{EditKind::Run, 7}));
     EXPECT_TRUE(t.display.strips.empty());
     for (int32_t r = 1; r <= 7; ++r) {
-      EXPECT_TRUE(t.sheet.isOriginal(r, 2)) << c.op << " row " << r;
-      EXPECT_EQ(t.sheet.cellColour(r, 2), 0u);
+      EXPECT_TRUE(t.doc.isOriginal(r, 2)) << c.op << " row " << r;
+      EXPECT_EQ(t.doc.cellColour(r, 2), 0u);
     }
 
     // Applied: the same cells, colours and strips as a run in one go.
     LoadedFixture u({{"Name", 1, cells}});
     runOn(u, std::string(kUnconditional), "", c.op, c.coef);
-    RunReport r = applyBatchModification(t.sheet, t.display, std::move(plan));
+    RunReport r = applyBatchModification(t.doc, &t.history, t.display, std::move(plan));
     EXPECT_EQ(r.changed, 7);
-    EXPECT_EQ(r.undo.cells(), 7u);
+    EXPECT_EQ(t.history.undoDepth(), 1u);
     EXPECT_EQ(t.column(2), u.column(2)) << c.op;
     EXPECT_EQ(t.colours(2), u.colours(2));
     EXPECT_EQ(t.display.stripTexts(), u.display.stripTexts());
@@ -412,7 +445,8 @@ TEST(EnginePlan, ResultsTheFieldCannotHold) {
     t.controls.operation = c.op;
     t.controls.coef = c.coef;
     const std::string what = c.field.texts[0] + " " + c.op + " " + c.coef.substr(0, 20);
-    const RunPlan plan = planBatchModification(t.sheet, readModifyInputs(t.display, t.controls), c.kind);
+    const RunPlan plan =
+        planBatchModification(t.doc, modifyRequest(readModifyInputs(t.display, t.controls), t.doc.fieldCount()), c.kind);
     EXPECT_EQ(plan.unstorable, c.unstorable) << what;
     EXPECT_EQ(plan.firstUnstorableRow, c.firstRow) << what;
     EXPECT_EQ(plan.firstProblem, c.problem) << what;

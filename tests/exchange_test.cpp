@@ -12,12 +12,14 @@
 #include "exchange/import.h"
 #include "modify/engine.h"
 #include "tablefile/table_builder.h"
-#include "tests/support/table_on_sheet.h"
+#include "app/exchange_messages.h"
+#include "table/history.h"
+#include "tests/support/table_fixture.h"
 
 namespace dnt {
 namespace {
 
-using dnt::testing::TableOnSheet;
+using TableOnSheet = dnt::testing::TableFixture;
 using dnt_test::entriesOf;
 using dnt_test::readFile;
 
@@ -46,20 +48,20 @@ TEST(Export, WritesEveryCellAsShownInEitherEncoding) {
       "1001,\"a,\"\"b\"\"\r\nc\",5,0.1,\r\n"
       "1002,龙,-7,1.235e-005,\r\n"
       "1003,\" pad \",2147483647,nan,\r\n";
-  ExportResult r = exportCsv(t.state, t.sheet, t.dir / "u.csv", CsvEncoding::Utf8);
-  ASSERT_TRUE(r.ok()) << r.reason;
+  ExportResult r = exportCsv(t.doc, t.dir / "u.csv", CsvEncoding::Utf8);
+  ASSERT_TRUE(r.ok()) << exportRefusalText(t.doc, r, MessageSurface::CommandLine);
   EXPECT_EQ(r.records, 3);
   EXPECT_EQ(readFile(t.dir / "u.csv"), "\xEF\xBB\xBF" + kHeaderUtf8 + rows);
 
-  r = exportCsv(t.state, t.sheet, t.dir / "g.csv", CsvEncoding::Gbk);
-  ASSERT_TRUE(r.ok()) << r.reason;
+  r = exportCsv(t.doc, t.dir / "g.csv", CsvEncoding::Gbk);
+  ASSERT_TRUE(r.ok()) << exportRefusalText(t.doc, r, MessageSurface::CommandLine);
   std::string gbkRows = rows;
   gbkRows.replace(gbkRows.find("龙"), std::string("龙").size(), kDragon);
   EXPECT_EQ(readFile(t.dir / "g.csv"), kHeaderGbk + gbkRows);
 
   // What the grid shows, edits included, not what the file holds.
-  t.sheet.setCell(2, 3, "12.5");
-  ASSERT_TRUE(exportCsv(t.state, t.sheet, t.dir / "e.csv", CsvEncoding::Gbk).ok());
+  t.doc.setCell(2, 3, "12.5");
+  ASSERT_TRUE(exportCsv(t.doc, t.dir / "e.csv", CsvEncoding::Gbk).ok());
   EXPECT_NE(readFile(t.dir / "e.csv").find("1002," + kDragon + ",12.5,"), std::string::npos);
 }
 
@@ -74,16 +76,17 @@ TEST(Export, Utf8RefusesTextsThatWouldNotComeBackNamingTheFirstAndTheCount) {
                      .i32(3).text("\xC1").i32(3)
                      .take());
   const auto before = entriesOf(t.dir.path());
-  const ExportResult r = exportCsv(t.state, t.sheet, t.dir / "out.csv", CsvEncoding::Utf8);
+  const ExportResult r = exportCsv(t.doc, t.dir / "out.csv", CsvEncoding::Utf8);
   EXPECT_EQ(r.status, ExportResult::Status::Refused);
   EXPECT_EQ(r.lossyCells, 3);
   EXPECT_EQ(std::tie(r.firstLossyRow, r.firstLossyColumn), std::make_tuple(0, 3));
-  EXPECT_NE(r.reason.find("第 3 列的字段名"), std::string::npos) << r.reason;
-  EXPECT_NE(r.reason.find("共有 3 个"), std::string::npos) << r.reason;
-  EXPECT_NE(r.reason.find("--encoding gbk"), std::string::npos) << r.reason;
+  const std::string why = exportRefusalText(t.doc, r, MessageSurface::CommandLine);
+  EXPECT_NE(why.find("第 3 列的字段名"), std::string::npos) << why;
+  EXPECT_NE(why.find("共有 3 个"), std::string::npos) << why;
+  EXPECT_NE(why.find("--encoding gbk"), std::string::npos) << why;
   EXPECT_EQ(entriesOf(t.dir.path()), before) << "nothing written, no temporary file left";
 
-  ASSERT_TRUE(exportCsv(t.state, t.sheet, t.dir / "out.csv", CsvEncoding::Gbk).ok());
+  ASSERT_TRUE(exportCsv(t.doc, t.dir / "out.csv", CsvEncoding::Gbk).ok());
   EXPECT_EQ(readFile(t.dir / "out.csv"), "_RowID,t,n\xFF\r\n1,fine " + kDragon + ",1\r\n2,x\xFFy,2\r\n3,\xC1,3\r\n");
 }
 
@@ -107,12 +110,12 @@ TEST(Export, CancelLeavesNoFile) {
   TableOnSheet t(makeBenchmarkTable(10000));
   const auto before = entriesOf(t.dir.path());
   CancelAt cancel(5000);
-  const ExportResult r = exportCsv(t.state, t.sheet, t.dir / "out.csv", CsvEncoding::Utf8, &cancel);
+  const ExportResult r = exportCsv(t.doc, t.dir / "out.csv", CsvEncoding::Utf8, &cancel);
   EXPECT_EQ(r.status, ExportResult::Status::Cancelled);
   EXPECT_EQ(entriesOf(t.dir.path()), before);
 
   CancelAt never(UINT64_MAX);
-  ASSERT_TRUE(exportCsv(t.state, t.sheet, t.dir / "out.csv", CsvEncoding::Utf8, &never).ok());
+  ASSERT_TRUE(exportCsv(t.doc, t.dir / "out.csv", CsvEncoding::Utf8, &never).ok());
   EXPECT_GE(never.calls, 2);
 }
 
@@ -123,15 +126,19 @@ struct Change {
 };
 std::ostream& operator<<(std::ostream& o, const Change& c) { return o << "(" << c.row << "," << c.col << ",\"" << c.text << "\")"; }
 
-std::vector<Change> changesOf(const ImportPlan& plan) {
+// The plan's changes by record, then by column.
+std::vector<Change> changesOf(const TableDocument& doc, const ImportPlan& plan) {
   std::vector<Change> out;
-  plan.forEachChange([&](int32_t r, int32_t c, std::string_view t) { out.push_back({r, c, std::string(t)}); });
+  plan.edit.cells.forEachCell([&](int32_t c, RecordKey k, const std::optional<std::string_view>& t) {
+    out.push_back({doc.indexOf(k), c, std::string(t.value_or("<original>"))});
+  });
+  std::sort(out.begin(), out.end(), [](const Change& a, const Change& b) { return std::tie(a.row, a.col) < std::tie(b.row, b.col); });
   return out;
 }
 
 ImportResult plan(const TableOnSheet& t, std::string_view csv, ImportPlan& p, CsvEncoding e = CsvEncoding::Utf8) {
   MemorySource src(csv);
-  return planImport(t.state, t.sheet, src, e, p);
+  return planImport(t.doc, src, e, p);
 }
 
 TEST(Import, PlansOnlyTheCellsWhoseTextOrValueChanged) {
@@ -149,7 +156,7 @@ TEST(Import, PlansOnlyTheCellsWhoseTextOrValueChanged) {
       {"full-width digits read as the same number", kHeaderUtf8 + "1002,龙,－７,1.235e-005,\r\n", {}},
       {"records in any order, some left out",
        kHeaderUtf8 + "1003, pad ,7,nan,\r\n1002,凤,-7,2.5,\r\n",
-       {{3, 3, "7"}, {2, 2, "\xB7\xEF"}, {2, 4, "2.5"}}},
+       {{2, 2, "\xB7\xEF"}, {2, 4, "2.5"}, {3, 3, "7"}}},
       {"a text given back with other line breaks is held back, not changed", kHeaderUtf8 + "1001,\"a,\"\"b\"\"\nc\",5,0.1,\r\n", {}},
       {"the _RowID of a record matched by it never changes", kHeaderUtf8 + "1002.0,龙,-7,1.235e-005,\r\n", {}},
       {"GBK", kHeaderGbk + "1002," + kDragon + ",8,1.235e-005,\r\n", {{2, 3, "8"}}, CsvEncoding::Gbk},
@@ -161,7 +168,7 @@ TEST(Import, PlansOnlyTheCellsWhoseTextOrValueChanged) {
     const ImportResult r = plan(t, c.csv, p, c.encoding);
     ASSERT_TRUE(r.ok()) << r.reason;
     EXPECT_FALSE(p.byPosition);
-    EXPECT_EQ(changesOf(p), c.want);
+    EXPECT_EQ(changesOf(t.doc, p), c.want);
     EXPECT_EQ(p.cells(), static_cast<int64_t>(c.want.size()));
   }
 }
@@ -199,7 +206,8 @@ TEST(Import, RefusesNamingWhatIsWrong) {
     ImportPlan p;
     const ImportResult r = plan(t, c.csv, p, c.encoding);
     EXPECT_EQ(r.status, ImportResult::Status::Refused);
-    for (const std::string& n : c.named) EXPECT_NE(r.reason.find(n), std::string::npos) << n << " in " << r.reason;
+    const std::string why = importRefusalText(r, MessageSurface::CommandLine);
+    for (const std::string& n : c.named) EXPECT_NE(why.find(n), std::string::npos) << n << " in " << why;
     EXPECT_TRUE(p.empty());
   }
 }
@@ -269,8 +277,8 @@ TEST(Import, MatchesByPositionWhenTheTableIdsRepeat) {
   ASSERT_TRUE(r.ok()) << r.reason;
   EXPECT_TRUE(p.byPosition);
   EXPECT_EQ(p.repeatedId, 7);
-  EXPECT_EQ(changesOf(p), (std::vector<Change>{{2, 1, "70"}, {3, 2, "30"}}));
-  EXPECT_EQ(p.records(), 2);
+  EXPECT_EQ(changesOf(t.doc, p), (std::vector<Change>{{2, 1, "70"}, {3, 2, "30"}}));
+  EXPECT_EQ(p.records, 2);
 
   r = plan(t, "_RowID,n\r\n7,1\r\n7,2\r\n", p);
   EXPECT_FALSE(r.ok());
@@ -285,40 +293,41 @@ TEST(Import, MatchesByPositionWhenTheTableIdsRepeat) {
 
 TEST(Import, ApplyIsOneUndoStepWithTheHighlight) {
   TableOnSheet t(smallTable());
-  t.sheet.setCell(1, 3, "50");  // an earlier edit: undo must give it back
+  t.doc.setCell(1, 3, "50");  // an earlier edit: undo must give it back
   ImportPlan p;
   ASSERT_TRUE(plan(t, kHeaderUtf8 + "1002,凤,-7,1.235e-005,\r\n1001,\"a,\"\"b\"\"\r\nc\",6,0.1,\r\n", p).ok());
   ASSERT_EQ(p.cells(), 2);
-  HistoryStep step;
-  const ImportCounts n = applyImport(p, t.sheet, &step, true);
+  EXPECT_EQ(p.edit.label, (EditLabel{EditKind::Import, 2}));
+  History history;
+  const ImportCounts n = applyImport(p, t.doc, &history, true);
   EXPECT_EQ(n.cells, 2);
   EXPECT_EQ(n.records, 2);
   EXPECT_TRUE(p.empty());
-  EXPECT_EQ(step.cells(), 2u);
+  EXPECT_EQ(history.undoDepth(), 1u);
   EXPECT_EQ(t.text(2, 2), "\xB7\xEF");
   EXPECT_EQ(t.text(1, 3), "6");
-  EXPECT_EQ(t.sheet.cellColour(2, 2), kHighlight);
-  EXPECT_EQ(t.sheet.cellColour(1, 3), kHighlight);
-  EXPECT_EQ(t.sheet.cellColour(2, 3), 0u);
-  EXPECT_TRUE(t.sheet.isOriginal(2, 3));
+  EXPECT_EQ(t.doc.cellColour(2, 2), kHighlight);
+  EXPECT_EQ(t.doc.cellColour(1, 3), kHighlight);
+  EXPECT_EQ(t.doc.cellColour(2, 3), 0u);
+  EXPECT_TRUE(t.doc.isOriginal(2, 3));
 
-  step.swap(t.sheet);
+  ASSERT_TRUE(history.undo(t.doc));
   EXPECT_EQ(t.text(2, 2), kDragon);
-  EXPECT_TRUE(t.sheet.isOriginal(2, 2));
+  EXPECT_TRUE(t.doc.isOriginal(2, 2));
   EXPECT_EQ(t.text(1, 3), "50");
-  EXPECT_EQ(t.sheet.cellColour(2, 2), 0u);
-  EXPECT_EQ(t.sheet.cellColour(1, 3), 0u);
+  EXPECT_EQ(t.doc.cellColour(2, 2), 0u);
+  EXPECT_EQ(t.doc.cellColour(1, 3), 0u);
 }
 
 TEST(Import, CancelPlansNothing) {
   TableOnSheet t(makeBenchmarkTable(3000));
-  ASSERT_TRUE(exportCsv(t.state, t.sheet, t.dir / "b.csv", CsvEncoding::Utf8).ok());
+  ASSERT_TRUE(exportCsv(t.doc, t.dir / "b.csv", CsvEncoding::Utf8).ok());
   CancelAt cancel(1);
   ImportPlan p;
-  const ImportResult r = planImportFile(t.state, t.sheet, t.dir / "b.csv", CsvEncoding::Utf8, p, &cancel);
+  const ImportResult r = planImportFile(t.doc, t.dir / "b.csv", CsvEncoding::Utf8, p, &cancel);
   EXPECT_EQ(r.status, ImportResult::Status::Cancelled);
   EXPECT_TRUE(p.empty());
-  EXPECT_EQ(planImportFile(t.state, t.sheet, t.dir / "missing.csv", CsvEncoding::Utf8, p).status,
+  EXPECT_EQ(planImportFile(t.doc, t.dir / "missing.csv", CsvEncoding::Utf8, p).status,
             ImportResult::Status::Refused);
 }
 
@@ -362,7 +371,7 @@ TEST(Diff, FindsFieldsRecordsAndCellsInOrder) {
                      .i32(13).text("n").text("W").i32(4).f32Bits(0x7FC00002)
                      .take());
   Lines sink;
-  const DiffResult r = compareTables({a.state, a.sheet}, {b.state, b.sheet}, sink);
+  const DiffResult r = compareTables(a.doc, b.doc, sink);
   EXPECT_EQ(sink.lines, (std::vector<std::string>{
                             "field added 0/2", "field removed 4/0", "field retyped 3/4",
                             "record added 1", "record removed 2",
@@ -372,7 +381,7 @@ TEST(Diff, FindsFieldsRecordsAndCellsInOrder) {
   EXPECT_FALSE(r.counts.same());
 
   Lines none;
-  EXPECT_TRUE(compareTables({a.state, a.sheet}, {a.state, a.sheet}, none).counts.same());
+  EXPECT_TRUE(compareTables(a.doc, a.doc, none).counts.same());
   EXPECT_TRUE(none.lines.empty());
 }
 
@@ -397,7 +406,7 @@ TEST(Diff, RecordsOfTheSameLayoutFindEveryCellWhateverTheTextsLengths) {
                         {"x", 4, "p", 0.5f, "END"},
                         {"same", 6, "q", 0.75f, "tail"}}));
   Lines sink;
-  compareTables({a.state, a.sheet}, {b.state, b.sheet}, sink);
+  compareTables(a.doc, b.doc, sink);
   EXPECT_EQ(sink.lines, (std::vector<std::string>{"cell 2,2 2,2", "cell 3,2 3,2", "cell 3,4 3,4", "cell 4,6 4,6",
                                                   "cell 5,3 5,3", "cell 5,5 5,5"}));
 }
@@ -411,12 +420,12 @@ TEST(Diff, ComparesTheSheetsEditsAndTheSummaryKeepsTheCells) {
                                 .i32(3).i32(30).f32(2.5f)
                                 .take();
   TableOnSheet a(bytes), b(bytes);
-  a.sheet.setCell(2, 2, "21");   // an edit in the open table
-  a.sheet.setCell(3, 2, "30");   // written, but the same text
-  a.sheet.setCell(1, 3, "0.50");  // another text, the same single
-  b.sheet.setCell(3, 3, "2.5000001");  // another text, another single
+  a.doc.setCell(2, 2, "21");   // an edit in the open table
+  a.doc.setCell(3, 2, "30");   // written, but the same text
+  a.doc.setCell(1, 3, "0.50");  // another text, the same single
+  b.doc.setCell(3, 3, "2.5000001");  // another text, another single
   DiffSummary s;
-  const DiffResult r = compareTables({a.state, a.sheet}, {b.state, b.sheet}, s);
+  const DiffResult r = compareTables(a.doc, b.doc, s);
   EXPECT_EQ(r.counts.cells, 3);
   EXPECT_EQ(s.differingCells, 3);
   for (int32_t row = 0; row <= 3; ++row)
@@ -431,7 +440,7 @@ TEST(Diff, MatchesByPositionWhenIdsRepeat) {
   TableOnSheet a(TableBuilder().header(1, 3).field("n", 3).i32(5).i32(1).i32(6).i32(2).i32(7).i32(3).take());
   TableOnSheet b(TableBuilder().header(1, 2).field("n", 3).i32(5).i32(1).i32(5).i32(2).take());
   Lines sink;
-  const DiffResult r = compareTables({a.state, a.sheet}, {b.state, b.sheet}, sink);
+  const DiffResult r = compareTables(a.doc, b.doc, sink);
   EXPECT_TRUE(r.matching.byPosition);
   EXPECT_EQ(sink.lines, (std::vector<std::string>{"by position, B repeats 5", "record removed 3", "cell 2,1 2,1"}));
 }

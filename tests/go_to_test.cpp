@@ -5,7 +5,7 @@
 
 #include "app/modify_actions.h"
 #include "tests/support/view_table.h"
-#include "view/id_index.h"
+#include "table/id_index.h"
 
 namespace dnt {
 namespace {
@@ -33,19 +33,19 @@ TEST(GoTo, FirstOfDuplicatesMissingIdsAndHiddenRecords) {
   ViewTable t = table();
   IdIndex index;
   const auto sorted = t.view({}, {2, SortDirection::Descending});  // records 5 4 3 2 1
-  GoToResult r = goToId(index, t.sheet, t.loaded(), *sorted, "10");
+  GoToResult r = goToId(index, t.doc, *sorted, "10");
   EXPECT_EQ(r.kind, K::Found);
   EXPECT_EQ(r.record, 2) << "the first in file order";
   EXPECT_EQ(r.count, 2);
   EXPECT_EQ(r.viewRow, 4);
-  EXPECT_EQ(goToId(index, t.sheet, t.loaded(), *sorted, "40").viewRow, 1);
-  EXPECT_EQ(goToId(index, t.sheet, t.loaded(), *sorted, "11").kind, K::NoSuchId);
-  EXPECT_EQ(goToId(index, t.sheet, t.loaded(), *sorted, "abc").kind, K::NotANumber);
+  EXPECT_EQ(goToId(index, t.doc, *sorted, "40").viewRow, 1);
+  EXPECT_EQ(goToId(index, t.doc, *sorted, "11").kind, K::NoSuchId);
+  EXPECT_EQ(goToId(index, t.doc, *sorted, "abc").kind, K::NotANumber);
 
   FilterSet f;
   f.set(2, FieldKind::Text, {FilterOp::NotEqual, "c"});
   const auto filtered = t.view(f);
-  r = goToId(index, t.sheet, t.loaded(), *filtered, "20");
+  r = goToId(index, t.doc, *filtered, "20");
   EXPECT_EQ(r.kind, K::Found);
   EXPECT_EQ(r.record, 3);
   EXPECT_EQ(r.viewRow, 0) << "the filter hides it";
@@ -60,11 +60,10 @@ TEST(GoTo, FirstOfDuplicatesMissingIdsAndHiddenRecords) {
 TEST(GoTo, EditsAndUndoAreSeenAtOnce) {
   ViewTable t = table();
   Workspace ws;
-  ws.state = t.state;
-  ws.sheet = std::move(t.sheet);
+  ws.doc = std::move(t.doc);
   IdIndex index;
   const RowMap map = RowMap::identity(5);
-  auto find = [&](const char* id) { return goToId(index, ws.sheet, ws.state.loaded, map, id); };
+  auto find = [&](const char* id) { return goToId(index, ws.doc, map, id); };
   ASSERT_EQ(find("20").record, 3);  // builds the index
 
   ASSERT_TRUE(editCell(ws, 3, 1, "99"));
@@ -77,15 +76,15 @@ TEST(GoTo, EditsAndUndoAreSeenAtOnce) {
   EXPECT_EQ(find("12").record, 4) << "the whole number saving would store";
   EXPECT_EQ(find("10").count, 2);
 
-  ASSERT_TRUE(ws.history.undo(ws.sheet));  // record 4 back to 10
+  ASSERT_TRUE(ws.history.undo(ws.doc));  // record 4 back to 10
   EXPECT_EQ(find("12").kind, K::NoSuchId);
   EXPECT_EQ(find("10").count, 3);
-  ASSERT_TRUE(ws.history.undo(ws.sheet));
-  ASSERT_TRUE(ws.history.undo(ws.sheet));
+  ASSERT_TRUE(ws.history.undo(ws.doc));
+  ASSERT_TRUE(ws.history.undo(ws.doc));
   EXPECT_EQ(find("20").record, 3);
   EXPECT_EQ(find("99").kind, K::NoSuchId);
   EXPECT_EQ(find("10").record, 2);
-  ASSERT_TRUE(ws.history.redo(ws.sheet));
+  ASSERT_TRUE(ws.history.redo(ws.doc));
   EXPECT_EQ(find("99").record, 3);
 
   // An edit elsewhere leaves the written ids as they are.
@@ -103,7 +102,7 @@ TEST(GoTo, IndexBuiltInSlicesAnswersLikeOneBuiltAtOnce) {
   ViewTable t({{"name", 1}}, records);
   IdIndex sliced;
   int steps = 1;
-  while (!sliced.prepare(t.sheet, t.loaded(), Deadline::after(std::chrono::milliseconds(0)))) ++steps;
+  while (!sliced.prepare(t.doc, Deadline::after(std::chrono::milliseconds(0)))) ++steps;
   EXPECT_GT(steps, 1);
   EXPECT_LE(sliced.memoryBytes(), 20000u * 4) << "one record number per record is kept, no more";
   const RowMap map = RowMap::identity(t.records());
@@ -112,7 +111,7 @@ TEST(GoTo, IndexBuiltInSlicesAnswersLikeOneBuiltAtOnce) {
     int64_t count = 0;
     for (int32_t r = 1; r <= 20000; ++r)
       if (records[static_cast<size_t>(r) - 1].id == id && count++ == 0) first = r;
-    const GoToResult got = goToId(sliced, t.sheet, t.loaded(), map, std::to_string(id));
+    const GoToResult got = goToId(sliced, t.doc, map, std::to_string(id));
     EXPECT_EQ(got.kind, count ? K::Found : K::NoSuchId) << id;
     EXPECT_EQ(got.record, first) << id;
     EXPECT_EQ(got.count, count) << id;

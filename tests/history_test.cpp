@@ -1,9 +1,14 @@
-#include "modify/history.h"
+// Undo and redo of edits (table/history.h, table/edit_application.h): runs,
+// in-place edits and multi-column changes come back byte-exact with their
+// colours, within the byte budget; and the window's glue around them.
+#include "table/history.h"
 
 #include <gtest/gtest.h>
 
+#include "app/edit_texts.h"
+#include "app/editing.h"
 #include "app/modify_actions.h"
-#include "platform/gbk.h"
+#include "table/edit_application.h"
 #include "tests/support/asking_window.h"
 #include "tests/support/fake_window.h"
 #include "tests/support/modify_fixture.h"
@@ -22,13 +27,13 @@ struct Snapshot {
   bool operator==(const Snapshot&) const = default;
 };
 
-Snapshot snapshot(const Sheet& s) {
+Snapshot snapshot(const TableDocument& d) {
   Snapshot out;
-  for (int32_t r = 1; r < s.rowCount(); ++r)
-    for (int32_t c = 1; c < s.columnCount(); ++c) {
-      out.texts.push_back(s.cell(r, c).value_or("<outside>"));
-      out.original.push_back(s.isOriginal(r, c));
-      out.colours.push_back(s.cellColour(r, c));
+  for (int32_t r = 1; r < d.rowCount(); ++r)
+    for (int32_t c = 1; c < d.columnCount(); ++c) {
+      out.texts.push_back(d.cell(r, c).value_or("<outside>"));
+      out.original.push_back(d.isOriginal(r, c));
+      out.colours.push_back(d.cellColour(r, c));
     }
   return out;
 }
@@ -38,65 +43,68 @@ LoadedFixture table() {
                         {"B", 1, {"x", "y", "", "z", "w", "v"}}});
 }
 
-RunReport run(LoadedFixture& t, int field, std::string cond, std::string value, std::string op,
-              std::string coef) {
+// A run on field `field`, its step pushed into h.
+void run(LoadedFixture& t, History& h, int field, std::string cond, std::string value, std::string op,
+         std::string coef) {
   t.selectField(field);
   t.controls.condition = std::move(cond);
   t.controls.value = std::move(value);
   t.controls.operation = std::move(op);
   t.controls.coef = std::move(coef);
-  return runBatchModification(t.sheet, t.display, t.controls, true);
+  runBatchModification(t.doc, t.display, t.controls, &h);
+}
+
+// One cell written, as an in-place edit makes it.
+Edit cellEdit(const TableDocument& d, int32_t row, int32_t col, std::string_view text) {
+  Edit e(EditLabel{EditKind::CellEdit, 1});
+  e.cells.add(col, d.keyOf(row), text);
+  return e;
 }
 
 // Runs and edits, undone one by one back to the loaded table and redone to
 // the end, passing through the same states both ways.
 TEST(History, UndoAndRedoRestoreTextsColoursAndLoadedBytes) {
   LoadedFixture t = table();
-  t.sheet.colourCells(2, 2, 2, 2, 0x00FF00);  // a colour of its own, not a highlight
+  t.doc.colourCells(2, 2, 2, 2, 0x00FF00);  // a colour of its own, not a highlight
   History h;
-  std::vector<Snapshot> states{snapshot(t.sheet)};
-  auto step = [&](HistoryStep s) {
-    h.push(std::move(s));
-    states.push_back(snapshot(t.sheet));
-  };
-  step(run(t, 1, std::string(kGreater), "2", "*", "10").undo);  // rows 3..6 red
-  {
-    HistoryStep edit(2);
-    edit.record(t.sheet, 1);
-    t.sheet.setCell(1, 2, "edited");
-    step(std::move(edit));
-  }
-  step(run(t, 1, std::string(kUnconditional), "", "-", "1").undo);  // every row, some twice
-  step(run(t, 2, std::string(kUnconditional), "", std::string(kFixedValue), "").undo);
+  std::vector<Snapshot> states{snapshot(t.doc)};
+  run(t, h, 1, std::string(kGreater), "2", "*", "10");  // rows 3..6 red
+  states.push_back(snapshot(t.doc));
+  ASSERT_EQ(applyEdit(t.doc, &h, cellEdit(t.doc, 1, 2, "edited")), EditProblem::None);
+  states.push_back(snapshot(t.doc));
+  run(t, h, 1, std::string(kUnconditional), "", "-", "1");  // every row, some twice
+  states.push_back(snapshot(t.doc));
+  run(t, h, 2, std::string(kUnconditional), "", std::string(kFixedValue), "");
+  states.push_back(snapshot(t.doc));
   ASSERT_EQ(h.undoDepth(), 4u);
 
   for (size_t i = states.size() - 1; i > 0; --i) {
-    ASSERT_TRUE(h.undo(t.sheet));
-    EXPECT_EQ(snapshot(t.sheet), states[i - 1]) << "after undoing step " << i;
+    ASSERT_TRUE(h.undo(t.doc));
+    EXPECT_EQ(snapshot(t.doc), states[i - 1]) << "after undoing step " << i;
   }
-  EXPECT_FALSE(h.undo(t.sheet));
-  for (int32_t r = 1; r <= 6; ++r) EXPECT_TRUE(t.sheet.isOriginal(r, 2)) << r;
+  EXPECT_FALSE(h.undo(t.doc));
+  for (int32_t r = 1; r <= 6; ++r) EXPECT_TRUE(t.doc.isOriginal(r, 2)) << r;
   EXPECT_EQ(h.redoDepth(), 4u);
   for (size_t i = 1; i < states.size(); ++i) {
-    ASSERT_TRUE(h.redo(t.sheet));
-    EXPECT_EQ(snapshot(t.sheet), states[i]) << "after redoing step " << i;
+    ASSERT_TRUE(h.redo(t.doc));
+    EXPECT_EQ(snapshot(t.doc), states[i]) << "after redoing step " << i;
   }
-  EXPECT_FALSE(h.redo(t.sheet));
+  EXPECT_FALSE(h.redo(t.doc));
 }
 
 TEST(History, ANewStepDropsTheRedoSteps) {
   LoadedFixture t = table();
   History h;
-  h.push(run(t, 1, std::string(kUnconditional), "", "+", "1").undo);
-  h.push(run(t, 1, std::string(kUnconditional), "", "+", "1").undo);
-  ASSERT_TRUE(h.undo(t.sheet));
-  h.push(run(t, 2, std::string(kUnconditional), "", "+", "1").undo);
+  run(t, h, 1, std::string(kUnconditional), "", "+", "1");
+  run(t, h, 1, std::string(kUnconditional), "", "+", "1");
+  ASSERT_TRUE(h.undo(t.doc));
+  run(t, h, 2, std::string(kUnconditional), "", "+", "1");
   EXPECT_FALSE(h.canRedo());
   EXPECT_EQ(h.undoDepth(), 2u);
-  h.undo(t.sheet);
-  h.undo(t.sheet);
-  EXPECT_EQ(snapshot(t.sheet), snapshot(table().sheet));
-  h.push(HistoryStep(2));  // an empty step is no step
+  h.undo(t.doc);
+  h.undo(t.doc);
+  EXPECT_EQ(snapshot(t.doc), snapshot(table().doc));
+  h.push(Edit());  // an empty step is no step
   EXPECT_EQ(h.redoDepth(), 2u);
   h.clear();
   EXPECT_FALSE(h.canUndo());
@@ -113,28 +121,30 @@ std::vector<std::string> numbers(int32_t n) {
 TEST(History, OldestStepsGoPastTheBudget) {
   LoadedFixture t({{"A", 3, numbers(100)}});
   const std::string all(kUnconditional);
-  run(t, 1, all, "", "+", "1");  // written texts from here on, so steps are alike in size
-  HistoryStep probe = run(t, 1, all, "", "+", "1").undo;
+  History scratch;
+  run(t, scratch, 1, all, "", "+", "1");  // written texts from here on, so steps are alike in size
+  History probe;
+  run(t, probe, 1, all, "", "+", "1");
   const size_t one = probe.memoryBytes();
-  probe.swap(t.sheet);
+  probe.undo(t.doc);
   History h(one * 3 + one / 2);
   std::vector<Snapshot> states;
   for (int i = 0; i < 5; ++i) {
-    h.push(run(t, 1, all, "", "+", "1").undo);
-    states.push_back(snapshot(t.sheet));
+    run(t, h, 1, all, "", "+", "1");
+    states.push_back(snapshot(t.doc));
     EXPECT_LE(h.memoryBytes(), h.budget());
   }
   EXPECT_EQ(h.undoDepth(), 3u);
-  while (h.undo(t.sheet)) {
+  while (h.undo(t.doc)) {
   }
-  EXPECT_EQ(snapshot(t.sheet), states[1]) << "the two oldest steps are gone";
-  while (h.redo(t.sheet)) {
+  EXPECT_EQ(snapshot(t.doc), states[1]) << "the two oldest steps are gone";
+  while (h.redo(t.doc)) {
   }
-  EXPECT_EQ(snapshot(t.sheet), states[4]);
+  EXPECT_EQ(snapshot(t.doc), states[4]);
 
   // A step larger than the whole budget is not kept, nor anything older.
   History tiny(one / 2);
-  tiny.push(run(t, 1, all, "", "+", "1").undo);
+  run(t, tiny, 1, all, "", "+", "1");
   EXPECT_FALSE(tiny.canUndo());
   EXPECT_EQ(tiny.memoryBytes(), 0u);
 }
@@ -145,110 +155,105 @@ TEST(History, OldestStepsGoPastTheBudget) {
 TEST(History, GrowingPastTheBudgetByUndoDropsTheFarthestRedo) {
   LoadedFixture t({{"A", 3, numbers(100)}, {"B", 3, numbers(100)}});
   const std::string all(kUnconditional);
-  const Snapshot loaded = snapshot(t.sheet);
-  HistoryStep probe = run(t, 1, all, "", "+", "1").undo;
+  const Snapshot loaded = snapshot(t.doc);
+  History probe;
+  run(t, probe, 1, all, "", "+", "1");
   const size_t small = probe.memoryBytes();
-  probe.swap(t.sheet);
+  probe.undo(t.doc);
   const size_t big = probe.memoryBytes();
   ASSERT_GT(big, small);
-  ASSERT_EQ(snapshot(t.sheet), loaded);
+  ASSERT_EQ(snapshot(t.doc), loaded);
 
   History h(small + big + (big - small) / 2);
-  h.push(run(t, 1, all, "", "+", "1").undo);
-  const Snapshot afterA = snapshot(t.sheet);
-  h.push(run(t, 2, all, "", "+", "1").undo);
-  ASSERT_TRUE(h.undo(t.sheet));
-  EXPECT_EQ(snapshot(t.sheet), afterA);
+  run(t, h, 1, all, "", "+", "1");
+  const Snapshot afterA = snapshot(t.doc);
+  run(t, h, 2, all, "", "+", "1");
+  ASSERT_TRUE(h.undo(t.doc));
+  EXPECT_EQ(snapshot(t.doc), afterA);
   EXPECT_EQ(h.undoDepth() + h.redoDepth(), 2u);
-  ASSERT_TRUE(h.undo(t.sheet));
-  EXPECT_EQ(snapshot(t.sheet), loaded);
+  ASSERT_TRUE(h.undo(t.doc));
+  EXPECT_EQ(snapshot(t.doc), loaded);
   EXPECT_EQ(h.redoDepth(), 1u);
   EXPECT_LE(h.memoryBytes(), h.budget());
-  ASSERT_TRUE(h.redo(t.sheet));
-  EXPECT_EQ(snapshot(t.sheet), afterA);
+  ASSERT_TRUE(h.redo(t.doc));
+  EXPECT_EQ(snapshot(t.doc), afterA);
   EXPECT_FALSE(h.canRedo());
 }
 
 TEST(History, ManyColoursInOneStep) {
   LoadedFixture t({{"A", 3, std::vector<std::string>(300, "1")}});
-  for (int32_t r = 1; r <= 300; ++r) t.sheet.colourCells(r, 2, r, 2, 0x010000u * r);
-  const Snapshot before = snapshot(t.sheet);
+  for (int32_t r = 1; r <= 300; ++r) t.doc.colourCells(r, 2, r, 2, 0x010000u * r);
+  const Snapshot before = snapshot(t.doc);
   History h;
-  h.push(run(t, 1, std::string(kUnconditional), "", "+", "1").undo);
-  h.undo(t.sheet);
-  EXPECT_EQ(snapshot(t.sheet), before);
+  run(t, h, 1, std::string(kUnconditional), "", "+", "1");
+  h.undo(t.doc);
+  EXPECT_EQ(snapshot(t.doc), before);
 }
 
-// Edits record their rows in any order, far apart or back and forth.
+// Edits hold their cells in any order, far apart or back and forth.
 TEST(History, StepsRecordRowsInAnyOrder) {
   LoadedFixture t({{"A", 3, numbers(300)}});
-  const Snapshot before = snapshot(t.sheet);
-  HistoryStep step(2);
-  for (int32_t r : {200, 1, 150, 2, 300, 299}) {
-    step.record(t.sheet, r);
-    t.sheet.setCell(r, 2, "r" + std::to_string(r));
-    t.sheet.colourCells(r, 2, r, 2, 255);
-  }
-  const Snapshot after = snapshot(t.sheet);
-  step.swap(t.sheet);
-  EXPECT_EQ(snapshot(t.sheet), before);
-  step.swap(t.sheet);
-  EXPECT_EQ(snapshot(t.sheet), after);
+  const Snapshot before = snapshot(t.doc);
+  Edit e(EditLabel{EditKind::Paste, 6});
+  e.highlight = kHighlight;
+  for (int32_t r : {200, 1, 150, 2, 300, 299}) e.cells.add(2, t.doc.keyOf(r), "r" + std::to_string(r));
+  History h;
+  ASSERT_EQ(applyEdit(t.doc, &h, std::move(e)), EditProblem::None);
+  EXPECT_EQ(t.doc.cell(150, 2), "r150");
+  EXPECT_EQ(t.doc.cellColour(299, 2), kHighlight);
+  const Snapshot after = snapshot(t.doc);
+  h.undo(t.doc);
+  EXPECT_EQ(snapshot(t.doc), before);
+  h.redo(t.doc);
+  EXPECT_EQ(snapshot(t.doc), after);
 }
 
-// A window that notes only what the glue tells it.
 // A paste or an import changes cells of several columns in one step, rows
 // in any order within a column.
 TEST(History, OneStepAcrossColumns) {
   LoadedFixture t = table();
-  t.sheet.colourCells(4, 3, 4, 3, kHighlight);
-  const Snapshot before = snapshot(t.sheet);
-  HistoryStep step;
+  t.doc.colourCells(4, 3, 4, 3, kHighlight);
+  const Snapshot before = snapshot(t.doc);
+  Edit e(EditLabel{EditKind::Import, 6});
   const int32_t cells[][2] = {{3, 2}, {3, 3}, {1, 2}, {1, 3}, {4, 3}, {6, 1}};
-  for (const auto& rc : cells) {
-    step.recordCell(t.sheet, rc[0], rc[1]);
-    t.sheet.setCell(rc[0], rc[1], "p" + std::to_string(rc[0]) + std::to_string(rc[1]));
-    t.sheet.colourCells(rc[0], rc[1], rc[0], rc[1], 0);
-  }
-  EXPECT_EQ(step.cells(), 6u);
+  for (const auto& rc : cells) e.cells.add(rc[1], t.doc.keyOf(rc[0]), "p" + std::to_string(rc[0]) + std::to_string(rc[1]));
+  EXPECT_EQ(e.cells.cells(), 6u);
   std::vector<std::pair<int32_t, int32_t>> seen;
-  step.forEachCell([&](int32_t r, int32_t c) { seen.emplace_back(r, c); });
+  e.cells.forEachCell([&](int32_t c, RecordKey k, const std::optional<std::string_view>&) {
+    seen.emplace_back(t.doc.indexOf(k), c);
+  });
   EXPECT_EQ(seen, (std::vector<std::pair<int32_t, int32_t>>{{3, 2}, {1, 2}, {3, 3}, {1, 3}, {4, 3}, {6, 1}}));
-  const Snapshot after = snapshot(t.sheet);
   History h;
-  h.push(std::move(step));
-  ASSERT_TRUE(h.undo(t.sheet));
-  EXPECT_EQ(snapshot(t.sheet), before);
-  ASSERT_TRUE(h.redo(t.sheet));
-  EXPECT_EQ(snapshot(t.sheet), after);
+  ASSERT_EQ(applyEdit(t.doc, &h, std::move(e)), EditProblem::None);
+  EXPECT_EQ(t.doc.cellColour(4, 3), kHighlight) << "an edit without a highlight leaves colours be";
+  const Snapshot after = snapshot(t.doc);
+  ASSERT_TRUE(h.undo(t.doc));
+  EXPECT_EQ(snapshot(t.doc), before);
+  ASSERT_TRUE(h.redo(t.doc));
+  EXPECT_EQ(snapshot(t.doc), after);
 }
 
-// The position names a state of the sheet: undo and redo back to a state
+// The position names a state of the table: undo and redo back to a state
 // give its number again; a new step or a clear gives a new one; a step the
 // budget drops still moves it, so a change it lost is never taken as saved.
 TEST(History, PositionsNameStates) {
   LoadedFixture t = table();
-  auto edit = [&](int32_t row, const char* text) {
-    HistoryStep s(2);
-    s.record(t.sheet, row);
-    t.sheet.setCell(row, 2, text);
-    return s;
-  };
   History h;
+  auto edit = [&](History& into, int32_t row, const char* text) { applyEdit(t.doc, &into, cellEdit(t.doc, row, 2, text)); };
   const uint64_t loaded = h.position();
-  h.push(edit(1, "a"));
+  edit(h, 1, "a");
   const uint64_t first = h.position();
-  h.push(edit(2, "b"));
+  edit(h, 2, "b");
   const uint64_t second = h.position();
   EXPECT_NE(first, loaded);
   EXPECT_NE(second, first);
-  h.undo(t.sheet);
+  h.undo(t.doc);
   EXPECT_EQ(h.position(), first);
-  h.undo(t.sheet);
+  h.undo(t.doc);
   EXPECT_EQ(h.position(), loaded);
-  h.redo(t.sheet);
+  h.redo(t.doc);
   EXPECT_EQ(h.position(), first);
-  h.push(edit(3, "c"));  // drops the redo of "b"
+  edit(h, 3, "c");  // drops the redo of "b"
   EXPECT_NE(h.position(), second);
   EXPECT_NE(h.position(), first);
   h.clear();
@@ -256,7 +261,7 @@ TEST(History, PositionsNameStates) {
 
   History tiny(1);  // no step fits
   const uint64_t start = tiny.position();
-  tiny.push(edit(4, "d"));
+  edit(tiny, 4, "d");
   EXPECT_FALSE(tiny.canUndo());
   EXPECT_NE(tiny.position(), start);
 }
@@ -312,12 +317,11 @@ TEST(ModifyActions, ARunIsOneStepAndOneRefresh) {
   testing::FakeControls controls;
   {
     LoadedFixture t = table();
-    ws.state = t.state;
-    ws.sheet = std::move(t.sheet);
+    ws.doc = std::move(t.doc);
     w.display.fieldItems = t.display.fieldItems;
     w.display.panes[2] = t.display.panes[2];
   }
-  const Snapshot loaded = snapshot(ws.sheet);
+  const Snapshot loaded = snapshot(ws.doc);
   w.display.selection = 0;
   controls.coef = "abc";
   EXPECT_EQ(modifyClicked(ws, w, controls, ModifyButton::Modify).outcome, CommandResult::Outcome::Warned);
@@ -336,7 +340,7 @@ TEST(ModifyActions, ARunIsOneStepAndOneRefresh) {
   modifyClicked(ws, w, controls, ModifyButton::Test);
   EXPECT_EQ(w.changedCount, 2);
   EXPECT_TRUE(ws.unsavedChanges());
-  const Snapshot afterRun = snapshot(ws.sheet);
+  const Snapshot afterRun = snapshot(ws.doc);
 
   EXPECT_TRUE(editCell(ws, 1, 3, "new"));
   EXPECT_FALSE(editCell(ws, 1, 3, "new")) << "the same text is no edit";
@@ -347,19 +351,19 @@ TEST(ModifyActions, ARunIsOneStepAndOneRefresh) {
 
   ws.markSaved();
   EXPECT_TRUE(undoLast(ws, w));
-  EXPECT_EQ(snapshot(ws.sheet), afterRun);
+  EXPECT_EQ(snapshot(ws.doc), afterRun);
   EXPECT_TRUE(ws.unsavedChanges());
   EXPECT_TRUE(redoLast(ws, w));
   EXPECT_FALSE(ws.unsavedChanges()) << "back at the state that was saved";
   EXPECT_TRUE(undoLast(ws, w));
   EXPECT_EQ(w.changedCount, 5);
   EXPECT_TRUE(undoLast(ws, w));
-  EXPECT_EQ(snapshot(ws.sheet), loaded);
+  EXPECT_EQ(snapshot(ws.doc), loaded);
   EXPECT_FALSE(undoLast(ws, w));
   EXPECT_EQ(w.changedCount, 6);
   EXPECT_TRUE(redoLast(ws, w));
   EXPECT_TRUE(redoLast(ws, w));
-  EXPECT_EQ(ws.sheet.cell(1, 3), "new");
+  EXPECT_EQ(ws.doc.cell(1, 3), "new");
   EXPECT_FALSE(redoLast(ws, w));
   EXPECT_EQ(w.changedCount, 8);
 }
@@ -371,14 +375,13 @@ TEST(ModifyActions, UnderAFilterTheRunAsksFirstAndActsOnEveryRow) {
   testing::AskingWindow w;
   {
     LoadedFixture t = table();
-    ws.state = t.state;
-    ws.sheet = std::move(t.sheet);
+    ws.doc = std::move(t.doc);
     w.display.fieldItems = t.display.fieldItems;
     w.display.panes[2] = t.display.panes[2];
   }
-  ws.view.reset(ws.sheet.rowCount() - 1);
+  ws.view.reset(ws.doc.rowCount() - 1);
   ASSERT_TRUE(ws.view.filters().set(2, FieldKind::Integer, {FilterOp::Greater, "4"}));
-  std::unique_ptr<RowMapJob> job = ws.view.apply(ws.sheet, ws.state.loaded);
+  std::unique_ptr<RowMapJob> job = ws.view.apply(ws.doc);
   while (!job->step(Deadline::never())) {
   }
   ws.view.install(*job);
@@ -388,30 +391,73 @@ TEST(ModifyActions, UnderAFilterTheRunAsksFirstAndActsOnEveryRow) {
   w.display.selection = 0;
   controls.operation = "+";
   controls.coef = "10";
-  const Snapshot before = snapshot(ws.sheet);
+  const Snapshot before = snapshot(ws.doc);
   w.answers = {false};
   EXPECT_EQ(modifyClicked(ws, w, controls, ModifyButton::Modify).outcome, CommandResult::Outcome::Declined);
   ASSERT_EQ(w.questions.size(), 1u);
-  EXPECT_EQ(gbkToUtf8(w.questions[0].text),
+  EXPECT_EQ(w.questions[0].text,
             "表格正在筛选，只显示了 2 / 共 6 行。\r\n\r\n批量修改照常作用于表格的全部 6 行，包括筛选隐藏的行。继续吗？");
-  EXPECT_EQ(gbkToUtf8(w.questions[0].title), "筛选中");
-  EXPECT_EQ(snapshot(ws.sheet), before);
+  EXPECT_EQ(w.questions[0].title, "筛选中");
+  EXPECT_EQ(snapshot(ws.doc), before);
   EXPECT_EQ(controls.reads, 0) << "nothing is read before the answer";
 
   w.answers = {true};
   EXPECT_EQ(modifyClicked(ws, w, controls, ModifyButton::Modify).outcome, CommandResult::Outcome::Ran);
-  for (int32_t r = 1; r <= 6; ++r) EXPECT_EQ(ws.sheet.cell(r, 2), std::to_string(r + 10)) << r;
+  for (int32_t r = 1; r <= 6; ++r) EXPECT_EQ(ws.doc.cell(r, 2), std::to_string(r + 10)) << r;
   EXPECT_EQ(ws.view.map()->rowCount(), 2) << "the view keeps its rows until applied again";
 
   // Without a filter (a sort alone) nothing is asked.
   ws.view.filters().clearAll();
   ws.view.order() = {2, SortDirection::Descending};
-  job = ws.view.apply(ws.sheet, ws.state.loaded);
+  job = ws.view.apply(ws.doc);
   while (!job->step(Deadline::never())) {
   }
   ws.view.install(*job);
   EXPECT_EQ(modifyClicked(ws, w, controls, ModifyButton::Test).outcome, CommandResult::Outcome::Ran);
   EXPECT_EQ(w.questions.size(), 2u);
+}
+
+}  // namespace
+}  // namespace dnt
+
+namespace dnt {
+namespace {
+
+// Undo and redo say in the status bar which step they took back or did
+// again, by its kind and count; the grid hears of each once.
+TEST(Editing, UndoAndRedoNameTheStepInTheStatusBar) {
+  Workspace ws;
+  testing::AskingWindow w;
+  {
+    LoadedFixture t = table();
+    ws.doc = std::move(t.doc);
+  }
+  Edit paste(EditLabel{EditKind::Paste, 1200});
+  paste.highlight = kHighlight;
+  for (int32_t r = 1; r <= 6; ++r) paste.cells.add(3, ws.doc.keyOf(r), "p");
+  ASSERT_EQ(applyEdit(ws, w, std::move(paste)), EditProblem::None);
+  EXPECT_EQ(w.changedCount, 1);
+  ASSERT_TRUE(editCell(ws, 2, 2, "9"));
+  EXPECT_TRUE(undoLast(ws, w));
+  EXPECT_EQ(w.statusNote, "已撤销：编辑 1 个单元格");
+  EXPECT_TRUE(undoLast(ws, w));
+  EXPECT_EQ(w.statusNote, "已撤销：粘贴 1,200 个单元格");
+  EXPECT_EQ(ws.doc.cell(1, 3), "x");
+  EXPECT_TRUE(redoLast(ws, w));
+  EXPECT_EQ(w.statusNote, "已重做：粘贴 1,200 个单元格");
+  EXPECT_EQ(w.changedCount, 4);
+  const size_t notes = w.statusMessages.size();
+  EXPECT_TRUE(redoLast(ws, w));
+  EXPECT_FALSE(redoLast(ws, w));
+  EXPECT_EQ(w.statusMessages.size(), notes + 1) << "nothing to redo: nothing said";
+
+  // The names of every kind, and the counts grouped by thousands.
+  const std::pair<EditLabel, const char*> names[] = {
+      {{EditKind::Run, 3}, "批量修改 3 个单元格"},     {{EditKind::CellEdit, 1}, "编辑 1 个单元格"},
+      {{EditKind::Import, 1234567}, "导入 1,234,567 个单元格"}, {{EditKind::Clear, 999}, "清除 999 个单元格"},
+      {{EditKind::Insert, 1000}, "插入 1,000 条记录"},  {{EditKind::Duplicate, 2}, "创建 2 条记录的副本"},
+      {{EditKind::Delete, 100000}, "删除 100,000 条记录"}};
+  for (const auto& [label, text] : names) EXPECT_EQ(editLabelText(label), text);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
-#include "tablefile/loader.h"
+// Loading a table file and what the window shows of it (table/load.h,
+// app/load_texts.h).
+#include "table/load.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 #include <fstream>
 #include <random>
 
+#include "app/load_texts.h"
 #include "platform/fault_injection.h"
 #include "sheet/recording_display.h"
 #include "sheet/value_rules.h"
@@ -30,12 +33,16 @@ const std::string kDone = "\xB6\xC1\xC8\xA1\xCD\xEA\xB3\xC9\xA3\xBA";
 const std::string kColumnMark = "  \xC1\xD0\xBA\xC5\xA3\xBA";  // "  列号："
 
 struct Loaded {
-  TableState state;
-  Sheet sheet;
+  TableDocument doc;
   RecordingDisplay display;
   LoadResult result;
-  void load(const std::string& path) { result = loadTable(path, state, sheet, display); }
-  std::string cell(int r, int c) { return sheet.cell(r, c).value_or("<outside>"); }
+  int32_t previousRecords = -1;  // the table before's count, when not doc's
+  void load(const std::string& path) {
+    const int32_t before = previousRecords >= 0 ? previousRecords : doc.recordCount();
+    result = loadTable(path, doc);
+    if (result.ok()) showLoadedTable(doc, display, path, before);
+  }
+  std::string cell(int r, int c) { return doc.cell(r, c).value_or("<outside>"); }
 };
 
 // Two fields (text "A", single "B"), one record: 7, "xy", 0.5.
@@ -50,11 +57,11 @@ TEST(Loader, WorkedExampleFillsSheetAndSurfaces) {
   Loaded t;
   t.load(dir.write("t.dnt", bytes));
   ASSERT_EQ(t.result.status, LoadResult::Status::Loaded);
-  EXPECT_EQ(t.state.fieldCount, 2);
-  EXPECT_EQ(t.state.rowCount, 1);
-  EXPECT_EQ(t.state.columnTypes, (std::vector<uint8_t>{1, 5}));
-  EXPECT_EQ(t.sheet.rowCount(), 2);
-  EXPECT_EQ(t.sheet.columnCount(), 4);
+  EXPECT_EQ(t.doc.fieldCount(), 2);
+  EXPECT_EQ(t.doc.recordCount(), 1);
+  EXPECT_EQ(t.doc.typeCodes(), (std::vector<uint8_t>{1, 5}));
+  EXPECT_EQ(t.doc.rowCount(), 2);
+  EXPECT_EQ(t.doc.columnCount(), 4);
   const char* want[2][4] = {{"\xCF\xEE\xC4\xBF\xC3\xFB\xB3\xC6", "_RowID", "A", "B"}, {"", "7", "xy", "0.5"}};
   for (int r = 0; r < 2; ++r)
     for (int c = 0; c < 4; ++c) EXPECT_EQ(t.cell(r, c), want[r][c]) << r << "," << c;
@@ -72,8 +79,8 @@ TEST(Loader, EmptyAndShortFilesAreEmptyTables) {
     t.load(dir.write("e.dnt", bytes));
     ASSERT_TRUE(t.result.ok()) << bytes.size();
     EXPECT_EQ(t.result.status, bytes.size() >= 10 ? LoadResult::Status::Loaded : LoadResult::Status::Truncated);
-    EXPECT_EQ(t.sheet.rowCount(), 1);
-    EXPECT_EQ(t.sheet.columnCount(), 2);
+    EXPECT_EQ(t.doc.rowCount(), 1);
+    EXPECT_EQ(t.doc.columnCount(), 2);
     EXPECT_EQ(t.cell(0, 1), "_RowID");
     EXPECT_EQ(t.display.statusPane(1), kFields + "1");
     EXPECT_EQ(t.display.statusPane(2), kRows + "0");
@@ -97,7 +104,7 @@ TEST(Loader, ReadingStripTextsInOrder) {
     b.header(0, c.rows);
     for (int r = 0; r < c.rows; ++r) b.i32(r);
     Loaded t;
-    t.state.rowCount = 42;  // the previous table's count is the first total
+    t.previousRecords = 42;  // the previous table's count is the first total
     t.load(dir.write("p.dnt", b.bytes()));
     std::vector<std::string> got;
     for (auto& s : t.display.strips) {
@@ -148,19 +155,19 @@ TEST(Loader, AutomaticColumnWidth) {
                           .fieldWithLength(6, std::string("ab\0cd!", 6), 3)
                           .take();
   Loaded t;
-  t.sheet.setColumnWidth(1, 300);
+  t.doc.setColumnWidth(1, 300);
   t.load(dir.write("w.dnt", bytes));
-  EXPECT_EQ(t.sheet.columnWidth(1), 60);
-  EXPECT_EQ(t.sheet.columnWidth(2), 60);   // 4 bytes
-  EXPECT_EQ(t.sheet.columnWidth(3), 49);   // 5 bytes
-  EXPECT_EQ(t.sheet.columnWidth(4), 296);  // 30 bytes
-  EXPECT_EQ(t.sheet.columnWidth(5), 59);   // 6 stored bytes, shown as "ab"
+  EXPECT_EQ(t.doc.columnWidth(1), 60);
+  EXPECT_EQ(t.doc.columnWidth(2), 60);   // 4 bytes
+  EXPECT_EQ(t.doc.columnWidth(3), 49);   // 5 bytes
+  EXPECT_EQ(t.doc.columnWidth(4), 296);  // 30 bytes
+  EXPECT_EQ(t.doc.columnWidth(5), 59);   // 6 stored bytes, shown as "ab"
   EXPECT_EQ(t.cell(0, 5), "ab");
   EXPECT_EQ(t.display.fieldItems[3], "ab" + kColumnMark + "5");
 
   t.display.autoWidth = false;
   t.load(dir.write("w.dnt", bytes));
-  for (int c = 0; c < 6; ++c) EXPECT_EQ(t.sheet.columnWidth(c), 60) << c;
+  for (int c = 0; c < 6; ++c) EXPECT_EQ(t.doc.columnWidth(c), 60) << c;
 }
 
 TEST(Loader, CellTextsOfLoadedValues) {
@@ -203,11 +210,11 @@ TEST(Loader, HighlightsAndStaleTextsDoNotSurviveALoad) {
   std::string second = TableBuilder().header(2, 6).field("a", 9).field("b", 3).take();
   Loaded t;
   t.load(dir.write("1.dnt", first));
-  t.sheet.setCell(2, 4, "old");
-  t.sheet.colourCells(1, 1, 4, 4, 255);  // last field column included
+  t.doc.setCell(2, 4, "old");
+  t.doc.colourCells(1, 1, 4, 4, 255);  // last field column included
   t.load(dir.write("2.dnt", second));
   for (int r = 1; r <= 6; ++r)
-    for (int c = 1; c <= 3; ++c) EXPECT_EQ(t.sheet.cellColour(r, c), 0u) << r << "," << c;
+    for (int c = 1; c <= 3; ++c) EXPECT_EQ(t.doc.cellColour(r, c), 0u) << r << "," << c;
   EXPECT_EQ(t.cell(2, 2), "") << "a field of an unknown code shows the empty text";
   EXPECT_EQ(t.cell(2, 3), "0");
 }
@@ -234,7 +241,7 @@ TEST(Loader, TruncatedFileLoadsWithZerosAndSaysWhere) {
   EXPECT_EQ(t.cell(2, 4), "0");
   EXPECT_EQ(t.cell(3, 1), "0");
   EXPECT_EQ(t.cell(3, 3), "");
-  EXPECT_EQ(t.sheet.rowCount(), 4);
+  EXPECT_EQ(t.doc.rowCount(), 4);
 }
 
 TEST(Loader, RefusalsChangeNothing) {
@@ -255,15 +262,15 @@ TEST(Loader, RefusalsChangeNothing) {
     Loaded t;
     t.load(dir.write("good.dnt", good));
     ASSERT_TRUE(t.result.ok());
-    t.sheet.colourCells(1, 2, 1, 2, 255);
+    t.doc.colourCells(1, 2, 1, 2, 255);
     RecordingDisplay before = t.display;
     t.load(dir.write(std::string(c.name) + ".dnt", c.bytes));
     EXPECT_EQ(t.result.status, LoadResult::Status::Refused) << c.name;
-    EXPECT_FALSE(t.result.reason.empty()) << c.name;
-    EXPECT_EQ(t.state.rowCount, 1) << c.name;
-    EXPECT_EQ(t.state.fieldCount, 2) << c.name;
+    EXPECT_FALSE(loadRefusalText(t.result).empty()) << c.name;
+    EXPECT_EQ(t.doc.recordCount(), 1) << c.name;
+    EXPECT_EQ(t.doc.fieldCount(), 2) << c.name;
     EXPECT_EQ(t.cell(1, 2), "xy") << c.name;
-    EXPECT_EQ(t.sheet.cellColour(1, 2), 255u) << c.name;
+    EXPECT_EQ(t.doc.cellColour(1, 2), 255u) << c.name;
     EXPECT_EQ(t.display.titlePath, before.titlePath) << c.name;
     EXPECT_EQ(t.display.fieldItems, before.fieldItems) << c.name;
     EXPECT_EQ(t.display.strips.size(), before.strips.size()) << c.name;
@@ -278,7 +285,7 @@ TEST(Loader, SmallFileAnnouncingManyRecordsStaysSmall) {
   t.load(dir.write("big.dnt", bytes));
   ASSERT_EQ(t.result.status, LoadResult::Status::Truncated);
   EXPECT_EQ(t.cell(1000000, 3), "0");
-  EXPECT_LT(t.state.loaded->memoryBytes(), 64u * 1024);
+  EXPECT_LT(t.doc.loaded()->memoryBytes(), 64u * 1024);
 }
 
 // Decodes the table the slow, obvious way, for comparison with the sheet.
@@ -355,8 +362,8 @@ TEST(Loader, ManyTextFieldsAndTruncationMatchAPlainDecode) {
     t.load(dir.write("r.dnt", bytes));
     ASSERT_TRUE(t.result.ok());
     auto want = referenceDecode(bytes);
-    for (int r = 0; r <= t.state.rowCount; ++r)
-      for (int c = 1; c <= t.state.fieldCount + 1; ++c)
+    for (int r = 0; r <= t.doc.recordCount(); ++r)
+      for (int c = 1; c <= t.doc.fieldCount() + 1; ++c)
         ASSERT_EQ(t.cell(r, c), want[r][c - 1]) << "round " << round << " cell " << r << "," << c;
   }
 }
@@ -370,15 +377,15 @@ constexpr uint64_t kLarge = uint64_t(17) << 20;
 
 // Every cell of every record, against the values the table was made from.
 void expectBigTableCells(const Loaded& t, const BigTable& big, int32_t presentRows = -1) {
-  ASSERT_EQ(t.state.rowCount, big.rows);
-  ASSERT_EQ(t.state.fieldCount, BigTable::kFields);
+  ASSERT_EQ(t.doc.recordCount(), big.rows);
+  ASSERT_EQ(t.doc.fieldCount(), BigTable::kFields);
   if (presentRows < 0) presentRows = big.rows;
   // A plain comparison per cell: millions of assertions would cost the
   // unoptimised tests seconds.
   std::string text;
   for (int32_t r = 1; r <= presentRows; ++r)
     for (int32_t c = 1; c <= BigTable::kFields + 1; ++c) {
-      t.sheet.getCell(r, c, text);
+      t.doc.getCell(r, c, text);
       if (text != BigTable::cell(r, c)) {
         ADD_FAILURE() << "record " << r << " column " << c << ": \"" << text << "\", not \"" << BigTable::cell(r, c) << "\"";
         return;
@@ -393,7 +400,7 @@ TEST(LoaderLarge, EveryCellOfAFileReadInPiecesWithThePageHelper) {
   Loaded t;
   t.display.keepStrips = false;
   t.load(dir.write("big.dnt", big.bytes));
-  ASSERT_EQ(t.result.status, LoadResult::Status::Loaded) << t.result.reason;
+  ASSERT_EQ(t.result.status, LoadResult::Status::Loaded) << loadRefusalText(t.result);
   EXPECT_EQ(t.result.fileSize, big.bytes.size());
   EXPECT_EQ(t.result.extent, big.bytes.size() - 6);  // all but the end marker
   expectBigTableCells(t, big);
@@ -412,7 +419,7 @@ TEST(LoaderLarge, ATruncatedLargeFileLoadsWithZerosPastItsEnd) {
   Loaded t;
   t.display.keepStrips = false;
   t.load(dir.write("cut.dnt", std::string_view(big.bytes).substr(0, cut)));
-  ASSERT_EQ(t.result.status, LoadResult::Status::Truncated) << t.result.reason;
+  ASSERT_EQ(t.result.status, LoadResult::Status::Truncated) << loadRefusalText(t.result);
   EXPECT_EQ(t.result.fileSize, cut);
   expectBigTableCells(t, big, cutRecord - 1);
   EXPECT_EQ(t.cell(cutRecord, 1), std::to_string(cutRecord));
@@ -464,10 +471,10 @@ TEST(LoaderLarge, RefusalsOfALargeFileChangeNothing) {
     Loaded t;
     t.load(dir.write("good.dnt", workedExample()));
     ASSERT_TRUE(t.result.ok());
-    t.result = loadTable(dir.write("big.dnt", c.bytes), t.state, t.sheet, t.display, c.limits);
+    t.result = loadTable(dir.write("big.dnt", c.bytes), t.doc, c.limits);
     EXPECT_EQ(t.result.status, LoadResult::Status::Refused);
-    EXPECT_NE(t.result.reason.find(c.said), std::string::npos) << t.result.reason;
-    EXPECT_EQ(t.state.rowCount, 1);
+    EXPECT_NE(loadRefusalText(t.result).find(c.said), std::string::npos) << loadRefusalText(t.result);
+    EXPECT_EQ(t.doc.recordCount(), 1);
     EXPECT_EQ(t.cell(1, 2), "xy");
     EXPECT_EQ(t.display.titlePath, dir.file("good.dnt"));
   }
@@ -486,7 +493,7 @@ TEST(LoaderLarge, WithoutTheHelpersWayOfMakingPagesTheTableIsTheSame) {
     Loaded t;
     t.display.keepStrips = false;
     t.load(path);
-    ASSERT_EQ(t.result.status, LoadResult::Status::Loaded) << t.result.reason;
+    ASSERT_EQ(t.result.status, LoadResult::Status::Loaded) << loadRefusalText(t.result);
     expectBigTableCells(t, big);
   }
 }
@@ -503,8 +510,8 @@ TEST(LoaderLarge, NoMemoryForTheImageRefusesTheLoad) {
     t.load(dir.write("other.dnt", bytes));
     EXPECT_EQ(t.result.status, LoadResult::Status::Refused);
     EXPECT_EQ(t.result.cause, LoadResult::Cause::OutOfMemory);
-    EXPECT_EQ(t.result.reason.rfind("内存不足：无法打开", 0), 0u) << t.result.reason;
-    EXPECT_EQ(t.state.rowCount, 1);
+    EXPECT_EQ(loadRefusalText(t.result).rfind("内存不足：无法打开", 0), 0u) << loadRefusalText(t.result);
+    EXPECT_EQ(t.doc.recordCount(), 1);
     EXPECT_EQ(t.cell(1, 2), "xy");
     EXPECT_EQ(t.display.titlePath, dir.file("good.dnt"));
   }
@@ -561,7 +568,7 @@ TEST(LoaderLarge, AFileRewrittenWhileItIsRead) {
     t.display.keepStrips = false;
     t.load(path);
     if (c.loads) {
-      ASSERT_EQ(t.result.status, LoadResult::Status::Loaded) << t.result.reason;
+      ASSERT_EQ(t.result.status, LoadResult::Status::Loaded) << loadRefusalText(t.result);
       EXPECT_EQ(rewrites, 1);
       EXPECT_EQ(t.cell(1, 1), firstIdNew);
       EXPECT_EQ(t.cell(big.rows, 1), lastIdNew);
@@ -570,7 +577,7 @@ TEST(LoaderLarge, AFileRewrittenWhileItIsRead) {
       EXPECT_EQ(rewrites, 2) << "read twice";
       EXPECT_EQ(t.result.status, LoadResult::Status::Refused);
       EXPECT_EQ(t.result.cause, LoadResult::Cause::ChangedWhileRead);
-      EXPECT_NE(t.result.reason.find("文件在读取时被修改"), std::string::npos) << t.result.reason;
+      EXPECT_NE(loadRefusalText(t.result).find("文件在读取时被修改"), std::string::npos) << loadRefusalText(t.result);
       EXPECT_EQ(t.cell(1, 2), "xy") << "the open table stays";
     }
   }

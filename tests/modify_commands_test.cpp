@@ -16,6 +16,7 @@ namespace {
 using testing::kFinished;
 using testing::LoadedFixture;
 using Outcome = CommandResult::Outcome;
+using Kind = ModifyWarning::Kind;
 
 const std::string kNone(kUnconditional), kEq(kEqual), kGt(kGreater), kFixed(kFixedValue);
 
@@ -28,10 +29,10 @@ LoadedFixture table() {
 }
 
 bool untouched(const LoadedFixture& t) {
-  for (int32_t c = 1; c < t.sheet.columnCount(); ++c)
-    for (int32_t r = 1; r < t.sheet.rowCount(); ++r)
-      if (t.sheet.cellColour(r, c) != 0 || (c >= 2 && !t.sheet.isOriginal(r, c))) return false;
-  return t.display.strips.empty();
+  for (int32_t c = 1; c < t.doc.columnCount(); ++c)
+    for (int32_t r = 1; r < t.doc.rowCount(); ++r)
+      if (t.doc.cellColour(r, c) != 0 || (c >= 2 && !t.doc.isOriginal(r, c))) return false;
+  return t.display.strips.empty() && !t.history.canUndo();
 }
 
 TEST(ModifyCommand, TheInputCheck) {
@@ -49,7 +50,7 @@ TEST(ModifyCommand, TheInputCheck) {
       {kEq, "", 1, false},      // compares every cell with 0
   };
   for (ModifyButton button : {ModifyButton::Modify, ModifyButton::Test}) {
-    const char* text = button == ModifyButton::Modify ? kModifyInputWarning : kTestInputWarning;
+    const std::string text(button == ModifyButton::Modify ? kModifyInputWarning : kTestInputWarning);
     for (const Case& c : cases) {
       for (bool listBefore : {true, false}) {
         LoadedFixture t = table();
@@ -59,12 +60,12 @@ TEST(ModifyCommand, TheInputCheck) {
         t.controls.value = c.value;
         t.controls.operation = "+";
         t.controls.coef = "1";
-        CommandResult r = runModifyCommand(button, t.sheet, t.state, t.display, t.controls, false);
+        CommandResult r = runModifyCommand(button, t.doc, &t.history, t.display, t.controls);
         const std::string what = c.cond + "/" + c.value + "/" + std::to_string(c.field);
         if (c.warns) {
           EXPECT_EQ(r.outcome, Outcome::Warned) << what;
           EXPECT_EQ(t.controls.warnings, std::vector<std::string>{text}) << what;
-          EXPECT_EQ(t.controls.titles, std::vector<std::string>{"\xBE\xAF\xB8\xE6\xA3\xA1"});  // 警告！
+          EXPECT_EQ(t.controls.titles, std::vector<std::string>{"警告！"});
           EXPECT_TRUE(t.controls.listChanges.empty()) << "列表框1 stays as it was";
           EXPECT_EQ(t.controls.listEnabled, listBefore);
           EXPECT_TRUE(untouched(t)) << what;
@@ -82,18 +83,17 @@ TEST(ModifyCommand, TheInputCheck) {
   t.controls.condition = kEq;
   t.controls.operation = "+";
   t.controls.coef = "1";
-  runModifyCommand(ModifyButton::Modify, t.sheet, t.state, t.display, t.controls, false);
+  runModifyCommand(ModifyButton::Modify, t.doc, &t.history, t.display, t.controls);
   EXPECT_EQ(t.column(2), (std::vector<std::string>{"1", "3"}));
 }
 
 TEST(ModifyCommand, BeforeAnyLoadOnlyWarns) {
-  Sheet sheet;
-  TableState state;
+  TableDocument blank;
   testing::WatchingDisplay display;
   testing::FakeControls controls;
-  CommandResult r = runModifyCommand(ModifyButton::Modify, sheet, state, display, controls, false);
+  CommandResult r = runModifyCommand(ModifyButton::Modify, blank, nullptr, display, controls);
   EXPECT_EQ(r.outcome, Outcome::Warned);
-  EXPECT_EQ(controls.warnings, std::vector<std::string>{kModifyInputWarning});
+  EXPECT_EQ(controls.warnings, std::vector<std::string>{std::string(kModifyInputWarning)});
   EXPECT_TRUE(display.strips.empty());
 }
 
@@ -116,7 +116,7 @@ TEST(ModifyCommand, FileListAroundTheRun) {
     t.selectField(1);
     t.controls.listEnabled = c.before;
     t.controls.coef = "1";
-    CommandResult r = runModifyCommand(c.button, t.sheet, t.state, t.display, t.controls, false);
+    CommandResult r = runModifyCommand(c.button, t.doc, &t.history, t.display, t.controls);
     EXPECT_EQ(r.outcome, Outcome::Ran);
     EXPECT_EQ(t.column(2), (std::vector<std::string>{"2", "3"}));
     EXPECT_EQ(t.display.listEnabledWhileDrawing, std::vector<bool>(3, c.whileRunning));
@@ -131,30 +131,30 @@ TEST(ModifyCommand, TyposAreRefusedWithTheirOwnWarning) {
     int field;
     std::string op;
     std::string coef;
-    const char* warning;  // null: the run goes ahead
+    std::optional<ModifyWarning::Kind> warning;  // none: the run goes ahead
   } cases[] = {
-      {1, "+", "", kNoCoefficientWarning},
-      {1, "+", "abc", kNoCoefficientWarning},
-      {1, "-", "-", kNoCoefficientWarning},
-      {1, "*", ".", kNoCoefficientWarning},
-      {3, "*", "e5", kNoCoefficientWarning},
-      {2, "/", "x", kNoCoefficientWarning},  // also on a text field
-      {1, "/", "0", kZeroDivisorWarning},
-      {1, "/", "-0.0", kZeroDivisorWarning},
-      {1, "/", "\xA3\xB0", kZeroDivisorWarning},  // ０
-      {1, "/", "1e-999", kZeroDivisorWarning},    // reads as 0
-      {1, kFixed, "abc", kFixedNotNumberWarning},
-      {3, kFixed, "", kFixedNotNumberWarning},
-      {4, "+", "1", kUnknownFieldTypeWarning},
-      {4, kFixed, "", kUnknownFieldTypeWarning},
+      {1, "+", "", Kind::NoCoefficient},
+      {1, "+", "abc", Kind::NoCoefficient},
+      {1, "-", "-", Kind::NoCoefficient},
+      {1, "*", ".", Kind::NoCoefficient},
+      {3, "*", "e5", Kind::NoCoefficient},
+      {2, "/", "x", Kind::NoCoefficient},  // also on a text field
+      {1, "/", "0", Kind::ZeroDivisor},
+      {1, "/", "-0.0", Kind::ZeroDivisor},
+      {1, "/", "\xA3\xB0", Kind::ZeroDivisor},  // ０
+      {1, "/", "1e-999", Kind::ZeroDivisor},    // reads as 0
+      {1, kFixed, "abc", Kind::FixedNotNumber},
+      {3, kFixed, "", Kind::FixedNotNumber},
+      {4, "+", "1", Kind::UnknownFieldType},
+      {4, kFixed, "", Kind::UnknownFieldType},
       // Sound inputs run.
-      {1, "+", " -2kg", nullptr},
-      {1, "+", "\xA3\xB5", nullptr},  // ５
-      {1, "/", "0.5", nullptr},
-      {1, kFixed, "12abc", nullptr},
-      {2, kFixed, "", nullptr},  // a text field takes any text, the empty one too
-      {2, kFixed, "abc", nullptr},
-      {1, "", "", nullptr},  // no operation: no warning, and the run ends at once
+      {1, "+", " -2kg", std::nullopt},
+      {1, "+", "\xA3\xB5", std::nullopt},  // ５
+      {1, "/", "0.5", std::nullopt},
+      {1, kFixed, "12abc", std::nullopt},
+      {2, kFixed, "", std::nullopt},  // a text field takes any text, the empty one too
+      {2, kFixed, "abc", std::nullopt},
+      {1, "", "", std::nullopt},  // no operation: no warning, and the run ends at once
   };
   for (ModifyButton button : {ModifyButton::Modify, ModifyButton::Test}) {
     for (const Case& c : cases) {
@@ -163,12 +163,13 @@ TEST(ModifyCommand, TyposAreRefusedWithTheirOwnWarning) {
       t.controls.listEnabled = false;
       t.controls.operation = c.op;
       t.controls.coef = c.coef;
-      CommandResult r = runModifyCommand(button, t.sheet, t.state, t.display, t.controls, false);
+      CommandResult r = runModifyCommand(button, t.doc, &t.history, t.display, t.controls);
       const std::string what = std::to_string(c.field) + " " + c.op + " " + c.coef;
       if (c.warning) {
         EXPECT_EQ(r.outcome, Outcome::Warned) << what;
-        EXPECT_EQ(t.controls.warnings, std::vector<std::string>{c.warning}) << what;
-        EXPECT_EQ(t.controls.titles, std::vector<std::string>{kWarningTitle});
+        EXPECT_EQ(r.warning.kind, *c.warning) << what;
+        EXPECT_EQ(t.controls.warnings, std::vector<std::string>{modifyWarningText(r.warning)}) << what;
+        EXPECT_EQ(t.controls.titles, std::vector<std::string>{std::string(kWarningTitle)});
         EXPECT_FALSE(t.controls.listEnabled) << what;
         EXPECT_TRUE(untouched(t)) << what;
       } else {
@@ -185,12 +186,12 @@ TEST(ModifyCommand, TyposAreRefusedWithTheirOwnWarning) {
   LoadedFixture t = table();
   t.selectField(1);
   t.controls.coef = "\xA3\xB5";
-  runModifyCommand(ModifyButton::Modify, t.sheet, t.state, t.display, t.controls, false);
+  runModifyCommand(ModifyButton::Modify, t.doc, &t.history, t.display, t.controls);
   EXPECT_EQ(t.column(2), (std::vector<std::string>{"6", "7"}));
   t.selectField(2);
   t.controls.operation = kFixed;
   t.controls.coef = "";
-  runModifyCommand(ModifyButton::Modify, t.sheet, t.state, t.display, t.controls, false);
+  runModifyCommand(ModifyButton::Modify, t.doc, &t.history, t.display, t.controls);
   EXPECT_EQ(t.column(3), (std::vector<std::string>{"", ""}));
   EXPECT_EQ(t.colours(3), (std::vector<uint32_t>{255, 255}));
 }
@@ -210,7 +211,7 @@ TEST(ModifyCommand, AnUnknownConditionStartsNoRun) {
   t.controls.condition = "\xB4\xF3";  // half of 大于
   t.controls.listEnabled = false;
   t.controls.coef = "1";
-  CommandResult r = runModifyCommand(ModifyButton::Modify, t.sheet, t.state, t.display, t.controls, false);
+  CommandResult r = runModifyCommand(ModifyButton::Modify, t.doc, &t.history, t.display, t.controls);
   EXPECT_EQ(r.outcome, Outcome::NoRun);
   EXPECT_TRUE(untouched(t));
   EXPECT_EQ(t.controls.listChanges, std::vector<bool>{true});
@@ -222,11 +223,11 @@ TEST(ModifyCommand, ReturnsTheRunAndItsUndoStep) {
   t.controls.condition = kGt;
   t.controls.value = "1";
   t.controls.coef = "1";
-  CommandResult r = runModifyCommand(ModifyButton::Modify, t.sheet, t.state, t.display, t.controls, true);
+  CommandResult r = runModifyCommand(ModifyButton::Modify, t.doc, &t.history, t.display, t.controls);
   EXPECT_EQ(r.outcome, Outcome::Ran);
   EXPECT_EQ(r.run.column, 4);
   EXPECT_EQ(r.run.changed, 1);
-  EXPECT_EQ(r.run.undo.cells(), 1u);
+  EXPECT_EQ(t.history.undoDepth(), 1u);
   EXPECT_EQ(t.column(4), (std::vector<std::string>{"0.5", "2.5"}));
   EXPECT_EQ(t.display.strips.back().text, kFinished + "2/2  100%");
   EXPECT_EQ(t.controls.reads, 4) << "the controls are read once";
@@ -243,12 +244,12 @@ TEST(ModifyCommand, ResultsTheFieldCannotHoldAreRefusedWholly) {
     t.controls.operation = "*";
     t.controls.coef = "100000";
     t.controls.listEnabled = false;
-    CommandResult r = runModifyCommand(button, t.sheet, t.state, t.display, t.controls, true);
+    CommandResult r = runModifyCommand(button, t.doc, &t.history, t.display, t.controls);
     EXPECT_EQ(r.outcome, Outcome::Warned);
     ASSERT_EQ(t.controls.warnings.size(), 1u);
-    EXPECT_EQ(t.controls.warnings[0], r.warning);
-    EXPECT_EQ(t.controls.titles, std::vector<std::string>{kWarningTitle});
-    const std::string w = gbkToUtf8(r.warning);
+    const std::string w = modifyWarningText(r.warning);
+    EXPECT_EQ(t.controls.warnings[0], w);
+    EXPECT_EQ(t.controls.titles, std::vector<std::string>{std::string(kWarningTitle)});
     EXPECT_EQ(w,
               "共有 1 个单元格的运算结果无法保存到表格文件，第一个在第 2 行（_RowID “2”）："
               "它的值“3000000000”超出了 32 位整数的范围（-2147483648 至 2147483647）。\r\n\r\n"
@@ -256,18 +257,17 @@ TEST(ModifyCommand, ResultsTheFieldCannotHoldAreRefusedWholly) {
     EXPECT_TRUE(untouched(t));
     EXPECT_TRUE(t.controls.questions.empty());
     EXPECT_TRUE(t.controls.listChanges.empty()) << "列表框1 stays as it was";
-    EXPECT_TRUE(r.run.undo.empty());
   }
   // Every row counts, and the first is the lowest row.
   LoadedFixture t({{"Rate", 5, {"1", "3e38", "-3e38", "3e38"}}});
   t.selectField(1);
   t.controls.operation = "*";
   t.controls.coef = "2";
-  CommandResult r = runModifyCommand(ModifyButton::Modify, t.sheet, t.state, t.display, t.controls, false);
+  CommandResult r = runModifyCommand(ModifyButton::Modify, t.doc, &t.history, t.display, t.controls);
   EXPECT_EQ(r.outcome, Outcome::Warned);
-  EXPECT_EQ(gbkToUtf8(r.warning).rfind("共有 3 个单元格的运算结果无法保存到表格文件，第一个在第 2 行", 0), 0u)
-      << gbkToUtf8(r.warning);
-  EXPECT_NE(gbkToUtf8(r.warning).find("单精度"), std::string::npos);
+  const std::string w = modifyWarningText(r.warning);
+  EXPECT_EQ(w.rfind("共有 3 个单元格的运算结果无法保存到表格文件，第一个在第 2 行", 0), 0u) << w;
+  EXPECT_NE(w.find("单精度"), std::string::npos);
   EXPECT_TRUE(untouched(t));
 }
 
@@ -281,12 +281,8 @@ TEST(ModifyCommand, AsksBeforeTextsBecomeNumbers) {
     t.controls.coef = "1";
     t.controls.answer = yes;
     t.controls.listEnabled = false;
-    CommandResult r = runModifyCommand(ModifyButton::Modify, t.sheet, t.state, t.display, t.controls, true);
-    // 3 个单元格不是数字，运算后将变成数字。继续吗？
-    EXPECT_EQ(t.controls.questions,
-              std::vector<std::string>{"3 \xB8\xF6\xB5\xA5\xD4\xAA\xB8\xF1\xB2\xBB\xCA\xC7\xCA\xFD\xD7\xD6"
-                                       "\xA3\xAC\xD4\xCB\xCB\xE3\xBA\xF3\xBD\xAB\xB1\xE4\xB3\xC9\xCA\xFD"
-                                       "\xD7\xD6\xA1\xA3\xBC\xCC\xD0\xF8\xC2\xF0\xA3\xBF"});
+    CommandResult r = runModifyCommand(ModifyButton::Modify, t.doc, &t.history, t.display, t.controls);
+    EXPECT_EQ(t.controls.questions, std::vector<std::string>{"3 个单元格不是数字，运算后将变成数字。继续吗？"});
     EXPECT_EQ(t.controls.questions[0], notNumbersQuestion(3));
     EXPECT_TRUE(t.controls.warnings.empty());
     if (!yes) {
@@ -296,7 +292,7 @@ TEST(ModifyCommand, AsksBeforeTextsBecomeNumbers) {
     } else {
       EXPECT_EQ(r.outcome, Outcome::Ran);
       EXPECT_EQ(t.column(2), (std::vector<std::string>{"1", "1", "1", "13", "8"}));
-      EXPECT_EQ(r.run.undo.cells(), 5u);
+      EXPECT_EQ(t.history.undoDepth(), 1u);
       EXPECT_TRUE(t.controls.listEnabled);
     }
   }
@@ -316,7 +312,7 @@ TEST(ModifyCommand, AsksBeforeTextsBecomeNumbers) {
     t.controls.value = c.value;
     t.controls.operation = c.op;
     t.controls.coef = "1";
-    CommandResult r = runModifyCommand(ModifyButton::Modify, t.sheet, t.state, t.display, t.controls, false);
+    CommandResult r = runModifyCommand(ModifyButton::Modify, t.doc, &t.history, t.display, t.controls);
     EXPECT_EQ(r.outcome, Outcome::Ran) << c.op;
     EXPECT_TRUE(t.controls.questions.empty()) << c.op;
   }
@@ -346,12 +342,10 @@ std::string toolTable() {
 }
 
 std::vector<std::string> columnOf(const std::string& path, int32_t col) {
-  TableState state;
-  Sheet sheet;
-  RecordingDisplay display;
-  EXPECT_TRUE(loadTable(path, state, sheet, display).ok()) << path;
+  TableDocument doc;
+  EXPECT_TRUE(loadTable(path, doc).ok()) << path;
   std::vector<std::string> out;
-  for (int32_t r = 1; r < sheet.rowCount(); ++r) out.push_back(sheet.cell(r, col).value_or("<outside>"));
+  for (int32_t r = 1; r < doc.rowCount(); ++r) out.push_back(doc.cell(r, col).value_or("<outside>"));
   return out;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/editing.h"
 #include "app/modify_actions.h"
 #include "app/saving.h"
 #include "tablefile/table_builder.h"
@@ -44,13 +45,13 @@ TEST(OpenFromList, JoinsTheFolderAndTheEntry) {
   writeFile(dir / "skilltable.dnt", smallTable("skill"));
   for (const std::string& folder : {dir.path() + kPathSeparator, dir.path()}) {
     Workspace ws;
-    ws.state.tableFolder = folder;
+    ws.tableFolder = folder;
     AskingWindow w;
-    w.lists[0] = {"itemtable.dnt", "skilltable.dnt"};
-    EXPECT_EQ(openFromList(ws, w, 1), OpenOutcome::Opened);
+    ws.tableFiles = {"itemtable.dnt", "skilltable.dnt"};
+    EXPECT_EQ(openFromList(ws, w, "skilltable.dnt"), OpenOutcome::Opened);
     EXPECT_EQ(w.display.titlePath, dir / "skilltable.dnt");
-    EXPECT_EQ(ws.state.tableName, "skilltable");
-    EXPECT_EQ(ws.sheet.cell(1, 2), "skill");
+    EXPECT_EQ(ws.tableName, "skilltable");
+    EXPECT_EQ(ws.doc.cell(1, 2), "skill");
     EXPECT_EQ(w.log, kOpenedInOrder);
     EXPECT_TRUE(w.listEnabled(ListBox::Files));
     EXPECT_TRUE(w.messages.empty());
@@ -61,15 +62,16 @@ TEST(OpenFromList, ADoubleClickOnNoEntryDoesNothing) {
   TempDir dir;
   writeFile(dir / "a.dnt", smallTable());
   Workspace ws;
-  ws.state.tableFolder = dir.path() + kPathSeparator;
-  ws.state.tableName = "before";
+  ws.tableFolder = dir.path() + kPathSeparator;
+  ws.tableName = "before";
   AskingWindow w;
-  w.lists[0] = {"a.dnt"};
-  w.selection[0] = 0;  // a selected entry does not matter: the click hit none
-  for (int32_t entry : {-1, 1, 7}) {
+  ws.tableFiles = {"a.dnt"};
+  w.selection[0] = "a.dnt";  // a selected entry does not matter: the click hit none
+  // No entry, and names the listing did not find.
+  for (const char* entry : {"", "b.dnt", "../a.dnt"}) {
     EXPECT_EQ(openFromList(ws, w, entry), OpenOutcome::NothingToOpen);
     EXPECT_TRUE(w.log.empty());
-    EXPECT_EQ(ws.state.tableName, "before");
+    EXPECT_EQ(ws.tableName, "before");
   }
 }
 
@@ -98,7 +100,7 @@ TEST(OpenDropped, TableNameIsTheFileNameWithoutItsExtension) {
     Workspace ws;
     AskingWindow w;
     ASSERT_EQ(openDropped(ws, w, {dir / c.file}), OpenOutcome::Opened);
-    EXPECT_EQ(ws.state.tableName, c.name);
+    EXPECT_EQ(ws.tableName, c.name);
     EXPECT_EQ(w.display.titlePath, dir / c.file);
     ASSERT_TRUE(saveClicked(ws, w, program.path(), clock));
     // 2016年4月2日13时
@@ -116,8 +118,8 @@ TEST(OpenDropped, SeveralFilesOpenTheFirstAndSayTheRestWereIgnored) {
   AskingWindow w;
   EXPECT_EQ(openDropped(ws, w, {dir / "first.dnt", dir / "second.dnt", dir / "third.dnt"}), OpenOutcome::Opened);
   EXPECT_EQ(w.display.titlePath, dir / "first.dnt");
-  EXPECT_EQ(ws.state.tableName, "first");
-  EXPECT_EQ(ws.sheet.cell(1, 2), "one");
+  EXPECT_EQ(ws.tableName, "first");
+  EXPECT_EQ(ws.doc.cell(1, 2), "one");
   ASSERT_EQ(w.messages.size(), 1u);
   const std::string m = w.lastMessageUtf8();
   EXPECT_NE(m.find("first.dnt"), std::string::npos) << m;
@@ -163,9 +165,9 @@ TEST(Opening, AFailedOpenKeepsTheTableItsNameAndItsHistory) {
     EXPECT_EQ(w.log, (std::vector<std::string>{"list off", "list on", "message"}));
     EXPECT_EQ(w.lastTitleUtf8(), "打开失败");
     EXPECT_NE(w.lastMessageUtf8().find(c.inMessage), std::string::npos) << w.lastMessageUtf8();
-    EXPECT_EQ(ws.state.tableName, "good");
-    EXPECT_EQ(ws.sheet.cell(1, 2), "edited");
-    EXPECT_EQ(ws.state.rowCount, 1);
+    EXPECT_EQ(ws.tableName, "good");
+    EXPECT_EQ(ws.doc.cell(1, 2), "edited");
+    EXPECT_EQ(ws.doc.recordCount(), 1);
     EXPECT_TRUE(ws.history.canUndo());
     EXPECT_EQ(w.replacedCount, replaced);
     EXPECT_EQ(w.display.titlePath, before.titlePath);
@@ -188,7 +190,7 @@ TEST(Opening, ASuccessfulOpenClearsHistoryAndUnsavedChanges) {
   ASSERT_EQ(openDropped(ws, w, {dir / "b.dnt"}), OpenOutcome::Opened);
   EXPECT_FALSE(ws.history.canUndo());
   EXPECT_FALSE(undoLast(ws, w));
-  EXPECT_EQ(ws.sheet.cell(1, 2), "b");
+  EXPECT_EQ(ws.doc.cell(1, 2), "b");
   EXPECT_EQ(w.replacedCount, 2);
 }
 
@@ -208,28 +210,28 @@ TEST(Opening, UnsavedChangesAreNotDroppedWithoutAsking) {
   w.answers = {false};
   EXPECT_EQ(openDropped(ws, w, {dir / "b.dnt", dir / "c.dnt"}), OpenOutcome::Cancelled);
   EXPECT_EQ(w.log, std::vector<std::string>{"ask"});
-  EXPECT_EQ(gbkToUtf8(w.questions.back().title), "修改尚未保存");
-  EXPECT_NE(gbkToUtf8(w.questions.back().text).find("b.dnt"), std::string::npos);
-  EXPECT_EQ(ws.sheet.cell(1, 2), "mine");
-  EXPECT_EQ(ws.state.tableName, "a");
+  EXPECT_EQ(w.questions.back().title, "修改尚未保存");
+  EXPECT_NE(w.questions.back().text.find("b.dnt"), std::string::npos);
+  EXPECT_EQ(ws.doc.cell(1, 2), "mine");
+  EXPECT_EQ(ws.tableName, "a");
   EXPECT_TRUE(ws.unsavedChanges());
 
   // Yes: the changes are dropped with the old table.
   w.answers = {true};
   w.log.clear();
-  w.lists[0] = {"b.dnt"};
-  ws.state.tableFolder = dir.path() + kPathSeparator;
-  EXPECT_EQ(openFromList(ws, w, 0), OpenOutcome::Opened);
+  ws.tableFiles = {"b.dnt"};
+  ws.tableFolder = dir.path() + kPathSeparator;
+  EXPECT_EQ(openFromList(ws, w, "b.dnt"), OpenOutcome::Opened);
   std::vector<std::string> want = {"ask"};
   want.insert(want.end(), kOpenedInOrder.begin(), kOpenedInOrder.end());
   EXPECT_EQ(w.log, want);
-  EXPECT_EQ(ws.sheet.cell(1, 2), "b");
+  EXPECT_EQ(ws.doc.cell(1, 2), "b");
   EXPECT_FALSE(ws.unsavedChanges());
   EXPECT_FALSE(ws.history.canUndo());
 
   // Nothing unsaved: no question.
   w.log.clear();
-  EXPECT_EQ(openFromList(ws, w, 0), OpenOutcome::Opened);
+  EXPECT_EQ(openFromList(ws, w, "b.dnt"), OpenOutcome::Opened);
   EXPECT_EQ(w.log, kOpenedInOrder);
 }
 
@@ -263,26 +265,26 @@ TEST(Opening, TheListHighlightFollowsTheOpenTable) {
   writeFile(dir / "c.dnt", "not a table");
   writeFile(elsewhere / "x.dnt", smallTable("x"));
   Workspace ws;
-  ws.state.tableFolder = dir.path() + kPathSeparator;
+  ws.tableFolder = dir.path() + kPathSeparator;
   AskingWindow w;
-  w.lists[0] = {"a.dnt", "b.dnt", "c.dnt"};
+  ws.tableFiles = {"a.dnt", "b.dnt", "c.dnt"};
 
-  w.selection[0] = 1;  // the user's double-click selects the entry first
-  ASSERT_EQ(openFromList(ws, w, 1), OpenOutcome::Opened);
-  EXPECT_EQ(w.selection[0], 1);
+  w.selection[0] = "b.dnt";  // the user's double-click selects the entry first
+  ASSERT_EQ(openFromList(ws, w, "b.dnt"), OpenOutcome::Opened);
+  EXPECT_EQ(w.selection[0], "b.dnt");
   ASSERT_TRUE(editCell(ws, 1, 2, "mine"));
-  w.selection[0] = 0;
+  w.selection[0] = "a.dnt";
   w.answers = {false};
-  EXPECT_EQ(openFromList(ws, w, 0), OpenOutcome::Cancelled);
-  EXPECT_EQ(w.selection[0], 1) << "b is still open";
+  EXPECT_EQ(openFromList(ws, w, "a.dnt"), OpenOutcome::Cancelled);
+  EXPECT_EQ(w.selection[0], "b.dnt") << "b is still open";
   w.answers = {true, true};  // the failed open keeps the edit: asked again
-  w.selection[0] = 2;
-  EXPECT_EQ(openFromList(ws, w, 2), OpenOutcome::Failed);
-  EXPECT_EQ(w.selection[0], 1) << "b is still open";
+  w.selection[0] = "c.dnt";
+  EXPECT_EQ(openFromList(ws, w, "c.dnt"), OpenOutcome::Failed);
+  EXPECT_EQ(w.selection[0], "b.dnt") << "b is still open";
   EXPECT_EQ(openDropped(ws, w, {dir / "a.dnt"}), OpenOutcome::Opened);
-  EXPECT_EQ(w.selection[0], 0);
+  EXPECT_EQ(w.selection[0], "a.dnt");
   EXPECT_EQ(openDropped(ws, w, {elsewhere / "x.dnt"}), OpenOutcome::Opened);
-  EXPECT_EQ(w.selection[0], -1) << "x is not in the listed folder";
+  EXPECT_EQ(w.selection[0], "") << "x is not in the listed folder";
 }
 
 TEST(Opening, ATruncatedFileLoadsAndTheUserIsToldWhereItEnds) {
@@ -313,7 +315,7 @@ TEST(Opening, ATruncatedFileLoadsAndTheUserIsToldWhereItEnds) {
     EXPECT_NE(m.find("只有 " + std::to_string(c.cut) + " 字节"), std::string::npos) << m;
     EXPECT_NE(m.find("显示为 0"), std::string::npos) << m;
     EXPECT_NE(m.find("显示为空"), std::string::npos) << m;
-    EXPECT_EQ(ws.state.tableName, "cut");
+    EXPECT_EQ(ws.tableName, "cut");
   }
   // A whole file says nothing.
   writeFile(dir / "whole.dnt", full);

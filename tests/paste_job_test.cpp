@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "modify/engine.h"
+#include "table/edit_application.h"
 #include "tests/support/view_table.h"
 
 namespace dnt {
@@ -30,11 +31,21 @@ struct Pasted {
   CellRange target;
 };
 
+// Applies the edit of a paste job that is ready, as the window does, in
+// slices as small (tiny) or as large as asked.
+void write(ViewTable& t, PasteJob& job, bool tiny = false) {
+  if (job.state() != PasteJob::State::Ready) return;
+  EditApplication writing(t.doc, &t.history, job.takeEdit());
+  testing::runJob(writing, tiny);
+}
+
 Pasted paste(ViewTable& t, std::shared_ptr<const RowMap> map, std::string text, GridPos at,
              CellRange selection = {}, bool tiny = false) {
-  PasteJob job(t.sheet, t.history, t.loaded(), std::move(map), {std::move(text), at, selection});
+  PasteJob job(t.doc, t.history.budget(), std::move(map), {std::move(text), at, selection});
   testing::runJob(job, tiny);
-  return {job.state(), job.refusal(), job.written(), job.target()};
+  const PasteJob::State state = job.state();
+  write(t, job, tiny);
+  return {state == PasteJob::State::Ready ? PasteJob::State::Done : state, job.refusal(), job.changes(), job.target()};
 }
 
 std::vector<std::string> column(const ViewTable& t, int32_t col) {
@@ -54,19 +65,19 @@ TEST(Paste, BlockGoesToVisibleRowsInViewOrderAsOneUndoStep) {
   EXPECT_EQ(p.target, (CellRange{1, 2, 3, 3}));
   EXPECT_EQ(column(t, 2), (std::vector<std::string>{"a", "z", "c", "y", "x"}));
   EXPECT_EQ(column(t, 3), (std::vector<std::string>{"1", "10", "3", "20", "40"}));
-  EXPECT_EQ(t.sheet.cellColour(5, 2), kHighlight);
-  EXPECT_EQ(t.sheet.cellColour(2, 3), kHighlight);
-  EXPECT_EQ(t.sheet.cellColour(3, 2), 0u) << "the hidden record is untouched";
-  EXPECT_EQ(t.sheet.cellColour(5, 4), 0u);
+  EXPECT_EQ(t.doc.cellColour(5, 2), kHighlight);
+  EXPECT_EQ(t.doc.cellColour(2, 3), kHighlight);
+  EXPECT_EQ(t.doc.cellColour(3, 2), 0u) << "the hidden record is untouched";
+  EXPECT_EQ(t.doc.cellColour(5, 4), 0u);
   EXPECT_EQ(t.history.undoDepth(), 1u);
 
   // Undo in another view (file order) restores every record it touched.
-  ASSERT_TRUE(t.history.undo(t.sheet));
+  ASSERT_TRUE(t.history.undo(t.doc));
   EXPECT_EQ(column(t, 2), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
   EXPECT_EQ(column(t, 3), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
-  EXPECT_TRUE(t.sheet.isOriginal(5, 2));
-  EXPECT_EQ(t.sheet.cellColour(5, 2), 0u);
-  ASSERT_TRUE(t.history.redo(t.sheet));
+  EXPECT_TRUE(t.doc.isOriginal(5, 2));
+  EXPECT_EQ(t.doc.cellColour(5, 2), 0u);
+  ASSERT_TRUE(t.history.redo(t.doc));
   EXPECT_EQ(t.text(5, 3), "40");
 }
 
@@ -89,7 +100,7 @@ TEST(Paste, AllOrNothingNamingTheFirstBadCellAndCountingThem) {
   EXPECT_NE(message.find("第 3 行（_RowID 13）的“level”的值“x”不是一个数字"), std::string::npos) << message;
   EXPECT_NE(message.find("共有 4 个单元格"), std::string::npos) << message;
   for (int32_t c = 1; c <= 4; ++c)
-    for (int32_t r = 1; r <= 5; ++r) EXPECT_TRUE(t.sheet.isOriginal(r, c)) << r << "," << c;
+    for (int32_t r = 1; r <= 5; ++r) EXPECT_TRUE(t.doc.isOriginal(r, c)) << r << "," << c;
   EXPECT_EQ(t.history.undoDepth(), 0u);
 
   const Pasted emoji = paste(t, map, "\xF0\x9F\x98\x80", {1, 2});
@@ -182,10 +193,10 @@ TEST(Paste, UnchangedCellsAreNoWrites) {
   // "1" and "0.5" are what records 1 shows: they stay loaded bytes.
   const Pasted p = paste(t, map, "1\t0.5\n20\t1.5\n", {1, 3});
   EXPECT_EQ(p.written, 1);
-  EXPECT_TRUE(t.sheet.isOriginal(1, 3));
-  EXPECT_TRUE(t.sheet.isOriginal(1, 4));
-  EXPECT_TRUE(t.sheet.isOriginal(2, 4));
-  EXPECT_EQ(t.sheet.cellColour(1, 3), 0u);
+  EXPECT_TRUE(t.doc.isOriginal(1, 3));
+  EXPECT_TRUE(t.doc.isOriginal(1, 4));
+  EXPECT_TRUE(t.doc.isOriginal(2, 4));
+  EXPECT_EQ(t.doc.cellColour(1, 3), 0u);
   EXPECT_EQ(t.text(2, 3), "20");
   // Nothing at all to change: no undo step.
   const size_t depth = t.history.undoDepth();
@@ -208,26 +219,25 @@ TEST(Paste, NeverGrowsTheTableNorWritesHeadings) {
   EXPECT_EQ(paste(t, map, "1\n", {0, 2}).refusal.reason, Reason::NotInBody) << "the field names";
   EXPECT_EQ(paste(t, map, "1\n", {1, 0}).refusal.reason, Reason::NotInBody) << "the row header";
   EXPECT_EQ(paste(t, map, "", {1, 2}).written, 0);
-  for (int32_t r = 0; r <= 5; ++r) EXPECT_EQ(t.sheet.cellColour(r, 3), 0u);
+  for (int32_t r = 0; r <= 5; ++r) EXPECT_EQ(t.doc.cellColour(r, 3), 0u);
   EXPECT_EQ(t.text(0, 3), "level");
 }
 
 TEST(Paste, RefusesWhatIsTooLargeGivingTheSize) {
   ViewTable t = table();
   const auto map = t.view();
-  PasteJob big(t.sheet, t.history, t.loaded(), map, {"1\t2\t3\n", {1, 2}, {}}, 5);
+  PasteJob big(t.doc, t.history.budget(), map, {"1\t2\t3\n", {1, 2}, {}}, 5);
   EXPECT_TRUE(big.step(Deadline::never()));
   EXPECT_EQ(big.refusal().reason, Reason::TextTooLarge);
   EXPECT_EQ(big.refusal().bytes, 6u);
 
   // An undo history of 64 bytes cannot hold the step of a 10-cell paste.
-  History small(64);
-  PasteJob job(t.sheet, small, t.loaded(), map, {"1\t2\n3\t4\n5\t6\n7\t8\n9\t10\n", {1, 3}, {}});
+  PasteJob job(t.doc, 64, map, {"1\t2\n3\t4\n5\t6\n7\t8\n9\t10\n", {1, 3}, {}});
   testing::runJob(job);
   EXPECT_EQ(job.refusal().reason, Reason::UndoTooLarge);
   EXPECT_GT(job.refusal().bytes, 64u);
   EXPECT_NE(describePasteRefusal(job.refusal()).find("撤销"), std::string::npos);
-  EXPECT_TRUE(t.sheet.isOriginal(1, 3));
+  EXPECT_TRUE(t.doc.isOriginal(1, 3));
 }
 
 TEST(Paste, AnEditWhileCheckingStartsTheCheckOver) {
@@ -236,12 +246,13 @@ TEST(Paste, AnEditWhileCheckingStartsTheCheckOver) {
   ViewTable t({{"name", 1}}, records);
   std::string text;
   for (int32_t r = 1; r <= 600; ++r) text += "b\n";
-  PasteJob job(t.sheet, t.history, t.loaded(), t.view(), {text, {1, 2}, {}});
+  PasteJob job(t.doc, t.history.budget(), t.view(), {text, {1, 2}, {}});
   while (job.state() != PasteJob::State::Checking) job.step(Deadline::after(std::chrono::milliseconds(0)));
-  t.sheet.setCell(1, 2, "b");  // now already what the paste brings
+  t.doc.setCell(1, 2, "b");  // now already what the paste brings
   testing::runJob(job, true);
-  EXPECT_EQ(job.written(), 599);
-  ASSERT_TRUE(t.history.undo(t.sheet));
+  EXPECT_EQ(job.changes(), 599);
+  write(t, job);
+  ASSERT_TRUE(t.history.undo(t.doc));
   EXPECT_EQ(t.text(1, 2), "b") << "the undo step holds the cell as the check saw it";
   EXPECT_EQ(t.text(2, 2), "a");
 }

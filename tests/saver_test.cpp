@@ -1,4 +1,6 @@
-#include "tablefile/saver.h"
+// Saving a document as a table file (table/save.h) and the name a save gets
+// (tablefile/saved_name.h).
+#include "table/save.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +12,16 @@
 #include <tuple>
 #include <vector>
 
+#include "app/saving.h"
 #include "platform/gbk.h"
 #include "platform/paths.h"
-#include "sheet/recording_display.h"
 #include "sheet/value_rules.h"
-#include "tablefile/loader.h"
+#include "table/edit_application.h"
+#include "table/record_edits.h"
+#include "tablefile/saved_name.h"
 #include "tablefile/table_builder.h"
 #include "tests/platform_test_support.h"
+#include "tests/support/table_fixture.h"
 
 namespace dnt {
 namespace {
@@ -25,27 +30,31 @@ using dnt_test::entriesOf;
 using dnt_test::readFile;
 using dnt_test::TempDir;
 using dnt_test::writeFile;
+using testing::TableFixture;
 
 const std::string kMarker("\x05THEND", 6);
 
 struct Table {
-  TableState state;
-  Sheet sheet;
-  RecordingDisplay display;
+  TableDocument doc;
   LoadResult result;
-  Table() { display.keepStrips = false; }
-  void load(const std::string& path) { result = loadTable(path, state, sheet, display); }
-  std::string cell(int r, int c) const { return sheet.cell(r, c).value_or("<outside>"); }
+  void load(const std::string& path) { result = loadTable(path, doc); }
+  std::string cell(int r, int c) const { return doc.cell(r, c).value_or("<outside>"); }
 };
 
+// Why a save was or would be refused, as the user reads it.
+std::string reasonOf(const TableDocument& doc, const SaveResult& s) {
+  return s.status == SaveResult::Status::Refused ? saveRefusalReason(doc, s) : s.systemText;
+}
+
 // Saves t into dir as "out.dnt" and returns the file's bytes.
-std::string saveAndRead(const Table& t, const TempDir& dir) {
+std::string saveAndRead(const TableDocument& doc, const TempDir& dir) {
   const std::string path = dir / "out.dnt";
-  SaveResult s = saveTable(t.state, t.sheet, path);
-  EXPECT_TRUE(s.ok()) << s.reason;
+  SaveResult s = saveTable(doc, path);
+  EXPECT_TRUE(s.ok()) << reasonOf(doc, s);
   EXPECT_EQ(s.path, path);
   return readFile(path);
 }
+std::string saveAndRead(const Table& t, const TempDir& dir) { return saveAndRead(t.doc, dir); }
 
 std::string bitsOf(float f) {
   return TableBuilder().f32(f).take();
@@ -215,8 +224,8 @@ TEST(Saver, TruncatedTableSavesItsWholeExtentWithZeros) {
     back.load(dir / "out.dnt");
     ASSERT_EQ(back.result.status, LoadResult::Status::Loaded);
     ASSERT_EQ(back.result.extent, t.result.extent);
-    for (int r = 0; r <= t.state.rowCount; ++r)
-      for (int col = 1; col <= t.state.fieldCount + 1; ++col) EXPECT_EQ(back.cell(r, col), t.cell(r, col));
+    for (int r = 0; r <= t.doc.recordCount(); ++r)
+      for (int col = 1; col <= t.doc.fieldCount() + 1; ++col) EXPECT_EQ(back.cell(r, col), t.cell(r, col));
   }
   // The text cut short keeps its announced length, as zeros; the record past
   // the end has an empty text, so "again" is all that is gone.
@@ -290,8 +299,8 @@ TEST(Saver, WrittenCellsAreEncodedFromTheirTexts) {
     Table t;
     t.load(dir / "in.dnt");
     ASSERT_TRUE(t.result.ok());
-    ASSERT_TRUE(t.sheet.setCell(2, c.col, c.text));
-    ASSERT_EQ(checkTableForSave(t.state, t.sheet), "");
+    ASSERT_TRUE(t.doc.setCell(2, c.col, c.text));
+    ASSERT_TRUE(checkTableForSave(t.doc).ok());
     EXPECT_EQ(saveAndRead(t, dir), editFixture(c.col, c.bytes));
   }
 }
@@ -303,13 +312,13 @@ TEST(Saver, WrittenNamesAndCellsOfUnknownCodes) {
   t.load(dir / "in.dnt");
   // A written value of a field with an unknown code has no bytes to go to,
   // and the "_RowID" heading is no part of the file.
-  t.sheet.setCell(2, 7, "12");
-  t.sheet.setCell(0, 1, "renamed");
+  t.doc.setCell(2, 7, "12");
+  t.doc.setCell(0, 1, "renamed");
   EXPECT_EQ(saveAndRead(t, dir), editFixture(0, ""));
 
   // A renamed field keeps its type code; its neighbours keep their bytes.
-  t.sheet.setCell(0, 3, "\xC9\xFA\xC3\xFC");  // 生命
-  t.sheet.setCell(0, 7, "");
+  t.doc.setCell(0, 3, "\xC9\xFA\xC3\xFC");  // 生命
+  t.doc.setCell(0, 7, "");
   std::string want = editFixture(0, "");
   const std::string hp = TableBuilder().field("hp", 3).take();
   const std::string odd = TableBuilder().field("odd", 9).take();
@@ -333,11 +342,11 @@ TEST(Saver, ManyEditsAcrossShiftingTextsReloadAsWritten) {
   for (int k = 0; k < 2000; ++k) {
     const int r = 1 + static_cast<int>(rng() % 3000);
     const int col = 1 + static_cast<int>(rng() % 51);
-    const uint8_t type = col == 1 ? 3 : t.state.columnTypes[col - 2];
+    const uint8_t type = col == 1 ? 3 : t.doc.typeCode(FieldIndex(col - 2));
     std::string text = type == 1   ? std::string(rng() % 50, static_cast<char>('a' + rng() % 26))
                        : type <= 3 ? std::to_string(static_cast<int32_t>(rng()))
                                    : std::to_string(rng() % 1000) + ".25";
-    t.sheet.setCell(r, col, text);
+    t.doc.setCell(r, col, text);
     edits.emplace_back(r, col, text);
   }
   saveAndRead(t, dir);
@@ -346,7 +355,7 @@ TEST(Saver, ManyEditsAcrossShiftingTextsReloadAsWritten) {
   ASSERT_EQ(back.result.status, LoadResult::Status::Loaded);
   for (int r = 0; r <= 3000; ++r)
     for (int col = 1; col <= 51; ++col) {
-      const std::string want = t.sheet.isOriginal(r, col) ? before.cell(r, col) : t.cell(r, col);
+      const std::string want = t.doc.isOriginal(r, col) ? before.cell(r, col) : t.cell(r, col);
       ASSERT_EQ(back.cell(r, col), want) << r << "," << col;
     }
 }
@@ -362,9 +371,9 @@ TEST(Saver, RewritingCellsWithWhatTheyShowChangesNoByte) {
   t.load(dir / "in.dnt");
   const std::string untouched = saveAndRead(t, dir);
   for (int col = 1; col <= 51; ++col) {
-    const uint8_t type = col == 1 ? 3 : t.state.columnTypes[col - 2];
+    const uint8_t type = col == 1 ? 3 : t.doc.typeCode(FieldIndex(col - 2));
     if (type > 3) continue;
-    for (int r = 0; r <= 500; ++r) t.sheet.setCell(r, col, t.cell(r, col));
+    for (int r = 0; r <= 500; ++r) t.doc.setCell(r, col, t.cell(r, col));
   }
   EXPECT_EQ(saveAndRead(t, dir), untouched);
 }
@@ -399,22 +408,23 @@ TEST(Saver, RefusesWhatTheFileCannotHoldAndWritesNothing) {
     SCOPED_TRACE("column " + std::to_string(c.col) + " text '" + c.text.substr(0, 20) + "'");
     Table t;
     t.load(dir / "in.dnt");
-    t.sheet.setCell(1, 3, "12");  // a good edit in an earlier row
-    ASSERT_TRUE(t.sheet.setCell(c.row, c.col, c.text));
-    SaveResult s = saveTable(t.state, t.sheet, dir / "out.dnt");
+    t.doc.setCell(1, 3, "12");  // a good edit in an earlier row
+    ASSERT_TRUE(t.doc.setCell(c.row, c.col, c.text));
+    SaveResult s = saveTable(t.doc, dir / "out.dnt");
     EXPECT_EQ(s.status, SaveResult::Status::Refused);
     EXPECT_EQ(s.error, FileError::None);
-    EXPECT_EQ(s.reason, checkTableForSave(t.state, t.sheet));
-    EXPECT_NE(s.reason.find(c.inReason), std::string::npos) << s.reason;
+    const std::string reason = reasonOf(t.doc, s);
+    EXPECT_EQ(reason, reasonOf(t.doc, checkTableForSave(t.doc)));
+    EXPECT_NE(reason.find(c.inReason), std::string::npos) << reason;
     if (c.row > 0) {
-      EXPECT_NE(s.reason.find("\xE7\xAC\xAC 2 \xE8\xA1\x8C"), std::string::npos) << s.reason;  // 第 2 行
+      EXPECT_NE(reason.find("\xE7\xAC\xAC 2 \xE8\xA1\x8C"), std::string::npos) << reason;  // 第 2 行
       if (c.col > 1) {
         std::string name;
-        t.sheet.getCell(0, c.col, name);
-        EXPECT_NE(s.reason.find(gbkToUtf8(name)), std::string::npos) << s.reason;
+        t.doc.getCell(0, c.col, name);
+        EXPECT_NE(reason.find(gbkToUtf8(name)), std::string::npos) << reason;
       }
     } else {
-      EXPECT_NE(s.reason.find("\xE7\xAC\xAC 4 \xE5\x88\x97"), std::string::npos) << s.reason;  // 第 4 列
+      EXPECT_NE(reason.find("\xE7\xAC\xAC 4 \xE5\x88\x97"), std::string::npos) << reason;  // 第 4 列
     }
     EXPECT_EQ(readFile(dir / "out.dnt"), "an earlier save");
     EXPECT_EQ(entriesOf(dir.path()), (std::vector<std::string>{"in.dnt", "out.dnt"}));
@@ -422,83 +432,113 @@ TEST(Saver, RefusesWhatTheFileCannotHoldAndWritesNothing) {
 }
 
 // Every bad cell is counted, and the first in reading order (row, then
-// column) is the one named, however the sheet stores them.
+// column) is the one named, however the table stores them.
 TEST(Saver, ARefusalCountsTheBadCellsAndNamesTheFirst) {
   TempDir dir;
   writeFile(dir / "in.dnt", editFixture(0, ""));
-  for (bool loaded : {true, false}) {
-    SCOPED_TRACE(loaded ? "loaded table" : "texts only");
-    Table t;
-    t.load(dir / "in.dnt");
-    if (!loaded) t.state.loaded.reset();  // the saver encodes every cell from its text
-    t.sheet.setCell(3, 3, "5e9");
-    t.sheet.setCell(2, 5, "1e39");
-    t.sheet.setCell(2, 4, "nan");
-    t.sheet.setCell(3, 2, std::string(32768, 't'));
-    SaveResult s = saveTable(t.state, t.sheet, dir / "out.dnt");
-    EXPECT_EQ(s.status, SaveResult::Status::Refused);
-    EXPECT_EQ(s.badCells, 4);
-    EXPECT_EQ(s.badRow, 2);
-    EXPECT_EQ(s.badColumn, 4);
-    EXPECT_NE(s.reason.find("nan"), std::string::npos) << s.reason;
-    EXPECT_EQ(s.reason, checkTableForSave(t.state, t.sheet));
-    EXPECT_FALSE(dnt_test::exists(dir / "out.dnt"));
-  }
-  // A field name too long comes first: it is row 0.
   Table t;
   t.load(dir / "in.dnt");
-  t.sheet.setCell(1, 3, "5e9");
-  t.sheet.setCell(0, 6, std::string(65536, 'n'));
-  SaveResult s = saveTable(t.state, t.sheet, dir / "out.dnt");
+  t.doc.setCell(3, 3, "5e9");
+  t.doc.setCell(2, 5, "1e39");
+  t.doc.setCell(2, 4, "nan");
+  t.doc.setCell(3, 2, std::string(32768, 't'));
+  SaveResult s = saveTable(t.doc, dir / "out.dnt");
+  EXPECT_EQ(s.status, SaveResult::Status::Refused);
+  EXPECT_EQ(s.badCells, 4);
+  EXPECT_EQ(s.badRow, 2);
+  EXPECT_EQ(s.badColumn, 4);
+  EXPECT_NE(reasonOf(t.doc, s).find("nan"), std::string::npos) << reasonOf(t.doc, s);
+  EXPECT_EQ(reasonOf(t.doc, s), reasonOf(t.doc, checkTableForSave(t.doc)));
+  EXPECT_FALSE(dnt_test::exists(dir / "out.dnt"));
+
+  // A field name too long comes first: it is row 0.
+  Table u;
+  u.load(dir / "in.dnt");
+  u.doc.setCell(1, 3, "5e9");
+  u.doc.setCell(0, 6, std::string(65536, 'n'));
+  s = saveTable(u.doc, dir / "out.dnt");
   EXPECT_EQ(s.badCells, 2);
   EXPECT_EQ(s.badRow, 0);
   EXPECT_EQ(s.badColumn, 6);
-  // Not about cells: nothing to point at.
-  t.sheet.setRowCount(2);
-  s = saveTable(t.state, t.sheet, dir / "out.dnt");
-  EXPECT_EQ(s.status, SaveResult::Status::Refused);
-  EXPECT_EQ(s.badCells, 0);
-  EXPECT_EQ(s.badRow, -1);
+  EXPECT_TRUE(s.nameTooLong);
+
+  // A bad cell of a record deleted since is no part of the file.
+  Table v;
+  v.load(dir / "in.dnt");
+  v.doc.setCell(2, 3, "5e9");
+  ASSERT_EQ(applyEdit(v.doc, nullptr, removeRecords(v.doc, {2})), EditProblem::None);
+  EXPECT_TRUE(saveTable(v.doc, dir / "out.dnt").ok());
 }
 
-TEST(Saver, WithoutALoadedTableEverythingComesFromTheTexts) {
+TEST(Saver, TheBlankGridAndBlankRecords) {
   TempDir dir;
-  {
-    // Nothing loaded: ten zero bytes and the end marker.
-    Table t;
-    EXPECT_EQ(saveAndRead(t, dir), std::string(10, '\0') + kMarker);
-  }
-  // The worked example of the format, typed into a sheet with no loaded
-  // table behind it: 36 bytes.
-  Table t;
-  t.state.fieldCount = 2;
-  t.state.rowCount = 1;
-  t.state.columnTypes = {1, 5};
-  t.sheet.setColumnCount(4);
-  t.sheet.setRowCount(2);
-  t.sheet.setCell(0, 2, "A");
-  t.sheet.setCell(0, 3, "B");
-  t.sheet.setCell(1, 1, "7");
-  t.sheet.setCell(1, 2, "xy");
-  t.sheet.setCell(1, 3, "0.5");
+  // Nothing loaded: ten zero bytes and the end marker.
+  EXPECT_EQ(saveAndRead(TableDocument(), dir), std::string(10, '\0') + kMarker);
+
+  // The worked example of the format, typed into a blank record of a table
+  // that had none: 36 bytes.
+  TableFixture t(TableBuilder().header(2, 0).field("A", 1).field("B", 5).endMarker().take());
+  ASSERT_EQ(applyEdit(t.doc, nullptr, insertBlankRecords(t.doc, 1, 1)), EditProblem::None);
+  EXPECT_EQ(t.text(1, 1), "0");
+  EXPECT_EQ(t.text(1, 2), "");
+  EXPECT_EQ(t.text(1, 3), "0");
+  t.doc.setCell(1, 1, "7");
+  t.doc.setCell(1, 2, "xy");
+  t.doc.setCell(1, 3, "0.5");
   const std::string want = TableBuilder().header(2, 1).field("A", 1).field("B", 5).i32(7).text("xy").f32(0.5f).endMarker().take();
   ASSERT_EQ(want.size(), 36u);
-  EXPECT_EQ(saveAndRead(t, dir), want);
+  EXPECT_EQ(saveAndRead(t.doc, dir), want);
 
-  // One field of each code, one record of empty and zero values: 22 bytes.
-  Table five;
-  five.state.fieldCount = 5;
-  five.state.rowCount = 1;
-  five.state.columnTypes = {1, 2, 3, 4, 5};
-  five.sheet.setColumnCount(7);
-  five.sheet.setRowCount(2);
-  EXPECT_EQ(saveAndRead(five, dir).size(), 10u + 5 * 3 + 22 + kMarker.size());
+  // One field of each code, one blank record: empty and zero values, 22
+  // bytes (an unknown code takes none).
+  TableFixture five(TableBuilder().header(6, 0).field("a", 1).field("b", 2).field("c", 3).field("d", 4).field("e", 5)
+                        .field("f", 9).endMarker().take());
+  ASSERT_EQ(applyEdit(five.doc, nullptr, insertBlankRecords(five.doc, 1, 1)), EditProblem::None);
+  const std::string saved = saveAndRead(five.doc, dir);
+  EXPECT_EQ(saved.size(), 10u + 6 * 4 + 22 + kMarker.size());  // six descriptors of one-byte names
+  EXPECT_EQ(saved.substr(saved.size() - kMarker.size() - 22, 22), std::string(22, '\0'));
+}
 
-  // A sheet smaller than the state announces is refused, not filled in.
-  five.sheet.setRowCount(1);
-  SaveResult s = saveTable(five.state, five.sheet, dir / "small.dnt");
-  EXPECT_EQ(s.status, SaveResult::Status::Refused);
-  EXPECT_FALSE(dnt_test::exists(dir / "small.dnt"));
+// Records inserted, copied and deleted: every record that stays keeps its
+// bytes, in its new place; the header counts what is there.
+TEST(Saver, RecordsComeAndGoByteForByte) {
+  TempDir dir;
+  // Records of different lengths (texts), an odd real, a zero byte in a text.
+  const std::vector<std::string> records = {
+      TableBuilder().i32(1).text("a").f32Bits(0x7FC00001u).take(),
+      TableBuilder().i32(2).text(std::string("b\0c", 3)).f32(1234567.0f).take(),
+      TableBuilder().i32(3).text("\xC1\xFA\xD6\xAE").f32(-0.0f).take(),
+      TableBuilder().i32(4).text("").f32(2.5f).take(),
+  };
+  auto file = [&](const std::vector<size_t>& order) {
+    TableBuilder b;
+    b.header(2, static_cast<int32_t>(order.size())).field("t", 1).field("r", 5);
+    for (size_t i : order) b.raw(records[i]);
+    return b.endMarker().take();
+  };
+  const std::string original = file({0, 1, 2, 3});
+  TableFixture t(original);
+  History history;
+
+  // Two deleted, one in the middle and the last.
+  ASSERT_EQ(applyEdit(t.doc, &history, removeRecords(t.doc, {4, 2})), EditProblem::None);
+  EXPECT_EQ(saveAndRead(t.doc, dir), file({0, 2}));
+  // Back again: the file as loaded, byte for byte.
+  ASSERT_TRUE(history.undo(t.doc));
+  EXPECT_EQ(saveAndRead(t.doc, dir), original);
+
+  // Copies of records 2 and 1 after record 3: their bytes again, in file order.
+  ASSERT_EQ(applyEdit(t.doc, &history, insertCopies(t.doc, {2, 1}, 4)), EditProblem::None);
+  EXPECT_EQ(saveAndRead(t.doc, dir), file({0, 1, 2, 0, 1, 3}));
+  // A written cell of a copy goes out as its text, its original untouched.
+  t.doc.setCell(5, 2, "B");
+  TableBuilder want;
+  want.header(2, 6).field("t", 1).field("r", 5);
+  for (size_t i : {0, 1, 2, 0}) want.raw(records[i]);
+  want.i32(2).text("B").f32(1234567.0f).raw(records[3]);
+  EXPECT_EQ(saveAndRead(t.doc, dir), want.endMarker().take());
+  ASSERT_TRUE(history.undo(t.doc));
+  EXPECT_EQ(saveAndRead(t.doc, dir), original);
 }
 
 TEST(SaveTimeText, FollowsTheTimeOfDay) {

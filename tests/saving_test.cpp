@@ -39,9 +39,16 @@ TEST(SaveButton, WritesANewFileInTheProgramFolderAndSaysWhereWithoutABox) {
   EXPECT_EQ(s.w.log, std::vector<std::string>{"status"});
   EXPECT_TRUE(s.w.messages.empty());
   ASSERT_EQ(s.w.statusMessages.size(), 1u);
-  EXPECT_EQ(gbkToUtf8(s.w.statusMessages[0]), "已保存到：" + path);
+  EXPECT_EQ(s.w.statusMessages[0], "已保存到：" + path);
   EXPECT_FALSE(s.ws.unsavedChanges());
   EXPECT_TRUE(s.ws.history.canUndo());  // saving keeps the undo steps
+
+  // A folder whose name GBK cannot spell shows whole (no "?" for the emoji).
+  TempDir parent;
+  const std::string odd = parent / "\xF0\x9F\x98\x80 \xE2\x82\xBF";  // 😀 ₿
+  ASSERT_TRUE(std::filesystem::create_directory(dnt_test::fsPath(odd)));
+  ASSERT_TRUE(saveClicked(s.ws, s.w, odd, s.clock));
+  EXPECT_EQ(s.w.statusMessages.back(), "已保存到：" + odd + kPathSeparator + kSavedName);
 
   // Within the same second the name is the same: the newer save replaces it.
   ASSERT_TRUE(editCell(s.ws, 2, 3, "78"));
@@ -96,7 +103,7 @@ TEST(SaveButton, FailuresOfTheFolderOfferAnotherOne) {
     s.w.folderAnswers = {program.path()};
     EXPECT_TRUE(saveClicked(s.ws, s.w, c.folder, s.clock));
     ASSERT_EQ(s.w.questions.size(), 1u);
-    const std::string q = gbkToUtf8(s.w.questions[0].text);
+    const std::string q = s.w.questions[0].text;
     EXPECT_NE(q.find(c.cause), std::string::npos) << q;
     EXPECT_NE(q.find("系统信息："), std::string::npos) << q;
     EXPECT_NE(q.find("要选择另一个文件夹来保存吗"), std::string::npos) << q;
@@ -131,8 +138,8 @@ TEST(Exit, AsksOnlyWhenChangesAreUnsaved) {
   EXPECT_FALSE(mayExit(ws, w));
   EXPECT_TRUE(mayExit(ws, w));
   ASSERT_EQ(w.questions.size(), 2u);
-  EXPECT_NE(gbkToUtf8(w.questions[0].text).find("退出"), std::string::npos);
-  EXPECT_EQ(gbkToUtf8(w.questions[0].title), "修改尚未保存");
+  EXPECT_NE(w.questions[0].text.find("退出"), std::string::npos);
+  EXPECT_EQ(w.questions[0].title, "修改尚未保存");
 }
 
 }  // namespace

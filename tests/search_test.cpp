@@ -16,7 +16,7 @@ std::shared_ptr<const RowMap> all(const ViewTable& t) { return std::make_shared<
 
 Search finished(ViewTable& t, std::shared_ptr<const RowMap> map, FindQuery q, GridPos from = {},
                 FindDirection d = FindDirection::Forward) {
-  Search s(t.sheet, t.loaded(), std::move(map), std::move(q), from, d);
+  Search s(t.doc, std::move(map), std::move(q), from, d);
   testing::runJob(s);
   return s;
 }
@@ -41,7 +41,7 @@ std::vector<GridPos> expectedHits(const ViewTable& t, const RowMap& map, const F
   std::vector<GridPos> hits;
   if (q.text.empty()) return hits;  // an empty query finds nothing
   for (int32_t v = 1; v <= map.rowCount(); ++v)
-    for (int32_t c = 1; c < t.sheet.columnCount(); ++c)
+    for (int32_t c = 1; c < t.doc.columnCount(); ++c)
       if ((q.column == 0 || q.column == c) && m.matches(t.text(map.record(v), c))) hits.push_back({v, c});
   return hits;
 }
@@ -71,19 +71,17 @@ TEST(Search, FindsWhatACellByCellReadingFinds) {
   const std::vector<testing::FieldSpec> fields = {{"name", 1}, {"level", 3}, {"rate", 5}, {"note", 1}, {"odd", 7}};
   ViewTable t(fields, records);
   // Written cells: texts in number columns, numbers in text columns.
-  t.sheet.setCell(5, 3, "A12");
-  t.sheet.setCell(6, 2, "1e+020");
-  t.sheet.setCell(7, 1, "\xCE\xEF");
-  t.sheet.setCell(8, 6, "xA");
+  t.doc.setCell(5, 3, "A12");
+  t.doc.setCell(6, 2, "1e+020");
+  t.doc.setCell(7, 1, "\xCE\xEF");
+  t.doc.setCell(8, 6, "xA");
   // A copy whose last records lie past the end of a cut-short file.
   std::string bytes = testing::tableBytes(fields, records);
   bytes.resize(bytes.size() - 40);
-  dnt_test::TempDir dir;
-  TableState state;
-  Sheet cut;
-  RecordingDisplay display;
-  ASSERT_TRUE(loadTable(dir.write("cut.dnt", bytes), state, cut, display).ok());
-  ASSERT_TRUE(state.loaded->truncated());
+  testing::TableFixture cutTable(bytes);
+  const TableDocument& cut = cutTable.doc;
+  ASSERT_TRUE(cutTable.loaded.ok());
+  ASSERT_TRUE(cut.loaded()->truncated());
 
   const std::vector<FindQuery> queries = {
       {"1", false, 0},     {"12", false, 0},        {"-", false, 0},   {"e-005", false, 0},
@@ -104,7 +102,7 @@ TEST(Search, FindsWhatACellByCellReadingFinds) {
       EXPECT_EQ(s.ordinal({want.back().row, 0}), std::nullopt);
     }
 
-    Search onCut(cut, state.loaded, std::make_shared<const RowMap>(RowMap::identity(cut.rowCount() - 1)), q, {},
+    Search onCut(cut, std::make_shared<const RowMap>(RowMap::identity(cut.rowCount() - 1)), q, {},
                  FindDirection::Forward);
     testing::runJob(onCut, true);
     uint64_t count = 0;
@@ -168,7 +166,7 @@ TEST(Search, FirstHitComesBeforeTheCountAndEditsStartItOver) {
   std::vector<RecordSpec> records;
   for (int32_t r = 1; r <= 1000; ++r) records.push_back({r, {r == 3 ? "needle" : "hay"}});
   ViewTable t({{"name", 1}}, records);
-  Search s(t.sheet, t.loaded(), all(t), {"needle", false, 0}, {1, 0}, FindDirection::Forward);
+  Search s(t.doc, all(t), {"needle", false, 0}, {1, 0}, FindDirection::Forward);
   EXPECT_FALSE(s.step(Deadline::after(std::chrono::milliseconds(0))));
   EXPECT_EQ(s.first().at, (GridPos{3, 2})) << "known after the first slice";
   EXPECT_EQ(s.total(), std::nullopt);
@@ -177,15 +175,15 @@ TEST(Search, FirstHitComesBeforeTheCountAndEditsStartItOver) {
   EXPECT_EQ(s.total(), 1u);
 
   // An edit: answers wait for the rescan, which sees it.
-  t.sheet.setCell(900, 2, "a needle");
+  t.doc.setCell(900, 2, "a needle");
   EXPECT_EQ(s.total(), std::nullopt);
   EXPECT_EQ(s.next({3, 2}, FindDirection::Forward).kind, FindResult::Kind::Pending);
   testing::runJob(s);
   EXPECT_EQ(s.total(), 2u);
   EXPECT_EQ(s.next({3, 2}, FindDirection::Forward).at, (GridPos{900, 2}));
   // An undo-like change back: the count follows.
-  t.sheet.restoreOriginal(3, 2);
-  t.sheet.setCell(3, 2, "hay");
+  t.doc.restoreOriginal(3, 2);
+  t.doc.setCell(3, 2, "hay");
   testing::runJob(s);
   EXPECT_EQ(s.total(), 1u);
 }

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/editing.h"
 #include "app/modify_actions.h"
 #include "app/opening.h"
 #include "modify/engine.h"
@@ -71,8 +72,8 @@ struct Session {
     tablePath = dir.write(name, bytes);
     ASSERT_EQ(openTableFile(ws, window, tablePath), OpenOutcome::Opened);
   }
-  std::string note() const { return gbkToUtf8(window.statusNote); }
-  std::string cell(int32_t row, int32_t col) const { return ws.sheet.cell(row, col).value_or("<outside>"); }
+  std::string note() const { return window.statusNote; }
+  std::string cell(int32_t row, int32_t col) const { return ws.doc.cell(row, col).value_or("<outside>"); }
 };
 
 TEST(TableExchange, ExportWritesTheWholeTableWhereTheDialogSaysAndSaysSo) {
@@ -151,10 +152,10 @@ TEST(TableExchange, AnImportIsOneUndoStepWithTheChangedCellsHighlighted) {
   EXPECT_EQ(s.files.asked[0].name, "item.csv");
   EXPECT_EQ(s.cell(3, 2), "\xB1\xFB");  // 丙
   EXPECT_EQ(s.cell(1, 3), "11");
-  EXPECT_EQ(s.ws.sheet.cellColour(3, 2), kHighlight);
-  EXPECT_EQ(s.ws.sheet.cellColour(1, 3), kHighlight);
-  EXPECT_EQ(s.ws.sheet.cellColour(1, 2), 0u);
-  EXPECT_EQ(s.ws.sheet.cellColour(2, 3), 0u);
+  EXPECT_EQ(s.ws.doc.cellColour(3, 2), kHighlight);
+  EXPECT_EQ(s.ws.doc.cellColour(1, 3), kHighlight);
+  EXPECT_EQ(s.ws.doc.cellColour(1, 2), 0u);
+  EXPECT_EQ(s.ws.doc.cellColour(2, 3), 0u);
   EXPECT_EQ(s.note(), "已从“item.csv”导入：改动了 2 个单元格（2 条记录）。按 Ctrl+Z 可撤销。");
   EXPECT_EQ(s.window.changedCount, 1);
   EXPECT_EQ(s.ws.history.undoDepth(), 1u);
@@ -164,12 +165,12 @@ TEST(TableExchange, AnImportIsOneUndoStepWithTheChangedCellsHighlighted) {
   ASSERT_TRUE(undoLast(s.ws, s.window));
   EXPECT_EQ(s.cell(3, 2), "c");
   EXPECT_EQ(s.cell(1, 3), "10");
-  EXPECT_EQ(s.ws.sheet.cellColour(3, 2), 0u);
-  EXPECT_EQ(s.ws.sheet.cellColour(1, 3), 0u);
+  EXPECT_EQ(s.ws.doc.cellColour(3, 2), 0u);
+  EXPECT_EQ(s.ws.doc.cellColour(1, 3), 0u);
   EXPECT_FALSE(s.ws.unsavedChanges());
   ASSERT_TRUE(redoLast(s.ws, s.window));
   EXPECT_EQ(s.cell(3, 2), "\xB1\xFB");
-  EXPECT_EQ(s.ws.sheet.cellColour(1, 3), kHighlight);
+  EXPECT_EQ(s.ws.doc.cellColour(1, 3), kHighlight);
 }
 
 TEST(TableExchange, AnUntouchedExportImportsAsNoChangeAndNoUndoStep) {
@@ -211,7 +212,7 @@ TEST(TableExchange, ARefusedImportChangesNothingAndSaysWhy) {
     EXPECT_NE(why.find(c.reasonHolds), std::string::npos) << why;
     EXPECT_NE(why.find("表格没有改动。"), std::string::npos) << why;
     EXPECT_EQ(s.cell(1, 3), "10");
-    EXPECT_EQ(s.ws.sheet.cellColour(1, 3), 0u);
+    EXPECT_EQ(s.ws.doc.cellColour(1, 3), 0u);
     EXPECT_EQ(s.ws.history.undoDepth(), 0u);
     EXPECT_FALSE(s.ws.unsavedChanges());
     EXPECT_EQ(s.window.changedCount, 0);
@@ -263,7 +264,7 @@ TEST(TableExchange, AComparisonTintsWhatDiffersAndLeavesTheWindowAsItWas) {
   EXPECT_EQ(s.note(), "与“b.dnt”比较：1 个单元格不同，新增 1 条记录，删除 1 条记录，新增 1 个字段。不同之处已着色。");
   ASSERT_NE(s.exchange.comparison(), nullptr);
   EXPECT_EQ(s.runner.shown, s.exchange.comparison());
-  const std::string report = gbkToUtf8(s.exchange.comparison()->reportText());
+  const std::string report = s.exchange.comparison()->reportText();
   for (const char* line : {"比较的表格：", "新增字段“Extra”（类型 3）", "新增的记录：1 条\r\n  4\r\n",
                            "删除的记录：1 条\r\n  3\r\n", "不同的单元格：1 个"})
     EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
@@ -302,7 +303,7 @@ TEST(TableExchange, AFieldTheOtherTableLacksIsTintedWholeAndIdenticalTablesTintN
   for (int32_t row = 1; row <= 3; ++row)
     for (int32_t col = 1; col <= 4; ++col) EXPECT_EQ(s.exchange.tinted(row, col), col == 4) << row << "," << col;
   EXPECT_EQ(s.note(), "与“b.dnt”比较：0 个单元格不同，删除 1 个字段。不同之处已着色。");
-  EXPECT_NE(gbkToUtf8(s.exchange.comparison()->reportText()).find("删除字段“Extra”（类型 3）"), std::string::npos);
+  EXPECT_NE(s.exchange.comparison()->reportText().find("删除字段“Extra”（类型 3）"), std::string::npos);
 
   ASSERT_EQ(s.exchange.compareTable(), ExchangeOutcome::Done);  // the open table's own file
   EXPECT_EQ(s.note(), "与“a.dnt”比较：两个表格相同。");
@@ -327,7 +328,7 @@ TEST(TableExchange, TheReportListsAtMostAThousandIdsOfEachWithTheirCounts) {
   EXPECT_EQ(c.addedIds().back(), "6000");
   EXPECT_EQ(c.removedIds().front(), "2");
   EXPECT_EQ(c.removedIds().back(), "1001");
-  const std::string report = gbkToUtf8(c.reportText());
+  const std::string report = c.reportText();
   EXPECT_NE(report.find("新增的记录：1500 条，只列出前 1000 条\r\n  5001, 5002,"), std::string::npos);
   EXPECT_NE(report.find("删除的记录：1200 条，只列出前 1000 条\r\n  2, 3,"), std::string::npos);
   EXPECT_EQ(report.find("6001"), std::string::npos);
@@ -345,7 +346,7 @@ TEST(TableExchange, RepeatedIdsMatchRecordsByPositionAndSaySo) {
   EXPECT_EQ(s.note(), "与“b.dnt”比较：1 个单元格不同，新增 1 条记录（记录按位置对应）。不同之处已着色。");
   const Comparison& c = *s.exchange.comparison();
   EXPECT_EQ(c.addedIds(), std::vector<std::string>{"#3 (7)"});
-  EXPECT_NE(gbkToUtf8(c.reportText()).find("记录按位置对应：当前表格的 _RowID 不唯一（5 出现不止一次）。"),
+  EXPECT_NE(c.reportText().find("记录按位置对应：当前表格的 _RowID 不唯一（5 出现不止一次）。"),
             std::string::npos);
 }
 

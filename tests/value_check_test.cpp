@@ -11,20 +11,6 @@ namespace {
 using P = ValueProblem;
 using K = FieldKind;
 
-TEST(ValueCheck, KindsOfColumns) {
-  const std::vector<uint8_t> types = {1, 2, 3, 4, 5, 0, 9};
-  EXPECT_EQ(fieldKindOfColumn(types, 0), K::None);
-  EXPECT_EQ(fieldKindOfColumn(types, 1), K::RowId);
-  EXPECT_EQ(fieldKindOfColumn(types, 2), K::Text);
-  EXPECT_EQ(fieldKindOfColumn(types, 3), K::Integer);
-  EXPECT_EQ(fieldKindOfColumn(types, 4), K::Integer);
-  EXPECT_EQ(fieldKindOfColumn(types, 5), K::Real);
-  EXPECT_EQ(fieldKindOfColumn(types, 6), K::Real);
-  EXPECT_EQ(fieldKindOfColumn(types, 7), K::None);
-  EXPECT_EQ(fieldKindOfColumn(types, 8), K::None);
-  EXPECT_EQ(fieldKindOfColumn(types, 9), K::None);  // past the fields
-}
-
 TEST(ValueCheck, WholeNumbers) {
   for (const char* yes : {"0", "-5", "+7", " 12.5 ", ".5", "5.", "1e3", "2d3", "-1.5E-05", "\t3\r\n",
                           "\xA3\xB1\xA3\xB2\xA3\xAE\xA3\xB5",  // full-width "12.5"

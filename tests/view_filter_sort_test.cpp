@@ -53,7 +53,7 @@ ViewTable numbers(const std::vector<std::string>& reals) {
 
 std::vector<int32_t> filtered(ViewTable& t, int32_t col, FilterOp op, const std::string& value) {
   FilterSet f;
-  EXPECT_TRUE(f.set(col, fieldKindOfColumn(t.state.columnTypes, col), {op, value}));
+  EXPECT_TRUE(f.set(col, t.doc.columnKind(col), {op, value}));
   return ViewTable::shown(*t.view(f));
 }
 
@@ -69,7 +69,7 @@ TEST(Filter, NumbersCompareWithTheBatchRunsTolerance) {
   // Written texts read by number reading, the value too (full-width ３).
   ViewTable w = numbers({"0", "0", "0", "0"});
   const char* texts[] = {"10", "10.00000005", "11", "9"};
-  for (int32_t r = 1; r <= 4; ++r) w.sheet.setCell(r, 3, texts[r - 1]);
+  for (int32_t r = 1; r <= 4; ++r) w.doc.setCell(r, 3, texts[r - 1]);
   EXPECT_EQ(filtered(w, 3, FilterOp::Equal, "10"), (std::vector<int32_t>{1, 2}));
   EXPECT_EQ(filtered(w, 3, FilterOp::Greater, "10"), (std::vector<int32_t>{3}));
   EXPECT_EQ(filtered(w, 3, FilterOp::Less, "\xA3\xB1\xA3\xB0"), (std::vector<int32_t>{4}));  // １０
@@ -156,14 +156,14 @@ TEST(Sort, NumbersByValueWithNaNLastAndStableTies) {
   // Written texts in a real field sort as the single they would save as:
   // "0.1" equals the loaded single nearest 0.1; "nan" and "-INF" are words.
   ViewTable w = numbers({"0.1", "5", "5", "5"});
-  w.sheet.setCell(2, 2, "0.1");
-  w.sheet.setCell(3, 2, "nan");
-  w.sheet.setCell(4, 2, "-INF");
+  w.doc.setCell(2, 2, "0.1");
+  w.doc.setCell(3, 2, "nan");
+  w.doc.setCell(4, 2, "-INF");
   EXPECT_EQ(ViewTable::shown(*w.view({}, {2, SortDirection::Ascending})), (std::vector<int32_t>{4, 1, 2, 3}));
   // An integer field sorts by the number its text shows.
-  w.sheet.setCell(1, 3, "12.5");
-  w.sheet.setCell(2, 3, "-3");
-  w.sheet.setCell(3, 3, "12");
+  w.doc.setCell(1, 3, "12.5");
+  w.doc.setCell(2, 3, "-3");
+  w.doc.setCell(3, 3, "12");
   EXPECT_EQ(ViewTable::shown(*w.view({}, {3, SortDirection::Descending})), (std::vector<int32_t>{1, 3, 4, 2}));
 }
 
@@ -231,7 +231,7 @@ TEST(RowMapJob, IsASnapshotButStartsOverWhenTheSheetChangesMidway) {
   const std::shared_ptr<const RowMap> map = t.view(f);
   ASSERT_EQ(ViewTable::shown(*map), (std::vector<int32_t>{3, 4}));
   // An edit after the map was made leaves it alone: the view keeps its rows.
-  t.sheet.setCell(1, 2, "9");
+  t.doc.setCell(1, 2, "9");
   EXPECT_EQ(ViewTable::shown(*map), (std::vector<int32_t>{3, 4}));
   EXPECT_EQ(ViewTable::shown(*t.view(f)), (std::vector<int32_t>{1, 3, 4})) << "applied again";
 
@@ -239,9 +239,9 @@ TEST(RowMapJob, IsASnapshotButStartsOverWhenTheSheetChangesMidway) {
   std::vector<RecordSpec> many;
   for (int32_t r = 1; r <= 2000; ++r) many.push_back({r, {std::to_string(r % 10), "0"}});
   ViewTable big({{"rate", 5}, {"level", 3}}, many);
-  RowMapJob job(big.sheet, big.loaded(), f, {2, SortDirection::Ascending});
+  RowMapJob job(big.doc, f, {2, SortDirection::Ascending});
   ASSERT_FALSE(job.step(Deadline::after(std::chrono::milliseconds(0))));
-  big.sheet.setCell(2000, 2, "100");  // record 2000 held 0: hidden, now last
+  big.doc.setCell(2000, 2, "100");  // record 2000 held 0: hidden, now last
   testing::runJob(job, true);
   const RowMap m = job.takeMap();
   ASSERT_GT(m.rowCount(), 0);
@@ -254,7 +254,7 @@ TEST(TableView, SaysHowManyRowsAFilterShows) {
   view.reset(t.records());
   EXPECT_EQ(view.shownRowsText(), "");
   view.filters().set(2, FieldKind::Real, {FilterOp::Greater, "0"});  // hides nothing
-  std::unique_ptr<RowMapJob> job = view.apply(t.sheet, t.loaded());
+  std::unique_ptr<RowMapJob> job = view.apply(t.doc);
   EXPECT_EQ(view.map()->rowCount(), 3) << "nothing changes before the job is done";
   testing::runJob(*job);
   view.install(*job);
@@ -262,12 +262,12 @@ TEST(TableView, SaysHowManyRowsAFilterShows) {
   EXPECT_EQ(view.shownRowsText(), "\xCF\xD4\xCA\xBE 3 / \xB9\xB2 3 \xD0\xD0");  // 显示 3 / 共 3 行
   view.filters().set(2, FieldKind::Real, {FilterOp::Less, "2"});
   view.order() = {2, SortDirection::Descending};
-  job = view.apply(t.sheet, t.loaded());
+  job = view.apply(t.doc);
   testing::runJob(*job);
   view.install(*job);
   EXPECT_EQ(view.shownRowsText(), "\xCF\xD4\xCA\xBE 1 / \xB9\xB2 3 \xD0\xD0");
   view.filters().clearAll();
-  job = view.apply(t.sheet, t.loaded());
+  job = view.apply(t.doc);
   testing::runJob(*job);
   view.install(*job);
   EXPECT_FALSE(view.filterOn()) << "sorted only";

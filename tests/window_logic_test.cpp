@@ -9,6 +9,7 @@
 #include "app/window_texts.h"
 #include "platform/gbk.h"
 #include "platform/ini.h"
+#include "table/load.h"
 #include "tablefile/table_builder.h"
 #include "tests/support/fake_window.h"
 #include "platform/paths.h"
@@ -50,7 +51,7 @@ struct Program {
   }
   int notices() const {
     int n = 0;
-    for (const auto& m : window.messages) n += m.title == text::kNoticeTitle;
+    for (const auto& m : window.messages) n += m.title == gbkToUtf8(text::kNoticeTitle);
     return n;
   }
 };
@@ -138,10 +139,10 @@ TEST(WindowCreation, FirstStartShowsNoticeOnceAndRecordsIt) {
   p.logic.onCreated();
 
   ASSERT_EQ(p.window.messages.size(), 1u);
-  EXPECT_EQ(p.window.messages[0].title, "\xD3\xD1\xC7\xE9\xCC\xE1\xCA\xBE");  // 友情提示
-  EXPECT_EQ(p.window.messages[0].text, text::kNotice);
+  EXPECT_EQ(p.window.messages[0].title, "友情提示");
+  EXPECT_EQ(p.window.messages[0].text, gbkToUtf8(text::kNotice));
   // No folder configured: the root is listed and the folder becomes "/".
-  EXPECT_EQ(p.ws.state.tableFolder, std::string(1, kPathSeparator));
+  EXPECT_EQ(p.ws.tableFolder, std::string(1, kPathSeparator));
   EXPECT_EQ(p.window.statusPane(0), kFilesPane + std::to_string(p.window.files().size()));
   EXPECT_EQ(p.window.dropRegistrations, 1);
   // Config.ini holds the flag and nothing about the folder.
@@ -195,7 +196,7 @@ TEST(WindowCreation, ReadsConfiguredFolderWithoutRewritingIt) {
   p.logic.onCreated();
 
   EXPECT_TRUE(p.window.messages.empty());
-  EXPECT_EQ(p.ws.state.tableFolder, p.tables.path() + kPathSeparator);
+  EXPECT_EQ(p.ws.tableFolder, p.tables.path() + kPathSeparator);
   std::vector<std::string> files = p.window.files();
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files, (std::vector<std::string>{"SKILLTABLE.DNT", "b.dnt", "itemtable.dnt"}));
@@ -212,7 +213,7 @@ TEST(WindowCreation, ReadsAConfigFileWrittenInGbk) {
                 p.tables.path() + "\r\n[" + text::kNoticeSection + "]\r\n" + text::kNoticeKey +
                 "=" + text::kYes + "\r\n");
   p.logic.onCreated();
-  EXPECT_EQ(p.ws.state.tableFolder, p.tables.path() + kPathSeparator);
+  EXPECT_EQ(p.ws.tableFolder, p.tables.path() + kPathSeparator);
   EXPECT_EQ(p.window.files().size(), 3u);
   EXPECT_TRUE(p.window.messages.empty());
 }
@@ -225,15 +226,13 @@ TEST(WindowToolbar, FolderCommandTwiceListsOnceAndCopiesTwice) {
   p.logic.onToolbarItem(kToolFolder);
   p.logic.onToolbarItem(kToolFolder);
 
-  EXPECT_EQ(p.window.prompts,
-            (std::vector<std::string>(2, "\xD1\xA1\xD4\xF1" "DNT\xCE\xC4\xBC\xFE\xCB\xF9\xD4\xDA"
-                                         "\xCE\xC4\xBC\xFE\xBC\xD0")));  // 选择DNT文件所在文件夹
+  EXPECT_EQ(p.window.prompts, (std::vector<std::string>(2, "选择DNT文件所在文件夹")));
   EXPECT_EQ(p.window.files().size(), 3u);
   EXPECT_EQ(p.window.copies().size(), 6u);
   for (const char* name : {"itemtable.dnt", "SKILLTABLE.DNT", "b.dnt"})
     EXPECT_EQ(std::count(p.window.copies().begin(), p.window.copies().end(), name), 2) << name;
   EXPECT_EQ(p.window.statusPane(0), kFilesPane + "3");
-  EXPECT_EQ(p.ws.state.tableFolder, p.tables.path() + kPathSeparator);
+  EXPECT_EQ(p.ws.tableFolder, p.tables.path() + kPathSeparator);
   EXPECT_EQ(readProfileString(p.config(), "DNT文件路径", "路径", "<missing>"),
             p.tables.path() + kPathSeparator);
   EXPECT_EQ(p.noticeFlag(), "是");  // the other section is kept
@@ -257,21 +256,21 @@ TEST(WindowToolbar, CancelledOrRefusedFolderChangesNothing) {
     p.configureFolder();
     p.logic.onCreated();
     const std::string iniBefore = readFile(p.config());
-    const std::string folderBefore = p.ws.state.tableFolder;
+    const std::string folderBefore = p.ws.tableFolder;
     const auto filesBefore = p.window.files();
     const std::string paneBefore = p.window.statusPane(0);
 
     p.window.folderAnswers = {c.answer};
     p.logic.onToolbarItem(kToolFolder);
 
-    EXPECT_EQ(p.ws.state.tableFolder, folderBefore);
+    EXPECT_EQ(p.ws.tableFolder, folderBefore);
     EXPECT_EQ(p.window.files(), filesBefore);
     EXPECT_TRUE(p.window.copies().empty());
     EXPECT_EQ(p.window.statusPane(0), paneBefore);
     EXPECT_EQ(readFile(p.config()), iniBefore);
     ASSERT_EQ(p.window.messages.size(), c.told ? 1u : 0u);
     if (c.told) {
-      EXPECT_EQ(p.window.messages[0].text, text::kFolderRefused);
+      EXPECT_EQ(p.window.messages[0].text, gbkToUtf8(text::kFolderRefused));
     }
   }
 }
@@ -326,13 +325,13 @@ TEST(WindowToolbar, ListingHighlightsTheOpenTable) {
   p.ws.openedPath = p.tables.file("b.dnt");
   p.logic.onCreated();
   ASSERT_EQ(p.window.files().size(), 3u);
-  ASSERT_GE(p.window.listSelection(ListBox::Files), 0);
-  EXPECT_EQ(p.window.listItem(ListBox::Files, p.window.listSelection(ListBox::Files)), "b.dnt");
+  EXPECT_EQ(p.window.selection[0], "b.dnt");
+  EXPECT_EQ(p.ws.tableFiles.size(), 3u) << "the listing's result, as the list shows it";
 
   p.ws.openedPath = "/elsewhere/b.dnt";
   p.window.folderAnswers = {p.tables.path()};
   p.logic.onToolbarItem(kToolFolder);
-  EXPECT_EQ(p.window.listSelection(ListBox::Files), -1);
+  EXPECT_EQ(p.window.selection[0], "");
 }
 
 TEST(WindowToolbar, CloseDuringSearchWaitsForItThenEndsWithoutNotice) {
@@ -370,8 +369,8 @@ TEST(WindowToolbar, MessagesAboutAndExit) {
     Program p;
     p.logic.onToolbarItem(c.index);
     ASSERT_EQ(p.window.messages.size(), 1u);
-    EXPECT_EQ(p.window.messages[0].title, c.title);
-    EXPECT_EQ(p.window.messages[0].text, c.text);
+    EXPECT_EQ(p.window.messages[0].title, gbkToUtf8(c.title));
+    EXPECT_EQ(p.window.messages[0].text, gbkToUtf8(c.text));
     EXPECT_TRUE(p.window.exitCodes.empty());
     // Nothing is saved and Config.ini is not touched.
     EXPECT_TRUE(std::filesystem::is_empty(p.programDir.path()));
@@ -446,15 +445,22 @@ TEST(WindowTexts, FormTextsAreTheFixedOnes) {
 }
 
 TEST(WindowExit, CleanupReleasesTheTableState) {
+  dnt_test::TempDir dir;
   Workspace ws;
-  ws.state.tableName = "itemtable";
-  ws.state.tableFolder = "/x/";
-  ws.state.columnTypes = {1, 2, 3};
+  ASSERT_TRUE(loadTable(dir.write("t.dnt", TableBuilder().header(3, 1).field("a", 1).field("b", 2).field("c", 3)
+                                               .i32(1).text("x").i32(2).i32(3).endMarker().take()),
+                        ws.doc)
+                  .ok());
+  ws.tableName = "itemtable";
+  ws.tableFolder = "/x/";
+  ws.tableFiles = {"itemtable.dnt"};
   ASSERT_TRUE(editCell(ws, 1, 1, "x"));
   exitCleanup(ws);
-  EXPECT_TRUE(ws.state.tableName.empty());
-  EXPECT_TRUE(ws.state.tableFolder.empty());
-  EXPECT_TRUE(ws.state.columnTypes.empty());
+  EXPECT_TRUE(ws.tableName.empty());
+  EXPECT_TRUE(ws.tableFolder.empty());
+  EXPECT_TRUE(ws.tableFiles.empty());
+  EXPECT_FALSE(ws.doc.hasTable());
+  EXPECT_TRUE(ws.doc.typeCodes().empty());
   EXPECT_FALSE(ws.unsavedChanges());
 }
 

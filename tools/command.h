@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "sheet/recording_display.h"
-#include "sheet/sheet.h"
-#include "tablefile/loader.h"
+#include "table/document.h"
+#include "table/load.h"
 
 namespace dnt::tool {
 
@@ -32,8 +32,7 @@ int usageError(const std::string& what);
 
 // A table loaded the way the window loads it, with its surfaces recorded.
 struct Loaded {
-  TableState state;
-  Sheet sheet;
+  TableDocument doc;
   RecordingDisplay display;
   LoadResult result;
 };

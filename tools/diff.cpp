@@ -124,7 +124,7 @@ class Printer final : public DiffSink {
  private:
   static std::string text(const Loaded& t, int32_t r, int32_t c) {
     std::string s;
-    t.sheet.getCell(r, c, s);
+    t.doc.getCell(r, c, s);
     return escapeGbkForTerminal(s);
   }
   void record(const char* what, const Loaded& t, int32_t r) {
@@ -177,7 +177,7 @@ int diff(std::vector<std::string>& args) {
   if (!loadBoth(files[0], a, files[1], b)) return kTrouble;
   Out out;
   Printer printer(a, b, csv, out);
-  const DiffResult r = compareTables({a.state, a.sheet}, {b.state, b.sheet}, printer);
+  const DiffResult r = compareTables(a.doc, b.doc, printer);
   printer.summary(r.counts);
   if (!out.flush()) return kTrouble;
   return r.counts.same() ? 0 : 1;

@@ -12,10 +12,12 @@
 #include <system_error>
 #include <vector>
 
+#include "app/load_texts.h"
+#include "app/saving.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/spare_thread.h"
-#include "tablefile/saver.h"
+#include "table/save.h"
 #include "tools/command.h"
 
 namespace dnt::tool {
@@ -81,7 +83,7 @@ namespace {
 // What a load says on stderr: the refusal, or where a truncated file ended.
 bool reportLoad(const std::string& path, const Loaded& t) {
   if (!t.result.ok()) {
-    std::fprintf(stderr, "dnt: %s: %s\n", path.c_str(), t.result.reason.c_str());
+    std::fprintf(stderr, "dnt: %s: %s\n", path.c_str(), loadRefusalText(t.result).c_str());
     return false;
   }
   if (t.result.status == LoadResult::Status::Truncated)
@@ -95,9 +97,19 @@ bool reportLoad(const std::string& path, const Loaded& t) {
 
 }  // namespace
 
+namespace {
+
+// The load, and what the window would show of it.
+void loadInto(const std::string& path, Loaded& t) {
+  t.result = loadTable(path, t.doc);
+  if (t.result.ok()) showLoadedTable(t.doc, t.display, path, 0);
+}
+
+}  // namespace
+
 bool load(const std::string& path, Loaded& t, bool keepStrips) {
   t.display.keepStrips = keepStrips;
-  t.result = loadTable(path, t.state, t.sheet, t.display);
+  loadInto(path, t);
   return reportLoad(path, t);
 }
 
@@ -108,14 +120,14 @@ bool loadBoth(const std::string& pathA, Loaded& a, const std::string& pathB, Loa
   std::exception_ptr failedB;
   auto loadB = [&] {
     try {
-      b.result = loadTable(pathB, b.state, b.sheet, b.display);
+      loadInto(pathB, b);
     } catch (...) {
       failedB = std::current_exception();
     }
   };
   std::thread other;
   const bool together = startSpareThread(other, loadB);  // else B after A
-  a.result = loadTable(pathA, a.state, a.sheet, a.display);
+  loadInto(pathA, a);
   if (together)
     other.join();
   else
@@ -132,8 +144,11 @@ bool refuseSameFile(const std::string& in, const std::string& out) {
 }
 
 bool saveLoaded(const Loaded& t, const std::string& out) {
-  const SaveResult r = saveTable(t.state, t.sheet, out);
-  if (!r.ok()) std::fprintf(stderr, "dnt: %s: %s\n", out.c_str(), r.reason.c_str());
+  const SaveResult r = saveTable(t.doc, out);
+  if (r.status == SaveResult::Status::Refused)
+    std::fprintf(stderr, "dnt: %s: %s\n", out.c_str(), saveRefusalReason(t.doc, r).c_str());
+  else if (!r.ok())
+    std::fprintf(stderr, "dnt: %s: %s\n", out.c_str(), r.systemText.c_str());
   return r.ok();
 }
 

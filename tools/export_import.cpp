@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/exchange_messages.h"
 #include "app/import_report.h"
 #include "exchange/export.h"
 #include "exchange/import.h"
@@ -77,10 +78,10 @@ int exportCommand(std::vector<std::string>& args) {
   Loaded t;
   if (!load(in, t, false)) return 1;
   const ExportResult r = format == ImportFormat::Xlsx
-                             ? exportXlsx(t.state, t.sheet, out)
-                             : exportCsv(t.state, t.sheet, out, o.encoding.value_or(CsvEncoding::Utf8), nullptr, o.textQuoted);
+                             ? exportXlsx(t.doc, out)
+                             : exportCsv(t.doc, out, o.encoding.value_or(CsvEncoding::Utf8), nullptr, o.textQuoted);
   if (!r.ok()) {
-    std::fprintf(stderr, "dnt: %s: %s\n", out.c_str(), r.reason.c_str());
+    std::fprintf(stderr, "dnt: %s: %s\n", out.c_str(), exportRefusalText(t.doc, r, MessageSurface::CommandLine).c_str());
     return 1;
   }
   return 0;
@@ -105,9 +106,9 @@ int importCommand(std::vector<std::string>& args) {
   options.encoding = o.encoding;
   options.forceEncoding = o.forceEncoding;
   ImportPlan plan;
-  const ImportResult r = planImportFile(t.state, t.sheet, file, plan, options, nullptr, format);
+  const ImportResult r = planImportFile(t.doc, file, plan, options, nullptr, format);
   if (!r.ok()) {
-    std::fprintf(stderr, "dnt: %s: %s\n", file.c_str(), r.reason.c_str());
+    std::fprintf(stderr, "dnt: %s: %s\n", file.c_str(), importRefusalText(r, MessageSurface::CommandLine).c_str());
     return 1;
   }
   std::string matching;
@@ -119,10 +120,11 @@ int importCommand(std::vector<std::string>& args) {
   ImportReportOptions report;
   report.acceptHint = "加上 --accept-rewrites ";
   report.heldBackApplied = o.acceptRewrites;
-  const std::vector<std::string> summary = importReport(plan, t.sheet, report);
-  const auto all = [](int32_t, int32_t) { return true; };
+  const std::vector<std::string> summary = importReport(plan, t.doc, report);
+  const auto all = [](RecordIndex, int32_t) { return true; };
   const auto [cells, records] =
-      applyImport(plan, t.sheet, nullptr, false, o.acceptRewrites ? std::function<bool(int32_t, int32_t)>(all) : nullptr);
+      applyImport(plan, t.doc, nullptr, false, nullptr,
+                  o.acceptRewrites ? std::function<bool(RecordIndex, int32_t)>(all) : nullptr);
   if (!o.dryRun && !saveLoaded(t, out)) return 1;
   Out lines;
   if (!matching.empty()) lines.line(matching);

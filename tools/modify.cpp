@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 
+#include "app/modify_texts.h"
 #include "modify/commands.h"
 #include "platform/gbk.h"
 #include "tools/command.h"
@@ -22,21 +23,20 @@ class ArgumentControls : public ModifyControls {
   std::string conditionValue() const override { return value; }
   std::string operationText() const override { return operation; }
   std::string coefficient() const override { return coef; }
-  void warn(std::string_view gbkText, std::string_view gbkTitle) override {
-    warning.assign(gbkText);
-    title.assign(gbkTitle);
+  void warn(const ModifyWarning& w) override {
+    warning = modifyWarningText(w);
+    title = kWarningTitle;
   }
   // The engine's rule, as in the window's worked examples: a text that is
   // not a number reads as 0. A script gets no question.
-  bool confirm(std::string_view, std::string_view) override { return true; }
+  bool confirmNotNumbers(int64_t) override { return true; }
   void setFileListEnabled(bool enabled) override { listEnabled = enabled; }
   bool fileListEnabled() const override { return listEnabled; }
 };
 
-// As dnt resave decides it: OUT may not be the file being read.
-// A GBK text turned into lines for stderr.
-std::string warningLines(std::string_view gbk) {
-  std::string utf8 = gbkToUtf8(gbk), out;
+// A message turned into lines for stderr.
+std::string warningLines(std::string_view utf8) {
+  std::string out;
   for (size_t i = 0; i < utf8.size(); ++i) {
     if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
     out.push_back(utf8[i]);
@@ -113,13 +113,13 @@ int modify(std::vector<std::string>& args) {
       return usageError("modify: no field named " + opt["--field"]);
   } else if (opt.count("--column")) {
     int32_t col = 0;
-    if (!wholeNumber(opt["--column"], col) || col < 2 || col > t.state.fieldCount + 1)
-      return usageError("modify: no field in column " + opt["--column"]);
-    t.display.selection = col - 2;
+    const std::optional<FieldIndex> field = wholeNumber(opt["--column"], col) ? fieldAtColumn(col, t.doc.fieldCount())
+                                                                              : std::nullopt;
+    if (!field) return usageError("modify: no field in column " + opt["--column"]);
+    t.display.selection = field->value;
   }
 
-  const CommandResult r =
-      runModifyCommand(ModifyButton::Modify, t.sheet, t.state, t.display, controls, false);
+  const CommandResult r = runModifyCommand(ModifyButton::Modify, t.doc, nullptr, t.display, controls);
   if (r.outcome == CommandResult::Outcome::Warned) {
     std::fprintf(stderr, "dnt: %s\n%s\n", warningLines(controls.title).c_str(),
                  warningLines(controls.warning).c_str());

@@ -11,12 +11,12 @@ int show(std::vector<std::string>& args) {
   if (!load(args[0], t, false)) return 1;
   Out out;
   std::string cell;
-  const int32_t cols = t.state.fieldCount + 2;
-  for (int32_t r = 0; r <= t.state.rowCount; ++r) {
+  const int32_t cols = t.doc.columnCount();
+  for (int32_t r = 0; r <= t.doc.recordCount(); ++r) {
     std::string& b = out.buffer();
-    for (int32_t c = 1; c < cols; ++c) {
-      if (c > 1) b.push_back('\t');
-      t.sheet.getCell(r, c, cell);
+    for (int32_t c = kRowIdColumn; c < cols; ++c) {
+      if (c > kRowIdColumn) b.push_back('\t');
+      t.doc.getCell(r, c, cell);
       b += escapeGbkForTerminal(cell);
     }
     out.endLine();

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "view/deadline.h"
+#include "table/deadline.h"
 
 namespace dnt {
 

@@ -5,7 +5,7 @@
 #include "platform/gbk.h"
 #include "view/clipboard_text.h"
 #include "view/size_text.h"
-#include "view/table_cells.h"
+#include "table/table_cells.h"
 
 namespace dnt {
 
@@ -14,10 +14,9 @@ constexpr size_t kChunkBytes = 64 * 1024;
 constexpr int32_t kRowsBetweenClockReads = 64;
 }  // namespace
 
-CopyJob::CopyJob(const Sheet& sheet, std::shared_ptr<const LoadedTable> loaded, std::shared_ptr<const RowMap> map,
+CopyJob::CopyJob(const TableDocument& doc, std::shared_ptr<const RowMap> map,
                  CellRange range, std::string lineBreak, uint64_t maxBytes)
-    : sheet_(sheet),
-      loaded_(std::move(loaded)),
+    : doc_(doc),
       map_(std::move(map)),
       range_(range),
       lineBreak_(std::move(lineBreak)),
@@ -25,12 +24,12 @@ CopyJob::CopyJob(const Sheet& sheet, std::shared_ptr<const LoadedTable> loaded, 
   range_.firstRow = std::max(range_.firstRow, 1);
   range_.lastRow = std::min(range_.lastRow, map_ ? map_->rowCount() : 0);
   range_.firstCol = std::max(range_.firstCol, 1);
-  range_.lastCol = std::min(range_.lastCol, sheet_.columnCount() - 1);
+  range_.lastCol = std::min(range_.lastCol, doc_.columnCount() - 1);
   restart();
 }
 
 void CopyJob::restart() {
-  revision_ = sheet_.revision();
+  revision_ = doc_.revision();
   nextRow_ = range_.firstRow;
   done_ = false;
   bytes_ = 0;
@@ -66,8 +65,8 @@ void CopyJob::reserveAhead() {
 
 bool CopyJob::step(Deadline deadline) {
   if (done_) return true;
-  if (sheet_.revision() != revision_) restart();
-  const TableCells cells(sheet_, loaded_.get());
+  if (doc_.revision() != revision_) restart();
+  const TableCells cells(doc_);
   std::string scratch;
   while (nextRow_ <= range_.lastRow) {
     const int32_t end = std::min(range_.lastRow, nextRow_ + kRowsBetweenClockReads - 1);

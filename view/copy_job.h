@@ -4,7 +4,7 @@
 // a time, so a large copy costs one conversion per chunk, not per cell.
 //
 // A text over kMaxBytes is refused: the job then goes on counting without
-// keeping anything, so the refusal can give the size. A change to the sheet
+// keeping anything, so the refusal can give the size. A change to the table
 // between slices starts the copy over, so the text shows one state.
 #pragma once
 
@@ -12,9 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "sheet/sheet.h"
-#include "tablefile/loaded_table.h"
-#include "view/deadline.h"
+#include "table/document.h"
+#include "table/deadline.h"
 #include "view/grid_pos.h"
 #include "view/row_map.h"
 
@@ -26,7 +25,7 @@ class CopyJob {
 
   // range: view rows and sheet columns, clipped to the view's rows and to
   // columns 1 and up. lineBreak: "\n", or "\r\n" where the system wants it.
-  CopyJob(const Sheet& sheet, std::shared_ptr<const LoadedTable> loaded, std::shared_ptr<const RowMap> map,
+  CopyJob(const TableDocument& doc, std::shared_ptr<const RowMap> map,
           CellRange range, std::string lineBreak = "\n", uint64_t maxBytes = kMaxBytes);
 
   bool step(Deadline deadline);  // true once through
@@ -47,8 +46,7 @@ class CopyJob {
   // copy it in one slice.
   void reserveAhead();
 
-  const Sheet& sheet_;
-  std::shared_ptr<const LoadedTable> loaded_;
+  const TableDocument& doc_;
   std::shared_ptr<const RowMap> map_;
   CellRange range_;
   std::string lineBreak_;

@@ -2,12 +2,11 @@
 
 namespace dnt {
 
-GoToResult goToId(IdIndex& index, const Sheet& sheet, const std::shared_ptr<const LoadedTable>& loaded,
-                  const RowMap& map, std::string_view typedGbk) {
+GoToResult goToId(IdIndex& index, const TableDocument& doc, const RowMap& map, std::string_view typedGbk) {
   GoToResult r;
   const std::optional<int32_t> id = IdIndex::parseId(typedGbk);
   if (!id) return r;
-  const IdMatch m = index.find(sheet, loaded, *id);
+  const IdMatch m = index.find(doc, *id);
   if (m.count == 0) {
     r.kind = GoToResult::Kind::NoSuchId;
     return r;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "view/id_index.h"
+#include "table/id_index.h"
 #include "view/row_map.h"
 
 namespace dnt {
@@ -24,8 +24,7 @@ struct GoToResult {
   int32_t viewRow = 0;  // Found: the view row showing it; 0 when the view hides it
 };
 
-GoToResult goToId(IdIndex& index, const Sheet& sheet, const std::shared_ptr<const LoadedTable>& loaded,
-                  const RowMap& map, std::string_view typedGbk);
+GoToResult goToId(IdIndex& index, const TableDocument& doc, const RowMap& map, std::string_view typedGbk);
 GoToResult goToRecord(const RowMap& map, std::string_view typedGbk);
 
 }  // namespace dnt

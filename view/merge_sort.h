@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "view/deadline.h"
+#include "table/deadline.h"
 
 namespace dnt {
 

@@ -6,7 +6,7 @@
 #include "platform/gbk.h"
 #include "sheet/value_rules.h"
 #include "view/size_text.h"
-#include "view/table_cells.h"
+#include "table/table_cells.h"
 
 namespace dnt {
 
@@ -31,11 +31,10 @@ struct PasteJob::Column {
   ValueProblem fillProblem = ValueProblem::None;  // fill: the one value's check here
 };
 
-PasteJob::PasteJob(Sheet& sheet, History& history, std::shared_ptr<const LoadedTable> loaded,
-                   std::shared_ptr<const RowMap> map, PasteRequest request, uint64_t maxTextBytes)
-    : sheet_(sheet),
-      history_(history),
-      loaded_(std::move(loaded)),
+PasteJob::PasteJob(const TableDocument& doc, size_t undoBudget, std::shared_ptr<const RowMap> map,
+                   PasteRequest request, uint64_t maxTextBytes)
+    : doc_(doc),
+      undoBudget_(undoBudget),
       map_(std::move(map)),
       request_(std::move(request)),
       reader_(request_.text) {
@@ -51,12 +50,11 @@ PasteJob::~PasteJob() = default;
 void PasteJob::refuse(PasteRefusal::Reason reason) {
   refusal_.reason = reason;
   state_ = State::Refused;
-  step_ = HistoryStep();
-  std::vector<bool>().swap(changed_);
+  edit_ = Edit();
 }
 
 WorkDone PasteJob::progress() const {
-  // Reading, checking and writing, a third each.
+  // Reading and checking, half each.
   constexpr uint64_t kPart = 1000;
   double part = 0;
   uint64_t phase = 0;
@@ -66,20 +64,17 @@ WorkDone PasteJob::progress() const {
       phase = 1;
       part = count_ ? static_cast<double>(next_) / static_cast<double>(count_) : 1;
       break;
-    case State::Writing:
-      phase = 2;
-      part = count_ ? static_cast<double>(next_) / static_cast<double>(count_) : 1;
-      break;
+    case State::Ready:
     case State::Done:
-    case State::Refused: return {3 * kPart, 3 * kPart};
+    case State::Refused: return {2 * kPart, 2 * kPart};
   }
-  return {phase * kPart + static_cast<uint64_t>(part * kPart), 3 * kPart};
+  return {phase * kPart + static_cast<uint64_t>(part * kPart), 2 * kPart};
 }
 
 void PasteJob::plan() {
   block_ = reader_.take();
   const int32_t rows = map_ ? map_->rowCount() : 0;
-  const int32_t lastCol = sheet_.columnCount() - 1;
+  const int32_t lastCol = doc_.columnCount() - 1;
   if (block_.rows() == 0) {
     state_ = State::Done;
     return;
@@ -104,7 +99,7 @@ void PasteJob::plan() {
   }
   width_ = target_.cols();
   count_ = target_.cells();
-  const TableCells cells(sheet_, loaded_.get());
+  const TableCells cells(doc_);
   columns_.resize(static_cast<size_t>(width_));
   for (int64_t j = 0; j < width_; ++j) {
     Column& c = columns_[static_cast<size_t>(j)];
@@ -124,15 +119,13 @@ void PasteJob::plan() {
 }
 
 void PasteJob::restartCheck() {
-  revision_ = sheet_.revision();
+  revision_ = doc_.revision();
   next_ = 0;
-  changed_.assign(static_cast<size_t>(count_), false);
-  step_ = HistoryStep();
-  recording_ = true;
-  overBudget_ = false;
-  stepBytes_ = 0;
+  stepBytes_ = textBytes_ = 0;
   changes_ = 0;
   refusal_ = PasteRefusal{};
+  edit_ = Edit(EditLabel{EditKind::Paste, 0});
+  edit_.highlight = kHighlight;
 }
 
 std::string_view PasteJob::valueUtf8(int64_t i) const {
@@ -151,26 +144,22 @@ bool PasteJob::valueIsGbk(int64_t i) const { return gbkOk_[fill_ ? 0 : static_ca
 void PasteJob::noteBad(int64_t i, PasteRefusal::Problem problem, ValueProblem valueProblem) {
   if (refusal_.badCells++ > 0) return;
   // Cells are checked in reading order: this one comes first.
-  const TableCells cells(sheet_, loaded_.get());
+  const TableCells cells(doc_);
   std::string scratch;
   refusal_.viewRow = viewRowOf(i);
   refusal_.record = map_->record(refusal_.viewRow);
   refusal_.col = colOf(i);
-  refusal_.fieldGbk = sheet_.cell(0, refusal_.col).value_or("");
-  refusal_.idGbk = std::string(cells.text(refusal_.record, 1, scratch));
+  refusal_.fieldGbk = doc_.cell(0, refusal_.col).value_or("");
+  refusal_.idGbk = std::string(cells.text(refusal_.record, kRowIdColumn, scratch));
   refusal_.valueUtf8 = std::string(valueUtf8(i));
   refusal_.problem = problem;
   refusal_.valueProblem = valueProblem;
-  // Nothing will be written: no undo step is needed any more.
-  step_ = HistoryStep();
-  recording_ = false;
 }
 
 bool PasteJob::check(Deadline deadline) {
-  if (sheet_.revision() != revision_) restartCheck();
-  const TableCells cells(sheet_, loaded_.get());
+  if (doc_.revision() != revision_) restartCheck();
+  const TableCells cells(doc_);
   std::string scratch, gbk;
-  const uint64_t budget = history_.budget();
   while (next_ < count_) {
     const int64_t end = std::min(count_, next_ + kCellsBetweenClockReads);
     for (; next_ < end; ++next_) {
@@ -207,21 +196,13 @@ bool PasteJob::check(Deadline deadline) {
         continue;
       }
       if (value == current) continue;
-      changed_[static_cast<size_t>(i)] = true;
       ++changes_;
-      if (recording_) {
-        step_.recordCell(sheet_, record, col, current);
-      } else if (overBudget_) {
-        // Past the budget already: estimate the rest (row, colour, text).
-        stepBytes_ += 3 + (cells.isOriginal(record, col) ? 0 : current.size() + 2);
-      }
-    }
-    if (recording_ && step_.memoryBytes() > 2 * budget) {
-      // Recording reserves up to twice what it keeps: this is over for sure.
-      overBudget_ = true;
-      recording_ = false;
-      stepBytes_ = step_.memoryBytes() / 2;
-      step_ = HistoryStep();
+      // The undo step keeps per cell its key, its colour and what it held:
+      // nothing more for loaded bytes, the text otherwise.
+      textBytes_ += cells.isOriginal(record, col) ? 0 : current.size() + 2;
+      stepBytes_ = sizeof(Edit) + CellChanges::estimateBytes(static_cast<size_t>(width_), static_cast<size_t>(changes_), textBytes_);
+      // Once refused, nothing more needs keeping.
+      if (refusal_.badCells == 0 && stepBytes_ <= undoBudget_) edit_.cells.add(col, doc_.keyOf(record), value);
     }
     if (next_ < count_ && deadline.passed()) return false;
   }
@@ -229,39 +210,24 @@ bool PasteJob::check(Deadline deadline) {
     refuse(PasteRefusal::Reason::BadValues);
     return true;
   }
-  if (!overBudget_) {
-    step_.finish();
-    stepBytes_ = step_.memoryBytes();
-  }
-  if (overBudget_ || stepBytes_ > budget) {
+  if (stepBytes_ > undoBudget_) {
     refusal_.bytes = stepBytes_;
-    refusal_.limit = budget;
+    refusal_.limit = undoBudget_;
     refuse(PasteRefusal::Reason::UndoTooLarge);
     return true;
   }
-  next_ = 0;
-  state_ = changes_ > 0 ? State::Writing : State::Done;  // every cell already showed its value
+  if (changes_ == 0) {
+    state_ = State::Done;  // every cell already showed its value
+    edit_ = Edit();
+    return true;
+  }
+  edit_.label.count = changes_;
+  edit_.cells.finish();
+  state_ = State::Ready;
   return true;
 }
 
-bool PasteJob::write(Deadline deadline) {
-  while (next_ < count_) {
-    const int64_t i = next_++;
-    if (!changed_[static_cast<size_t>(i)]) continue;
-    const int32_t record = map_->record(viewRowOf(i)), col = colOf(i);
-    sheet_.colourCells(record, col, record, col, kHighlight);
-    sheet_.setCell(record, col, valueGbk(i));
-    ++written_;
-    // One write can cost milliseconds (a column of a million rows taking one
-    // text reference per row), and a row of a block makes one such write per
-    // column: the clock is read after every write, not every few hundred.
-    if (next_ < count_ && deadline.passed()) return false;
-  }
-  history_.push(std::move(step_));
-  std::vector<bool>().swap(changed_);
-  state_ = State::Done;
-  return true;
-}
+Edit PasteJob::takeEdit() { return std::move(edit_); }
 
 bool PasteJob::step(Deadline deadline) {
   if (state_ == State::Reading) {
@@ -269,8 +235,7 @@ bool PasteJob::step(Deadline deadline) {
     plan();
   }
   if (state_ == State::Checking && !check(deadline)) return false;
-  if (state_ == State::Writing && !write(deadline)) return false;
-  return true;  // Done or Refused
+  return true;  // Ready, Done or Refused
 }
 
 std::string describePasteRefusal(const PasteRefusal& r) {

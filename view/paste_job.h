@@ -1,5 +1,5 @@
-// PasteJob: a paste of clipboard text into a view, planned, checked and
-// written in slices.
+// PasteJob: a paste of clipboard text into a view, planned and checked in
+// slices; what it makes is the paste as one edit, for the window to apply.
 //
 // A block of cells goes to the cells from the anchor on: its rows to the
 // visible rows that follow in view order (never to hidden ones), its columns
@@ -13,14 +13,14 @@
 // number in range for numbers and _RowID). All or nothing: one bad cell and
 // nothing is written; the refusal names the first bad cell in reading order
 // and counts them all. A cell that already shows the text is no write (its
-// loaded bytes stay). The written cells get the highlight a batch run gives,
-// and the paste becomes one undo step. A text over the size limit, or a paste
+// loaded bytes stay). The edit gives the written cells the highlight a batch
+// run gives, and is one undo step. A text over the size limit, or a paste
 // whose undo step would exceed the history's budget, is refused with the size.
 //
-// Phases: reading the text, checking every cell (cancel = drop the job; the
-// sheet is untouched until writing starts), writing. A change to the sheet
-// while checking starts the check over. While writing, nothing else may change
-// the sheet: the window keeps its input blocked until step() returns true.
+// Phases: reading the text, checking every cell; the job never writes, so
+// dropping it cancels it. A change to the table while checking starts the
+// check over. The edit it hands over fits the table as it was when the check
+// ended: the window applies it before anything else changes the table.
 #pragma once
 
 #include <cstdint>
@@ -28,12 +28,11 @@
 #include <string>
 #include <vector>
 
-#include "modify/history.h"
-#include "sheet/sheet.h"
 #include "sheet/value_check.h"
-#include "tablefile/loaded_table.h"
+#include "table/document.h"
+#include "table/edit.h"
 #include "view/clipboard_text.h"
-#include "view/deadline.h"
+#include "table/deadline.h"
 #include "view/grid_pos.h"
 #include "view/row_map.h"
 
@@ -76,23 +75,25 @@ class PasteJob {
  public:
   static constexpr uint64_t kMaxTextBytes = uint64_t(256) << 20;  // 256 MiB
 
-  enum class State { Reading, Checking, Writing, Done, Refused };
+  // Ready: the edit is made; Done: nothing to write (every cell already
+  // showed its text).
+  enum class State { Reading, Checking, Ready, Done, Refused };
 
-  // sheet, history, the table and the map must outlive the job. columnTypes
-  // are the loaded table's type codes (the kinds of the columns).
-  PasteJob(Sheet& sheet, History& history, std::shared_ptr<const LoadedTable> loaded,
-           std::shared_ptr<const RowMap> map, PasteRequest request, uint64_t maxTextBytes = kMaxTextBytes);
+  // The document and the map must outlive the job. undoBudget: the
+  // history's; a paste whose undo step would not fit is refused.
+  PasteJob(const TableDocument& doc, size_t undoBudget, std::shared_ptr<const RowMap> map, PasteRequest request,
+           uint64_t maxTextBytes = kMaxTextBytes);
   ~PasteJob();
 
-  // True once Done or Refused.
+  // True once Ready, Done or Refused.
   bool step(Deadline deadline);
   State state() const { return state_; }
-  // Until writing starts, dropping the job leaves the sheet as it was.
-  bool cancellable() const { return state_ == State::Reading || state_ == State::Checking; }
-  WorkDone progress() const;  // over all three phases
+  WorkDone progress() const;  // over both phases
   const PasteRefusal& refusal() const { return refusal_; }
-  // Done: the cells written (0 when every cell already showed its text).
-  int64_t written() const { return written_; }
+  // The cells the paste changes (0 when every cell already showed its text).
+  int64_t changes() const { return changes_; }
+  // Ready: the paste as one edit (the job keeps nothing of it).
+  Edit takeEdit();
   // The cells the paste covers (view rows, sheet columns), once checked: for
   // the window to select.
   CellRange target() const { return target_; }
@@ -102,7 +103,6 @@ class PasteJob {
   void plan();
   void restartCheck();
   bool check(Deadline deadline);  // true once through (state_ tells what next)
-  bool write(Deadline deadline);
   void refuse(PasteRefusal::Reason reason);
   void noteBad(int64_t i, PasteRefusal::Problem problem, ValueProblem valueProblem);
   std::string_view valueGbk(int64_t i) const;
@@ -111,9 +111,8 @@ class PasteJob {
   int32_t viewRowOf(int64_t i) const { return target_.firstRow + static_cast<int32_t>(i / width_); }
   int32_t colOf(int64_t i) const { return target_.firstCol + static_cast<int32_t>(i % width_); }
 
-  Sheet& sheet_;
-  History& history_;
-  std::shared_ptr<const LoadedTable> loaded_;
+  const TableDocument& doc_;
+  size_t undoBudget_;
   std::shared_ptr<const RowMap> map_;
   PasteRequest request_;
 
@@ -132,15 +131,12 @@ class PasteJob {
   int64_t converted_ = 0;
 
   uint64_t revision_ = 0;
-  int64_t next_ = 0;              // the next target cell to check or write
-  std::vector<bool> changed_;     // per target cell
-  int64_t changes_ = 0;           // cells to write
-  HistoryStep step_;
-  bool recording_ = true;         // false once a bad cell or the budget ends the need
-  bool overBudget_ = false;       // the step outgrew the budget; stepBytes_ estimates it
-  uint64_t stepBytes_ = 0;
+  int64_t next_ = 0;           // the next target cell to check
+  int64_t changes_ = 0;        // cells to write
+  uint64_t stepBytes_ = 0;     // the undo step's size, as it will be about
+  uint64_t textBytes_ = 0;     // the texts it will keep
   PasteRefusal refusal_;
-  int64_t written_ = 0;
+  Edit edit_;
 };
 
 }  // namespace dnt

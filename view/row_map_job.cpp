@@ -16,18 +16,17 @@ bool RowMapJob::TextLess::operator()(const TextItem& a, const TextItem& b) const
   return c < 0 || (c == 0 && x.size < y.size);
 }
 
-RowMapJob::RowMapJob(const Sheet& sheet, std::shared_ptr<const LoadedTable> loaded, FilterSet filters,
-                     SortOrder order)
-    : sheet_(sheet), loaded_(std::move(loaded)), filters_(std::move(filters)), order_(order) {
-  if (order_.column >= sheet_.columnCount()) order_ = SortOrder{};
+RowMapJob::RowMapJob(const TableDocument& doc, FilterSet filters, SortOrder order)
+    : doc_(doc), filters_(std::move(filters)), order_(order) {
+  if (order_.column >= doc_.columnCount()) order_ = SortOrder{};
   restart();
 }
 
 RowMapJob::~RowMapJob() = default;
 
 void RowMapJob::restart() {
-  revision_ = sheet_.revision();
-  records_ = std::max(0, sheet_.rowCount() - 1);
+  revision_ = doc_.revision();
+  records_ = std::max(0, doc_.rowCount() - 1);
   phase_ = Phase::Filter;
   next_ = 1;
   kept_.clear();
@@ -69,9 +68,9 @@ WorkDone RowMapJob::progress() const {
 
 bool RowMapJob::step(Deadline deadline) {
   if (phase_ == Phase::Done) return true;
-  if (sheet_.revision() != revision_) restart();
+  if (doc_.revision() != revision_) restart();
   if (phase_ == Phase::Done) return true;
-  const TableCells cells(sheet_, loaded_.get());
+  const TableCells cells(doc_);
   std::string scratch;
 
   if (phase_ == Phase::Filter) {

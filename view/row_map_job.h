@@ -2,8 +2,8 @@
 // It reads every record's filtered cells, then the sort column of the
 // records kept, then sorts them; its result is the view's next RowMap.
 //
-// A change to the sheet between slices (an edit, an undo) starts the work
-// over, so the map always describes one state of the sheet. With neither a
+// A change to the table between slices (an edit, an undo) starts the work
+// over, so the map always describes one state of the table. With neither a
 // filter nor a sort the result is the identity and costs nothing.
 #pragma once
 
@@ -15,9 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "sheet/sheet.h"
-#include "tablefile/loaded_table.h"
-#include "view/deadline.h"
+#include "table/deadline.h"
+#include "table/document.h"
 #include "view/filter_set.h"
 #include "view/merge_sort.h"
 #include "view/row_map.h"
@@ -27,10 +26,9 @@ namespace dnt {
 
 class RowMapJob {
  public:
-  // The sheet and table must outlive the job; the job keeps a copy of the
-  // filters and the order.
-  RowMapJob(const Sheet& sheet, std::shared_ptr<const LoadedTable> loaded, FilterSet filters,
-            SortOrder order);
+  // The document must outlive the job; the job keeps a copy of the filters
+  // and the order.
+  RowMapJob(const TableDocument& doc, FilterSet filters, SortOrder order);
   ~RowMapJob();
 
   // True once the map is made.
@@ -66,8 +64,7 @@ class RowMapJob {
   void restart();
   void finish(std::vector<int32_t> shown, bool inFileOrder);
 
-  const Sheet& sheet_;
-  std::shared_ptr<const LoadedTable> loaded_;
+  const TableDocument& doc_;
   FilterSet filters_;
   SortOrder order_;
   uint64_t revision_ = 0;
@@ -78,7 +75,7 @@ class RowMapJob {
   std::vector<int32_t> kept_;    // records that pass the filters
   std::vector<NumberItem> numbers_;
   std::vector<TextItem> texts_;
-  std::deque<std::string> madeTexts_;  // texts the sheet had to make (no loaded table)
+  std::deque<std::string> madeTexts_;  // texts the walk had to make
   std::unique_ptr<NumberSort> numberSort_;
   std::unique_ptr<TextSort> textSort_;
   RowMap map_;

@@ -15,10 +15,9 @@ std::string findCountText(uint64_t n, uint64_t m) {
   return "\xB5\xDA " + std::to_string(n) + " \xB8\xF6\xA3\xAC\xB9\xB2 " + std::to_string(m) + " \xB8\xF6";
 }
 
-Search::Search(const Sheet& sheet, std::shared_ptr<const LoadedTable> loaded, std::shared_ptr<const RowMap> map,
+Search::Search(const TableDocument& doc, std::shared_ptr<const RowMap> map,
                FindQuery query, GridPos from, FindDirection direction)
-    : sheet_(sheet),
-      loaded_(std::move(loaded)),
+    : doc_(doc),
       map_(std::move(map)),
       query_(std::move(query)),
       matcher_(CellQuery{query_.text, query_.wholeCell, false}),
@@ -28,8 +27,8 @@ Search::Search(const Sheet& sheet, std::shared_ptr<const LoadedTable> loaded, st
   rows_ = map_ ? map_->rowCount() : 0;
   if (query_.column == 0) {
     firstCol_ = 1;
-    lastCol_ = sheet_.columnCount() - 1;
-  } else if (query_.column >= 1 && query_.column < sheet_.columnCount()) {
+    lastCol_ = doc_.columnCount() - 1;
+  } else if (query_.column >= 1 && query_.column < doc_.columnCount()) {
     firstCol_ = lastCol_ = query_.column;
   }
   // Nothing to look for, or nowhere to look: a search with no rows.
@@ -39,7 +38,7 @@ Search::Search(const Sheet& sheet, std::shared_ptr<const LoadedTable> loaded, st
 }
 
 void Search::restart() {
-  revision_ = sheet_.revision();
+  revision_ = doc_.revision();
   scanned_ = 0;
   total_ = 0;
   counts_.assign(static_cast<size_t>(rows_), 0);
@@ -61,7 +60,7 @@ int32_t Search::rowAt(int32_t distance, FindDirection direction, int32_t start) 
 }
 
 bool Search::isScanned(int32_t viewRow) const {
-  if (revision_ != sheet_.revision()) return false;
+  if (revision_ != doc_.revision()) return false;
   const int64_t n = rows_;
   const int64_t d = direction_ == FindDirection::Forward ? ((viewRow - from_.row) % n + n) % n
                                                           : ((from_.row - viewRow) % n + n) % n;
@@ -105,9 +104,9 @@ FindResult Search::pick(const std::vector<int32_t>& cols, GridPos from, FindDire
 }
 
 bool Search::step(Deadline deadline) {
-  if (revision_ != sheet_.revision()) restart();
+  if (revision_ != doc_.revision()) restart();
   if (scanned_ == rows_) return true;
-  const TableCells cells(sheet_, loaded_.get());
+  const TableCells cells(doc_);
   std::string scratch;
   while (scanned_ < rows_) {
     const int32_t end = std::min(rows_, scanned_ + kRowsBetweenClockReads);
@@ -128,9 +127,9 @@ bool Search::step(Deadline deadline) {
 
 FindResult Search::next(GridPos from, FindDirection direction) const {
   if (rows_ == 0) return FindResult{FindResult::Kind::NotFound, {}, false};
-  if (revision_ != sheet_.revision()) return {};
+  if (revision_ != doc_.revision()) return {};
   from = normalised(from, direction);
-  const TableCells cells(sheet_, loaded_.get());
+  const TableCells cells(doc_);
   if (!isScanned(from.row)) return {};
   const size_t s = static_cast<size_t>(from.row) - 1;
   if (counts_[s] > 0) {
@@ -157,7 +156,7 @@ std::optional<uint64_t> Search::ordinal(GridPos at) const {
   if (!done() || at.row < 1 || at.row > rows_) return std::nullopt;
   uint64_t before = 0;
   for (int32_t v = 1; v < at.row; ++v) before += counts_[static_cast<size_t>(v) - 1];
-  const TableCells cells(sheet_, loaded_.get());
+  const TableCells cells(doc_);
   for (int32_t c : hitColumns(cells, at.row)) {
     ++before;
     if (c == at.col) return before;
@@ -167,7 +166,7 @@ std::optional<uint64_t> Search::ordinal(GridPos at) const {
 
 bool Search::matches(GridPos at) const {
   if (rows_ == 0 || at.row < 1 || at.row > rows_ || at.col < firstCol_ || at.col > lastCol_) return false;
-  const TableCells cells(sheet_, loaded_.get());
+  const TableCells cells(doc_);
   std::string scratch;
   return cellMatches(at.col, cells.cell(map_->record(at.row), at.col, scratch));
 }

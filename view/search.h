@@ -9,14 +9,14 @@
 // Afterwards next/previous answer at once from what the scan kept: the number
 // of matching cells of every view row (2 bytes per row, nothing per cell).
 //
-// Why slices and not a worker thread: the sheet's written texts live in
+// Why slices and not a worker thread: the table's written texts live in
 // arenas that any edit may move, so a worker would need a lock on every cell
-// read or a frozen copy of the table. A slice reads the sheet between two
+// read or a frozen copy of the table. A slice reads the table between two
 // events, when nothing else touches it: there is no data race by construction,
 // and cancelling is dropping the object.
 //
-// When the sheet changes (an edit, a paste, an undo, a batch run), the next
-// step() notices by the sheet's revision and scans again from the start; until
+// When the table changes (an edit, a paste, an undo, a batch run), the next
+// step() notices by the table's revision and scans again from the start; until
 // it has, next() answers Pending rather than from stale counts. When the view
 // changes (a new RowMap) or another table is loaded, drop the search and start
 // a new one: it is bound to the map it was given.
@@ -28,13 +28,12 @@
 #include <string>
 #include <vector>
 
-#include "sheet/sheet.h"
-#include "tablefile/loaded_table.h"
+#include "table/deadline.h"
+#include "table/document.h"
+#include "table/table_cells.h"
 #include "view/cell_matcher.h"
-#include "view/deadline.h"
 #include "view/grid_pos.h"
 #include "view/row_map.h"
-#include "view/table_cells.h"
 
 namespace dnt {
 
@@ -65,12 +64,12 @@ class Search {
   // from: the current cell (view row, sheet column); the first hit is the
   // next one after it in direction. A row outside the view starts before the
   // first cell (forward) or after the last (backward).
-  Search(const Sheet& sheet, std::shared_ptr<const LoadedTable> loaded, std::shared_ptr<const RowMap> map,
+  Search(const TableDocument& doc, std::shared_ptr<const RowMap> map,
          FindQuery query, GridPos from, FindDirection direction);
 
   // Scans until the deadline; true once every row is scanned.
   bool step(Deadline deadline);
-  bool done() const { return scanned_ == rows_ && revision_ == sheet_.revision(); }
+  bool done() const { return scanned_ == rows_ && revision_ == doc_.revision(); }
   WorkDone progress() const { return {static_cast<uint64_t>(scanned_), static_cast<uint64_t>(rows_)}; }
 
   // The hit after the starting position, as soon as it is known.
@@ -83,7 +82,7 @@ class Search {
   // Which hit in view order (from 1) the cell at is, once done; nullopt when
   // it is no hit.
   std::optional<uint64_t> ordinal(GridPos at) const;
-  // Whether the cell at matches now (reads the sheet).
+  // Whether the cell at matches now (reads the table).
   bool matches(GridPos at) const;
 
  private:
@@ -102,8 +101,7 @@ class Search {
   FindResult pick(const std::vector<int32_t>& cols, GridPos from, FindDirection direction, bool sameRow,
                   bool wrapped) const;
 
-  const Sheet& sheet_;
-  std::shared_ptr<const LoadedTable> loaded_;
+  const TableDocument& doc_;
   std::shared_ptr<const RowMap> map_;
   FindQuery query_;
   CellMatcher matcher_;

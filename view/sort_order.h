@@ -13,7 +13,7 @@
 #include <string>
 
 #include "sheet/value_check.h"
-#include "view/table_cells.h"
+#include "table/table_cells.h"
 
 namespace dnt {
 

@@ -16,8 +16,8 @@ void TableView::reset(int32_t records) {
   ids_.reset();
 }
 
-std::unique_ptr<RowMapJob> TableView::apply(const Sheet& sheet, std::shared_ptr<const LoadedTable> loaded) const {
-  return std::make_unique<RowMapJob>(sheet, std::move(loaded), filters_, order_);
+std::unique_ptr<RowMapJob> TableView::apply(const TableDocument& doc) const {
+  return std::make_unique<RowMapJob>(doc, filters_, order_);
 }
 
 void TableView::install(RowMapJob& done) {

@@ -10,10 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "sheet/sheet.h"
-#include "tablefile/loaded_table.h"
+#include "table/document.h"
+#include "table/id_index.h"
 #include "view/filter_set.h"
-#include "view/id_index.h"
 #include "view/row_map.h"
 #include "view/row_map_job.h"
 #include "view/sort_order.h"
@@ -33,7 +32,7 @@ class TableView {
   const SortOrder& order() const { return order_; }
 
   // The job that makes the map of the current filters and order.
-  std::unique_ptr<RowMapJob> apply(const Sheet& sheet, std::shared_ptr<const LoadedTable> loaded) const;
+  std::unique_ptr<RowMapJob> apply(const TableDocument& doc) const;
   // Shows the map a finished job made.
   void install(RowMapJob& done);
 

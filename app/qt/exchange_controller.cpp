@@ -78,7 +78,7 @@ void ExchangeController::setFiles(ExchangeFiles* files) {
   exchange_.setFiles(files ? *files : static_cast<ExchangeFiles&>(dialogs_));
 }
 
-void ExchangeController::runReading(std::string_view gbkLabel, const std::function<void(Progress&)>& work) {
+void ExchangeController::runReading(std::string_view utf8Label, const std::function<void(Progress&)>& work) {
   // A paste's writing waits until the worker is done reading; released on
   // every way out, an exception of the work's included.
   struct HeldWriters {
@@ -86,7 +86,7 @@ void ExchangeController::runReading(std::string_view gbkLabel, const std::functi
     explicit HeldWriters(SliceRunner* s) : slices(s) { slices->holdWriters(true); }
     ~HeldWriters() { slices->holdWriters(false); }
   } held(window_.gridCommands()->runner());
-  runner_.run(fromGbk(gbkLabel), work);
+  runner_.run(fromUtf8(utf8Label), work);
 }
 
 void ExchangeController::showComparison(const Comparison* comparison) {
@@ -95,7 +95,7 @@ void ExchangeController::showComparison(const Comparison* comparison) {
     return;
   }
   if (!report_) report_ = new ComparisonReport(&window_);
-  report_->showReport(fromGbk(comparison->reportText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  report_->showReport(fromUtf8(comparison->reportText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 }  // namespace dnt::qt

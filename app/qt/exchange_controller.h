@@ -48,7 +48,7 @@ class ExchangeController final : public QObject, private ExchangeRunner {
   ComparisonReport* report() const { return report_; }
 
  private:
-  void runReading(std::string_view gbkLabel, const std::function<void(Progress&)>& work) override;
+  void runReading(std::string_view utf8Label, const std::function<void(Progress&)>& work) override;
   void showComparison(const Comparison* comparison) override;
   QAction* action(const char* name, const char* gbkText, const QKeySequence& keys);
   void command(ExchangeOutcome (TableExchange::*run)());

@@ -68,6 +68,13 @@ std::string FileListModel::item(int index) {
   return entries_[static_cast<size_t>(index)].name;
 }
 
+int FileListModel::indexOf(std::string_view fsName) {
+  flush();
+  for (size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].name == fsName) return static_cast<int>(i);
+  return -1;
+}
+
 int FileListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(entries_.size());
 }

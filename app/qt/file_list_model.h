@@ -28,6 +28,7 @@ class FileListModel : public QAbstractListModel {
   // These see every entry added so far.
   int count();
   std::string item(int index);  // "" outside
+  int indexOf(std::string_view fsName);  // -1 when not listed
   // Merges the waiting entries into the model now.
   void flush();
 

@@ -135,7 +135,7 @@ void FindBar::find(FindDirection direction) {
   key.map = grid_->sheetModel()->map().get();
   if (!search_ || !(key == key_)) {
     runner_->cancel(SliceRunner::Kind::Find);
-    search_ = std::make_shared<Search>(ws_.sheet, ws_.state.loaded, grid_->sheetModel()->map(),
+    search_ = std::make_shared<Search>(ws_.doc, grid_->sheetModel()->map(),
                                        FindQuery{key.text, key.whole, key.column}, from, direction);
     key_ = key;
     request_ = Request{true, true, from, direction};

@@ -2,6 +2,7 @@
 // UTF-8 text with a tab between cells and a line per row, so a block goes to
 // and comes from a spreadsheet as cells. Both run as jobs in slices; a paste
 // is checked whole before it writes anything and becomes one undo step.
+#include "app/editing.h"
 #include "app/qt/clipboard_utf8.h"
 #include "app/qt/grid_commands.h"
 #include "app/qt/sheet_view.h"
@@ -12,7 +13,7 @@ namespace dnt::qt {
 void GridCommands::copy() {
   const CellRange range = grid_->selectedRange();
   if (range.cells() == 0) return;
-  auto job = std::make_shared<CopyJob>(ws_.sheet, ws_.state.loaded, model_->map(), range);
+  auto job = std::make_shared<CopyJob>(ws_.doc, model_->map(), range);
   SliceRunner::Task task;
   task.step = [job](Deadline d) { return job->step(d); };
   task.finished = [this, job, range] { copied(*job, range); };
@@ -34,12 +35,30 @@ void GridCommands::paste() {
   if (text.empty()) return note("剪贴板上没有可以粘贴的文本。");
   PasteRequest request{std::move(text), grid_->currentPos(), grid_->selectedRange()};
   const std::shared_ptr<const RowMap> map = model_->map();
-  auto job = std::make_shared<PasteJob>(ws_.sheet, ws_.history, ws_.state.loaded, map, std::move(request));
+  // The paste is checked first (dropping it then cancels it); its edit is
+  // then written in slices as every edit is, as one undo step.
+  struct Work {
+    Work(Workspace& ws, Window& window, std::shared_ptr<const RowMap> map, PasteRequest request)
+        : job(ws.doc, ws.history.budget(), std::move(map), std::move(request)), listener(window) {}
+    PasteJob job;
+    WindowListener listener;
+    std::unique_ptr<EditApplication> writing;
+  };
+  auto work = std::make_shared<Work>(ws_, window_, map, std::move(request));
   SliceRunner::Task task;
-  task.step = [job](Deadline d) { return job->step(d); };
-  task.finished = [this, job, map] { pasted(*job, map); };
-  task.fraction = [job] { return job->progress().fraction(); };
-  task.cancellable = [job] { return job->cancellable(); };
+  task.step = [this, work](Deadline d) {
+    if (!work->writing) {
+      if (!work->job.step(d)) return false;
+      if (work->job.state() != PasteJob::State::Ready) return true;
+      work->writing = std::make_unique<EditApplication>(ws_.doc, &ws_.history, work->job.takeEdit(), &work->listener);
+    }
+    return work->writing->step(d);
+  };
+  task.finished = [this, work, map] { pasted(work->job, map); };
+  task.fraction = [work] {
+    return work->writing ? 0.5 + 0.5 * work->writing->progress().fraction() : 0.5 * work->job.progress().fraction();
+  };
+  task.cancellable = [work] { return !work->writing; };
   task.label = QString::fromUtf8("正在粘贴");
   task.writes = true;
   runner_->start(SliceRunner::Kind::Paste, std::move(task));
@@ -54,10 +73,9 @@ void GridCommands::pasted(PasteJob& job, const std::shared_ptr<const RowMap>& ma
     if (r.reason == PasteRefusal::Reason::BadValues && sameView) grid_->goToPos({r.viewRow, r.col});
     return tell(describePasteRefusal(r), "无法粘贴");
   }
-  if (job.written() == 0) return note("粘贴的内容与表格中原有的相同，没有改变。");
-  window_.sheetChanged();
+  if (job.changes() == 0) return note("粘贴的内容与表格中原有的相同，没有改变。");
   if (sameView) grid_->selectRange(job.target());
-  note("已粘贴，改变了 " + std::to_string(job.written()) + " 个单元格（Ctrl+Z 撤销）。");
+  note("已粘贴，改变了 " + std::to_string(job.changes()) + " 个单元格（Ctrl+Z 撤销）。");
 }
 
 }  // namespace dnt::qt

@@ -119,20 +119,20 @@ bool GridCommands::busyWriting() const { return runner_->holdingInput(); }
 
 void GridCommands::tableReplaced() {
   runner_->cancelAll();
-  ws_.view.reset(ws_.sheet.rowCount() - 1);
+  ws_.view.reset(ws_.doc.rowCount() - 1);
   making_ = ViewChoice{};
   findBar_->reset();
   updateRowsShown();
   // The _RowID index while the user looks at the table, so that the first
   // go to by _RowID is instant.
   SliceRunner::Task warm;
-  warm.step = [this](Deadline d) { return ws_.view.ids().prepare(ws_.sheet, ws_.state.loaded, d); };
+  warm.step = [this](Deadline d) { return ws_.view.ids().prepare(ws_.doc, d); };
   runner_->start(SliceRunner::Kind::Index, std::move(warm));
 }
 
 void GridCommands::showCell(int32_t record, int32_t col) {
   if (grid_->showSheetCell(record, col)) return;
-  if (record < 1 || record >= ws_.sheet.rowCount()) return;
+  if (record < 1 || record >= ws_.doc.rowCount()) return;
   ViewChoice choice = wantedView();
   choice.filters.clearAll();
   applyView(std::move(choice), record, col);
@@ -152,14 +152,14 @@ void GridCommands::findNext(FindDirection direction) {
     findBar_->open();
 }
 
-FieldKind GridCommands::kindOf(int32_t col) const { return fieldKindOfColumn(ws_.state.columnTypes, col); }
+FieldKind GridCommands::kindOf(int32_t col) const { return ws_.doc.columnKind(col); }
 
-QString GridCommands::fieldName(int32_t col) const { return fromGbk(ws_.sheet.cell(0, col).value_or("")); }
+QString GridCommands::fieldName(int32_t col) const { return fromGbk(ws_.doc.cell(0, col).value_or("")); }
 
-void GridCommands::note(const std::string& utf8) { window_.showStatusMessage(utf8ToGbkLossy(utf8)); }
+void GridCommands::note(const std::string& utf8) { window_.showStatusMessage(utf8); }
 
 void GridCommands::tell(const std::string& utf8Text, const char* utf8Title) {
-  window_.messageBox(utf8ToGbkLossy(utf8Text), utf8ToGbkLossy(utf8Title));
+  window_.messageBox(utf8Text, utf8Title);
 }
 
 }  // namespace dnt::qt

@@ -10,8 +10,7 @@
 // 行" while a filter is on. Edits, runs, pastes and undo keep the map: the
 // same rows in the same order until a filter or sort is applied again.
 //
-// Messages and questions go through the Window, in GBK: the texts made here
-// in UTF-8 pass utf8ToGbkLossy, as the core's do.
+// Messages and questions go through the Window, in UTF-8.
 #pragma once
 
 #include <QList>

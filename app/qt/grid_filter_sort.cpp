@@ -36,7 +36,7 @@ void GridCommands::filterBy(int32_t col, const FilterCondition& condition) {
 void GridCommands::filterByValue(GridPos cell) {
   const int32_t record = model_->map()->record(cell.row);
   if (record == 0) return;
-  filterBy(cell.col, FilterCondition{FilterOp::Equal, ws_.sheet.cell(record, cell.col).value_or("")});
+  filterBy(cell.col, FilterCondition{FilterOp::Equal, ws_.doc.cell(record, cell.col).value_or("")});
 }
 
 void GridCommands::clearFilter(int32_t col) {
@@ -54,7 +54,7 @@ void GridCommands::clearFilters() {
 void GridCommands::applyView(ViewChoice choice, int32_t focusRecord, int32_t focusCol) {
   // The grid is reset once the map is made: an open edit goes in first.
   if (!grid_->commitOpenEdit()) return;
-  auto job = std::make_shared<RowMapJob>(ws_.sheet, ws_.state.loaded, choice.filters, choice.order);
+  auto job = std::make_shared<RowMapJob>(ws_.doc, choice.filters, choice.order);
   making_ = std::move(choice);
   SliceRunner::Task task;
   task.step = [job](Deadline d) { return job->step(d); };

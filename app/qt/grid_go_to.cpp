@@ -17,10 +17,10 @@ void GridCommands::goTo(const QString& typed, bool byId) {
   if (!byId) return wentTo(goToRecord(*model_->map(), gbk), typed, false);
   goTo_->setBusy(true);
   SliceRunner::Task task;
-  task.step = [this](Deadline d) { return ws_.view.ids().prepare(ws_.sheet, ws_.state.loaded, d); };
+  task.step = [this](Deadline d) { return ws_.view.ids().prepare(ws_.doc, d); };
   task.finished = [this, gbk, typed] {
     goTo_->setBusy(false);
-    wentTo(goToId(ws_.view.ids(), ws_.sheet, ws_.state.loaded, *model_->map(), gbk), typed, true);
+    wentTo(goToId(ws_.view.ids(), ws_.doc, *model_->map(), gbk), typed, true);
   };
   runner_->start(SliceRunner::Kind::GoTo, std::move(task));
 }
@@ -41,8 +41,7 @@ void GridCommands::wentTo(const GoToResult& r, const QString& typed, bool byId) 
   const std::string which = byId ? "_RowID 为 " + typed.trimmed().toStdString() + " 的记录"
                                  : "第 " + std::to_string(r.record) + " 条记录";
   if (r.viewRow == 0) {
-    if (!window_.askYesNo(utf8ToGbkLossy(which + "被筛选隐藏了。\r\n\r\n清除全部筛选并跳到这条记录吗？（排序保持不变）"),
-                          utf8ToGbkLossy("转到"))) {
+    if (!window_.askYesNo(which + "被筛选隐藏了。\r\n\r\n清除全部筛选并跳到这条记录吗？（排序保持不变）", "转到")) {
       return goTo_->showProblem(QString::fromStdString(which + "被筛选隐藏了。"));
     }
     goTo_->accept();

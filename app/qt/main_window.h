@@ -79,14 +79,16 @@ class MainWindow : public QMainWindow, public Window, public ModifyControls {
                          std::string_view text) override;
 
   // Window
-  void messageBox(std::string_view gbkText, std::string_view gbkTitle) override;
-  std::optional<std::string> chooseFolder(std::string_view gbkPrompt) override;
+  void messageBox(std::string_view utf8Text, std::string_view utf8Title) override;
+  std::optional<std::string> chooseFolder(std::string_view utf8Prompt) override;
   void clearList(ListBox list) override;
   void addListItem(ListBox list, std::string_view fsName) override;
-  int32_t listCount(ListBox list) const override;
-  std::string listItem(ListBox list, int32_t index) const override;
-  int32_t listSelection(ListBox list) const override;
-  void selectListItem(ListBox list, int32_t index) override;
+  void selectListItem(ListBox list, std::string_view fsName) override;
+  // What the list boxes show (for tests; the logic reads the listing's
+  // result, never these).
+  int32_t listCount(ListBox list) const;
+  std::string listItem(ListBox list, int32_t index) const;
+  int32_t listSelection(ListBox list) const;
   void setListEnabled(ListBox list, bool enabled) override;
   bool listEnabled(ListBox list) const override;
   void setToolbarEnabled(bool enabled) override;
@@ -102,8 +104,8 @@ class MainWindow : public QMainWindow, public Window, public ModifyControls {
   LayoutInput layoutInput() const override;
   void setLayoutValue(LayoutTarget target, int32_t value) override;
   // Opening and saving (main_window_files.cpp).
-  bool askYesNo(std::string_view gbkText, std::string_view gbkTitle) override;
-  void showStatusMessage(std::string_view gbkText) override;
+  bool askYesNo(std::string_view utf8Text, std::string_view utf8Title) override;
+  void showStatusMessage(std::string_view utf8Text) override;
   void clearStatusMessage() override;
 
   // ModifyControls: the widgets' texts converted to GBK (main_window_modify.cpp).
@@ -111,8 +113,8 @@ class MainWindow : public QMainWindow, public Window, public ModifyControls {
   std::string conditionValue() const override;
   std::string operationText() const override;
   std::string coefficient() const override;
-  void warn(std::string_view gbkText, std::string_view gbkTitle) override;
-  bool confirm(std::string_view gbkText, std::string_view gbkTitle) override;
+  void warn(const ModifyWarning& warning) override;
+  bool confirmNotNumbers(int64_t n) override;
   void setFileListEnabled(bool enabled) override;
   bool fileListEnabled() const override;
 

@@ -29,7 +29,7 @@ constexpr int kStatusNoteMs = 15000;
 void MainWindow::onFileListDoubleClicked() {
   // Qt reports double-clicks on entries only; the clicked entry is current.
   const QModelIndex index = fileList_->currentIndex();
-  openFromList(ws_, *this, index.isValid() ? index.row() : -1);
+  openFromList(ws_, *this, index.isValid() ? fileModel_->item(index.row()) : std::string());
 }
 
 void MainWindow::onFilesDropped(const std::vector<std::string>& fsPaths) {
@@ -47,10 +47,10 @@ void MainWindow::onSaveClicked() {
   saveClicked(ws_, *this, logic_.programDir());
 }
 
-void MainWindow::selectListItem(ListBox list, int32_t index) {
+void MainWindow::selectListItem(ListBox list, std::string_view fsName) {
   listModel(list)->flush();
   QListView* view = list == ListBox::Files ? fileList_ : copyList_;
-  const QModelIndex entry = view->model()->index(index, 0);
+  const QModelIndex entry = view->model()->index(fsName.empty() ? -1 : listModel(list)->indexOf(fsName), 0);
   if (entry.isValid()) {
     view->selectionModel()->setCurrentIndex(entry, QItemSelectionModel::ClearAndSelect);
     view->scrollTo(entry);
@@ -59,16 +59,16 @@ void MainWindow::selectListItem(ListBox list, int32_t index) {
   }
 }
 
-bool MainWindow::askYesNo(std::string_view gbkText, std::string_view gbkTitle) {
-  QMessageBox box(QMessageBox::Question, fromGbk(gbkTitle),
-                  fromGbk(gbkText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+bool MainWindow::askYesNo(std::string_view utf8Text, std::string_view utf8Title) {
+  QMessageBox box(QMessageBox::Question, fromUtf8(utf8Title),
+                  fromUtf8(utf8Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
                   QMessageBox::Yes | QMessageBox::No, this);
   box.setDefaultButton(QMessageBox::No);
   box.setTextFormat(Qt::PlainText);
   return box.exec() == QMessageBox::Yes;
 }
 
-void MainWindow::showStatusMessage(std::string_view gbkText) { showNote(fromGbk(gbkText)); }
+void MainWindow::showStatusMessage(std::string_view utf8Text) { showNote(fromUtf8(utf8Text)); }
 
 void MainWindow::clearStatusMessage() { showNote(QString()); }
 

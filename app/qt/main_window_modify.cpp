@@ -7,7 +7,9 @@
 #include <QKeySequence>
 #include <QLineEdit>
 
+#include "app/editing.h"
 #include "app/modify_actions.h"
+#include "app/modify_texts.h"
 #include "app/qt/main_window.h"
 #include "app/qt/qt_text.h"
 #include "app/qt/sheet_view.h"
@@ -42,7 +44,9 @@ void MainWindow::runModify(ModifyButton button) {
   for (const char* name : {"K_条件数值", "K_运算系数"}) {
     const auto* edit = findChild<QLineEdit*>(QString::fromUtf8(name));
     if (edit && !toGbk(edit->text(), scratch)) {
-      warn(kInputNotGbkWarning, kWarningTitle);
+      ModifyWarning w;
+      w.kind = ModifyWarning::Kind::InputNotGbk;
+      warn(w);
       return;
     }
   }
@@ -70,13 +74,9 @@ std::string MainWindow::coefficient() const {
   return edit ? gbkOf(edit->text()) : std::string();
 }
 
-void MainWindow::warn(std::string_view gbkText, std::string_view gbkTitle) {
-  messageBox(gbkText, gbkTitle);
-}
+void MainWindow::warn(const ModifyWarning& warning) { messageBox(modifyWarningText(warning), kWarningTitle); }
 
-bool MainWindow::confirm(std::string_view gbkText, std::string_view gbkTitle) {
-  return askYesNo(gbkText, gbkTitle);
-}
+bool MainWindow::confirmNotNumbers(int64_t n) { return askYesNo(notNumbersQuestion(n), kWarningTitle); }
 
 void MainWindow::setFileListEnabled(bool enabled) { setListEnabled(ListBox::Files, enabled); }
 bool MainWindow::fileListEnabled() const { return listEnabled(ListBox::Files); }

@@ -19,6 +19,11 @@ inline QString fromGbk(std::string_view gbk) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
+// Messages, questions and notes (UTF-8 from the logic up to here).
+inline QString fromUtf8(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
 // Names and paths as the platform layer takes them: UTF-8 on every system
 // (not the ANSI code page on Windows), with the system's own separators, so a
 // path Qt gives as "C:/x/y.dnt" is shown and stored as "C:\x\y.dnt".

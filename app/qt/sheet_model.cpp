@@ -10,7 +10,7 @@ namespace dnt::qt {
 SheetModel::SheetModel(Workspace& ws, QObject* parent) : QAbstractTableModel(parent), ws_(ws) {
   map_ = ws_.view.map();
   rows_ = map_->rowCount();
-  cols_ = std::max(0, ws_.sheet.columnCount() - 1);
+  cols_ = std::max(0, ws_.doc.columnCount() - 1);
 }
 
 int SheetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
@@ -19,7 +19,7 @@ int SheetModel::columnCount(const QModelIndex& parent) const {
 }
 
 QString SheetModel::cellText(int32_t row, int32_t col) const {
-  if (!ws_.sheet.getCell(row, col, scratch_)) return {};
+  if (!ws_.doc.getCell(row, col, scratch_)) return {};
   return fromGbk(scratch_);
 }
 
@@ -31,7 +31,7 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole:
       return cellText(row, col);
     case Qt::ForegroundRole:
-      return colourFromBgr(ws_.sheet.cellColour(row, col));
+      return colourFromBgr(ws_.doc.cellColour(row, col));
     case Qt::BackgroundRole:
       return tinted_ && tinted_(row, col) ? QVariant(tint_) : QVariant();
     default:
@@ -46,7 +46,7 @@ QVariant SheetModel::headerData(int section, Qt::Orientation orientation, int ro
     case Qt::DisplayRole:
       return cellText(row, col);
     case Qt::ForegroundRole:
-      return colourFromBgr(ws_.sheet.cellColour(row, col));
+      return colourFromBgr(ws_.doc.cellColour(row, col));
     default:
       return {};
   }
@@ -81,13 +81,13 @@ void SheetModel::replace() {
   beginResetModel();
   map_ = ws_.view.map();
   rows_ = map_->rowCount();
-  cols_ = std::max(0, ws_.sheet.columnCount() - 1);
+  cols_ = std::max(0, ws_.doc.columnCount() - 1);
   endResetModel();
   emit reshaped();
 }
 
 void SheetModel::refresh() {
-  if (map_ != ws_.view.map() || cols_ != std::max(0, ws_.sheet.columnCount() - 1)) {
+  if (map_ != ws_.view.map() || cols_ != std::max(0, ws_.doc.columnCount() - 1)) {
     replace();
     return;
   }

@@ -68,7 +68,7 @@ SheetView::SheetView(Workspace& ws, SheetModel* model, SheetView* host)
   // widths are the sheet's (the twin's _RowID width reaches it through the grid).
   connect(horizontalHeader(), &QHeaderView::sectionResized, this,
           [this](int section, int, int size) {
-            if (!readingWidths_ && !host_) ws_.sheet.setColumnWidth(section + 1, size);
+            if (!readingWidths_ && !host_) ws_.doc.setColumnWidth(section + 1, size);
           });
   connect(model_, &SheetModel::reshaped, this, &SheetView::readWidths);
 
@@ -92,11 +92,11 @@ void SheetView::keepHeadersOutOfTheSelection() {
 
 void SheetView::readWidths() {
   readingWidths_ = true;
-  const Sheet& sheet = ws_.sheet;
-  verticalHeader()->setFixedWidth(sheet.columnWidth(0));
+  const TableDocument& doc = ws_.doc;
+  verticalHeader()->setFixedWidth(doc.columnWidth(0));
   QHeaderView* h = horizontalHeader();
   for (int j = 0; j < model_->columnCount(); ++j) {
-    const int w = sheet.columnWidth(j + 1);
+    const int w = doc.columnWidth(j + 1);
     if (h->sectionSize(j) != w) h->resizeSection(j, w);
   }
   readingWidths_ = false;

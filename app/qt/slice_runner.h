@@ -23,7 +23,7 @@
 #include <optional>
 #include <vector>
 
-#include "view/deadline.h"
+#include "table/deadline.h"
 
 class QTimer;
 

@@ -75,7 +75,7 @@ TEST(EditRefusal, TheEditorStaysOpenWithTheReasonBesideIt) {
     SCOPED_TRACE(c.typed);
     Grid g;
     std::string before;
-    g.ws.sheet.getCell(c.row, c.col, before);
+    g.ws.doc.getCell(c.row, c.col, before);
     g.type(c.row, c.col, c.typed);
     g.press(g.editor(), Qt::Key_Return);
     ASSERT_NE(g.editor(), nullptr) << "the editor stays open";
@@ -85,14 +85,14 @@ TEST(EditRefusal, TheEditorStaysOpenWithTheReasonBesideIt) {
     EXPECT_EQ(QToolTip::text(), QString::fromUtf8(c.reason));
     EXPECT_EQ(g.note(), QString::fromUtf8(c.reason));
     EXPECT_TRUE(g.window.messages.empty()) << "no box";
-    EXPECT_TRUE(g.ws.sheet.isOriginal(c.row, c.col));
+    EXPECT_TRUE(g.ws.doc.isOriginal(c.row, c.col));
     EXPECT_FALSE(g.ws.unsavedChanges());
 
     // Esc: the editor goes and the cell shows its old text.
     g.press(g.editor(), Qt::Key_Escape);
     EXPECT_EQ(g.editor(), nullptr);
     EXPECT_EQ(g.model->index(c.row - 1, c.col - 1).data().toString(), QString::fromStdString(before));
-    EXPECT_TRUE(g.ws.sheet.isOriginal(c.row, c.col));
+    EXPECT_TRUE(g.ws.doc.isOriginal(c.row, c.col));
   }
 }
 
@@ -104,7 +104,7 @@ TEST(EditRefusal, MendingTheTextCommitsIt) {
   g.editor()->setText(" 12 ");
   g.press(g.editor(), Qt::Key_Return);
   EXPECT_EQ(g.editor(), nullptr);
-  EXPECT_EQ(g.ws.sheet.cell(1, 3), " 12 ");
+  EXPECT_EQ(g.ws.doc.cell(1, 3), " 12 ");
   EXPECT_TRUE(g.ws.unsavedChanges());
   EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000)) << "the reason goes";
 }
@@ -120,7 +120,7 @@ TEST(EditRefusal, LeavingTheCellKeepsTheEditor) {
   EXPECT_EQ(g.editor()->text(), "abc");
   EXPECT_EQ(g.view->currentIndex(), g.model->index(0, 2));
   EXPECT_TRUE(g.editor()->hasFocus());
-  EXPECT_TRUE(g.ws.sheet.isOriginal(1, 3));
+  EXPECT_TRUE(g.ws.doc.isOriginal(1, 3));
   // So does a click on another cell.
   const QRect other = g.view->visualRect(g.model->index(1, 1));
   QTest::mouseClick(g.view->viewport(), Qt::LeftButton, Qt::NoModifier, other.center());
@@ -130,7 +130,7 @@ TEST(EditRefusal, LeavingTheCellKeepsTheEditor) {
   EXPECT_EQ(g.view->currentIndex(), g.model->index(0, 2));
   g.press(g.editor(), Qt::Key_Escape);
   EXPECT_EQ(g.editor(), nullptr);
-  EXPECT_EQ(g.ws.sheet.cell(1, 3), "10");
+  EXPECT_EQ(g.ws.doc.cell(1, 3), "10");
 }
 
 TEST(EditRefusal, CtrlSCommitsTheOpenEditFirst) {
@@ -145,7 +145,7 @@ TEST(EditRefusal, CtrlSCommitsTheOpenEditFirst) {
     g.type(2, 3, "77");
     g.press(g.editor(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(g.editor(), nullptr);
-    EXPECT_EQ(g.ws.sheet.cell(2, 3), "77");
+    EXPECT_EQ(g.ws.doc.cell(2, 3), "77");
     const std::vector<std::string> saved = savedFiles(g);
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_NE(dnt_test::readFile(g.programDir / saved[0]).find(TableBuilder().i32(2).text("bow").i32(77).take()),
@@ -168,8 +168,8 @@ TEST(EditRefusal, CtrlSCommitsTheOpenEditFirst) {
 // save is refused, counted, and the first bad cell selected.
 TEST(EditRefusal, ASaveRefusalSelectsTheFirstBadCell) {
   Grid g;
-  g.ws.sheet.setCell(2, 4, "1e39");
-  g.ws.sheet.setCell(2, 3, "5e9");
+  g.ws.doc.setCell(2, 4, "1e39");
+  g.ws.doc.setCell(2, 3, "5e9");
   g.window.sheetChanged();
   QTest::mouseClick(g.control<QPushButton>("K_保存到文件"), Qt::LeftButton);
   QCoreApplication::processEvents();

@@ -272,7 +272,7 @@ TEST(ExchangeWindow, AComparisonTintsTheRecordsCellsUntilClearedOrAnotherTableIs
   ASSERT_TRUE(x.tinted(2, 3));
   s.window.answers = {true};  // discard the edit
   s.open("b.dnt");
-  ASSERT_EQ(s.ws.state.tableName, "b");
+  ASSERT_EQ(s.ws.tableName, "b");
   for (int32_t row = 1; row <= 2; ++row)
     for (int32_t col = 1; col <= 3; ++col) EXPECT_FALSE(x.tinted(row, col)) << row << "," << col;
   EXPECT_FALSE(report->isVisible());

@@ -76,14 +76,14 @@ TEST(Question, TextsThatWouldBecomeNumbersAskYesOrNo) {
   ASSERT_EQ(seen.buttons.size(), 2);
   EXPECT_TRUE(seen.buttons.join('|').contains(QString::fromUtf8("是")));
   EXPECT_TRUE(seen.buttons.join('|').contains(QString::fromUtf8("否")));
-  for (int32_t r = 1; r <= 3; ++r) EXPECT_TRUE(s.ws.sheet.isOriginal(r, 2)) << "否 changes nothing";
+  for (int32_t r = 1; r <= 3; ++r) EXPECT_TRUE(s.ws.doc.isOriginal(r, 2)) << "否 changes nothing";
   EXPECT_FALSE(s.window.canvas(Canvas::Modification)->hasStrip());
   EXPECT_FALSE(s.ws.unsavedChanges());
 
   answerNextBox(seen, QMessageBox::Yes);
   QTest::mouseClick(s.control<QPushButton>("K_修改"), Qt::LeftButton);
-  EXPECT_EQ(s.ws.sheet.cell(1, 2), "1");
-  EXPECT_EQ(s.ws.sheet.cell(3, 2), "13");
+  EXPECT_EQ(s.ws.doc.cell(1, 2), "1");
+  EXPECT_EQ(s.ws.doc.cell(3, 2), "13");
   EXPECT_TRUE(s.ws.unsavedChanges());
   EXPECT_TRUE(s.window.messages.empty());
 }
@@ -98,7 +98,7 @@ TEST(Question, ResultsTheFieldCannotHoldAreRefusedWithAWarning) {
   ASSERT_EQ(s.window.messages.size(), 1u);
   EXPECT_EQ(s.window.messages[0].rfind("警告！|共有 1 个单元格的运算结果无法保存到表格文件，第一个在第 3 行", 0), 0u)
       << s.window.messages[0];
-  for (int32_t r = 1; r <= 3; ++r) EXPECT_TRUE(s.ws.sheet.isOriginal(r, 3));
+  for (int32_t r = 1; r <= 3; ++r) EXPECT_TRUE(s.ws.doc.isOriginal(r, 3));
   EXPECT_FALSE(s.window.canvas(Canvas::Modification)->hasStrip());
 }
 
@@ -131,13 +131,13 @@ TEST(StatusNote, ALongPathIsCutInTheMiddleAndWholeInItsTooltip) {
   GuiSession s;
   auto* note = s.control<ElidedLabel>("statusNote");
   const QString shortText = QString::fromUtf8("已保存到：/a/b.dnt");
-  s.window.showStatusMessage(utf8ToGbkLossy(shortText.toStdString()));
+  s.window.showStatusMessage(shortText.toStdString());
   EXPECT_EQ(note->shownText(), shortText);
   EXPECT_EQ(note->toolTip(), shortText);
 
   const QString longText =
       QString::fromUtf8("已保存到：/") + QString("very long folder/").repeated(40) + QString::fromUtf8("表_temp_2016年4月2日.dnt");
-  s.window.showStatusMessage(utf8ToGbkLossy(longText.toStdString()));
+  s.window.showStatusMessage(longText.toStdString());
   const QString shown = note->shownText();
   EXPECT_TRUE(shown.startsWith(QString::fromUtf8("已保存到：/very"))) << shown.toStdString();
   EXPECT_TRUE(shown.endsWith(QString::fromUtf8("日.dnt"))) << shown.toStdString();
@@ -243,7 +243,7 @@ TEST(SearchRunning, CommandsThatChangeTheTableAreOff) {
   s.window.folders = {s.tables.path()};
   QTest::keyClick(&s.window, Qt::Key_O, Qt::ControlModifier);  // the folder command lists
   EXPECT_GT(pumps, 0);
-  EXPECT_TRUE(s.ws.sheet.isOriginal(1, 3));
+  EXPECT_TRUE(s.ws.doc.isOriginal(1, 3));
   EXPECT_EQ(dnt_test::entriesOf(s.programDir.path()), std::vector<std::string>{"Config.ini"});
   for (const char* name : {"K_修改", "K_保存到文件"}) EXPECT_TRUE(s.control(name)->isEnabled()) << name;
   EXPECT_TRUE(s.window.sheetView()->editingAllowed());

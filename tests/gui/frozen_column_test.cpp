@@ -104,7 +104,7 @@ TEST(FrozenColumn, RowIdIsEditedWhereItShows) {
   w.editor()->setText("777");
   w.key(Qt::Key_Return);
   EXPECT_EQ(w.editor(), nullptr);
-  EXPECT_EQ(w.ws.sheet.cell(5, 1), "777");
+  EXPECT_EQ(w.ws.doc.cell(5, 1), "777");
   EXPECT_TRUE(w.grid->hasFocus()) << "the keys are the grid's again";
 
   // A double-click on the frozen column edits there too.
@@ -120,14 +120,14 @@ TEST(FrozenColumn, RowIdIsEditedWhereItShows) {
 
 TEST(FrozenColumn, ItsWidthIsTheSheetsAndACutIdShowsWhole) {
   Wide w;
-  EXPECT_EQ(w.frozen->width(), w.ws.sheet.columnWidth(1));
+  EXPECT_EQ(w.frozen->width(), w.ws.doc.columnWidth(1));
   w.frozen->horizontalHeader()->resizeSection(0, 90);  // its header's edge dragged
   EXPECT_EQ(w.grid->columnWidth(0), 90);
-  EXPECT_EQ(w.ws.sheet.columnWidth(1), 90);
+  EXPECT_EQ(w.ws.doc.columnWidth(1), 90);
   EXPECT_EQ(w.frozen->width(), 90);
   w.grid->horizontalHeader()->resizeSection(0, 30);  // the grid's
   EXPECT_EQ(w.frozen->width(), 30);
-  EXPECT_EQ(w.ws.sheet.columnWidth(1), 30);
+  EXPECT_EQ(w.ws.doc.columnWidth(1), 30);
 
   // 30 pixels cut "100003": the whole id as a tooltip.
   const QPoint cell = w.frozen->visualRect(w.index(3, 1)).center();

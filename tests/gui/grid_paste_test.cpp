@@ -31,22 +31,22 @@ TEST(GridPaste, ABlockGoesInAsOneUndoStepWithTheHighlightAndOneRefresh) {
   s.key(Qt::Key_V, Qt::ControlModifier);
   s.waitIdle();
   EXPECT_TRUE(s.window.messages.empty());
-  EXPECT_EQ(s.ws.sheet.cell(2, 2), "\xB3\xA4\xB9\xAD");
-  EXPECT_EQ(s.ws.sheet.cell(2, 3), "25");
-  EXPECT_EQ(s.ws.sheet.cell(3, 3), "35");
-  EXPECT_EQ(s.ws.sheet.cellColour(2, 2), 255u);
-  EXPECT_EQ(s.ws.sheet.cellColour(3, 3), 255u);
-  EXPECT_TRUE(s.ws.sheet.isOriginal(3, 2)) << "a cell that already shows the text is no write";
-  EXPECT_EQ(s.ws.sheet.cellColour(3, 2), 0u);
+  EXPECT_EQ(s.ws.doc.cell(2, 2), "\xB3\xA4\xB9\xAD");
+  EXPECT_EQ(s.ws.doc.cell(2, 3), "25");
+  EXPECT_EQ(s.ws.doc.cell(3, 3), "35");
+  EXPECT_EQ(s.ws.doc.cellColour(2, 2), 255u);
+  EXPECT_EQ(s.ws.doc.cellColour(3, 3), 255u);
+  EXPECT_TRUE(s.ws.doc.isOriginal(3, 2)) << "a cell that already shows the text is no write";
+  EXPECT_EQ(s.ws.doc.cellColour(3, 2), 0u);
   EXPECT_EQ(changes.count(), 1);
   EXPECT_EQ(s.selection(), (CellRange{2, 2, 3, 3}));
   EXPECT_TRUE(s.ws.unsavedChanges());
 
   s.key(Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(s.ws.sheet.cell(2, 2), "bow");
-  EXPECT_EQ(s.ws.sheet.cell(2, 3), "20");
-  EXPECT_EQ(s.ws.sheet.cell(3, 3), "30");
-  EXPECT_TRUE(s.ws.sheet.isOriginal(2, 3));
+  EXPECT_EQ(s.ws.doc.cell(2, 2), "bow");
+  EXPECT_EQ(s.ws.doc.cell(2, 3), "20");
+  EXPECT_EQ(s.ws.doc.cell(3, 3), "30");
+  EXPECT_TRUE(s.ws.doc.isOriginal(2, 3));
   EXPECT_FALSE(s.ws.unsavedChanges()) << "one step took the whole paste back";
 }
 
@@ -57,8 +57,8 @@ TEST(GridPaste, OneValueFillsTheSelection) {
   s.key(Qt::Key_V, Qt::ControlModifier);
   s.waitIdle();
   for (int32_t r = 1; r <= 3; ++r)
-    for (int32_t c = 3; c <= 4; ++c) EXPECT_EQ(s.ws.sheet.cell(r, c), "7") << r << "," << c;
-  EXPECT_EQ(s.ws.sheet.cell(4, 3), "40");
+    for (int32_t c = 3; c <= 4; ++c) EXPECT_EQ(s.ws.doc.cell(r, c), "7") << r << "," << c;
+  EXPECT_EQ(s.ws.doc.cell(4, 3), "40");
 }
 
 TEST(GridPaste, ARefusalSaysWhyAndChangesNothing) {
@@ -83,7 +83,7 @@ TEST(GridPaste, ARefusalSaysWhyAndChangesNothing) {
     EXPECT_EQ(s.window.messages[0].rfind(c.message, 0), 0u) << s.window.messages[0];
     EXPECT_FALSE(s.ws.unsavedChanges());
     for (int32_t r = 1; r <= 4; ++r)
-      for (int32_t col = 1; col <= 4; ++col) EXPECT_TRUE(s.ws.sheet.isOriginal(r, col));
+      for (int32_t col = 1; col <= 4; ++col) EXPECT_TRUE(s.ws.doc.isOriginal(r, col));
     EXPECT_EQ(s.grid->currentPos(), c.selected);
   }
 }
@@ -98,10 +98,10 @@ TEST(GridPaste, AFilteredSortedViewTakesThePasteInItsVisibleRows) {
   s.click(1, 2);
   s.key(Qt::Key_V, Qt::ControlModifier);
   s.waitIdle();
-  EXPECT_EQ(s.ws.sheet.cell(4, 2), "a");
-  EXPECT_EQ(s.ws.sheet.cell(3, 2), "b");
-  EXPECT_EQ(s.ws.sheet.cell(1, 2), "c");
-  EXPECT_EQ(s.ws.sheet.cell(2, 2), "bow") << "the hidden row is never written";
+  EXPECT_EQ(s.ws.doc.cell(4, 2), "a");
+  EXPECT_EQ(s.ws.doc.cell(3, 2), "b");
+  EXPECT_EQ(s.ws.doc.cell(1, 2), "c");
+  EXPECT_EQ(s.ws.doc.cell(2, 2), "bow") << "the hidden row is never written";
   EXPECT_EQ(s.shown(), (std::vector<int32_t>{4, 3, 1}));
 }
 

@@ -26,12 +26,12 @@ TEST(Keys, EnterOnAListEntryOpensIt) {
   list->setCurrentIndex(list->model()->index(1, 0));
   QTest::keyClick(list, Qt::Key_Return);
   QCoreApplication::processEvents();
-  EXPECT_EQ(s.ws.state.tableName, "b");
-  EXPECT_EQ(s.ws.sheet.cell(1, 2), "2");
+  EXPECT_EQ(s.ws.tableName, "b");
+  EXPECT_EQ(s.ws.doc.cell(1, 2), "2");
   list->setCurrentIndex(list->model()->index(0, 0));
   QTest::keyClick(list, Qt::Key_Enter);  // the keypad's
   QCoreApplication::processEvents();
-  EXPECT_EQ(s.ws.state.tableName, "a");
+  EXPECT_EQ(s.ws.tableName, "a");
   EXPECT_TRUE(s.window.messages.empty());
 }
 
@@ -43,8 +43,8 @@ TEST(Keys, EnterInTheCoefficientRunsTheModification) {
   coefficient->setFocus();
   QTest::keyClicks(coefficient, "3");
   QTest::keyClick(coefficient, Qt::Key_Return);
-  EXPECT_EQ(s.ws.sheet.cell(1, 2), "8");
-  EXPECT_EQ(s.ws.sheet.cellColour(1, 2), 255u);
+  EXPECT_EQ(s.ws.doc.cell(1, 2), "8");
+  EXPECT_EQ(s.ws.doc.cellColour(1, 2), 255u);
 }
 
 TEST(Keys, CtrlSSavesAndTheListFollowsTheOpenTable) {

@@ -30,7 +30,8 @@
 #include "app/window_texts.h"
 #include "platform/ini.h"
 #include "sheet/recording_display.h"
-#include "tablefile/loader.h"
+#include "app/load_texts.h"
+#include "tests/support/table_fixture.h"
 #include "tablefile/table_builder.h"
 #include "tests/platform_test_support.h"
 
@@ -47,8 +48,7 @@ class TestWindow : public MainWindow {
     QString text, title;
   };
   void messageBox(std::string_view text, std::string_view title) override {
-    messages.push_back({QString::fromStdString(gbkToUtf8(text)),
-                        QString::fromStdString(gbkToUtf8(title))});
+    messages.push_back({QString::fromStdString(std::string(text)), QString::fromStdString(std::string(title))});
   }
   std::optional<std::string> chooseFolder(std::string_view) override {
     if (answers.empty()) return std::nullopt;
@@ -100,7 +100,7 @@ struct Fixture {
                                   .i32(3).text("").i32(0).f32(0.0f)
                                   .endMarker()
                                   .take();
-    const LoadResult r = dnt::loadTable(tables.write("t.dnt", bytes), ws.state, ws.sheet, window);
+    const LoadResult r = dnt::testing::loadAndShow(tables.write("t.dnt", bytes), ws.doc, window);
     ASSERT_TRUE(r.ok());
     window.sheetReplaced();
     QCoreApplication::processEvents();
@@ -301,7 +301,7 @@ TEST(MainWindowCreation, ListsConfiguredFolderAndRegistersDrops) {
   EXPECT_EQ(f.window.listItem(ListBox::Files, 0), "A.dnt");
   EXPECT_EQ(f.window.listItem(ListBox::Files, 4), "");
   EXPECT_EQ(f.window.listCount(ListBox::Copies), 0);
-  EXPECT_EQ(f.ws.state.tableFolder, f.tables.path() + "/");
+  EXPECT_EQ(f.ws.tableFolder, f.tables.path() + "/");
   EXPECT_TRUE(f.window.messages.empty());  // the notice was seen before
 
   // A drop hands the hook each file's path as its URL names it.
@@ -432,7 +432,7 @@ TEST(MainWindowDisplay, SurfacesKeepTheExactBytes) {
 
 TEST(MainWindowLists, SortedListOrdersWithoutRegardToCaseAndCopiesKeepOrder) {
   Fixture f;
-  Window& w = f.window;
+  MainWindow& w = f.window;
   const char* names[] = {"b.dnt", "A.dnt", "c.DNT", "a.dnt", "B.dnt", "_x.dnt", "10.dnt", "9.dnt"};
   for (const char* n : names) {
     w.addListItem(ListBox::Files, n);
@@ -448,11 +448,15 @@ TEST(MainWindowLists, SortedListOrdersWithoutRegardToCaseAndCopiesKeepOrder) {
   // The view sees the same once the batch is merged.
   EXPECT_EQ(f.control<QListView>("列表框1")->model()->rowCount(), 8);
 
-  // Selection by index.
+  // Selection by index, and by name as the logic asks for it.
   EXPECT_EQ(w.listSelection(ListBox::Files), -1);
   auto* view = f.control<QListView>("列表框1");
   view->setCurrentIndex(view->model()->index(2, 0));
   EXPECT_EQ(w.listSelection(ListBox::Files), 2);
+  w.selectListItem(ListBox::Files, "B.dnt");
+  EXPECT_EQ(w.listSelection(ListBox::Files), 5);
+  w.selectListItem(ListBox::Files, "");
+  EXPECT_EQ(w.listSelection(ListBox::Files), -1);
   w.clearList(ListBox::Files);
   EXPECT_EQ(w.listCount(ListBox::Files), 0);
   EXPECT_EQ(w.listSelection(ListBox::Files), -1);
@@ -485,10 +489,10 @@ TEST(MainWindowGrid, HeadersWidthsColoursAndOneResetPerLoad) {
   EXPECT_EQ(header->sectionSize(2), 108);
   EXPECT_EQ(f.window.sheetView()->verticalHeader()->width(), 60);
   header->resizeSection(3, 77);  // a user's drag goes back to the sheet
-  EXPECT_EQ(f.ws.sheet.columnWidth(4), 77);
+  EXPECT_EQ(f.ws.doc.columnWidth(4), 77);
 
   // A bulk change with the same shape is one change signal, no reset.
-  f.ws.sheet.colourCells(2, 3, 2, 3, 255);
+  f.ws.doc.colourCells(2, 3, 2, 3, 255);
   f.window.sheetChanged();
   EXPECT_EQ(resets.count(), 1);
   EXPECT_EQ(changes.count(), 1);
@@ -531,14 +535,14 @@ TEST(MainWindowGrid, EditingInPlace) {
   ASSERT_NE(editor(), nullptr);
   EXPECT_EQ(editor()->text(), "0.1");
   press(editor(), Qt::Key_Return);
-  EXPECT_TRUE(f.ws.sheet.isOriginal(1, 4));
+  EXPECT_TRUE(f.ws.doc.isOriginal(1, 4));
   EXPECT_FALSE(f.ws.unsavedChanges());
 
   // Typed Chinese is stored as GBK.
   startF2(1, 1);
   editor()->setText(QString::fromUtf8("长弓"));
   press(editor(), Qt::Key_Return);
-  EXPECT_EQ(f.ws.sheet.cell(2, 2), "\xB3\xA4\xB9\xAD");
+  EXPECT_EQ(f.ws.doc.cell(2, 2), "\xB3\xA4\xB9\xAD");
   EXPECT_TRUE(f.ws.unsavedChanges());
   EXPECT_EQ(model->index(1, 1).data().toString(), QString::fromUtf8("长弓"));
 
@@ -546,7 +550,7 @@ TEST(MainWindowGrid, EditingInPlace) {
   startF2(1, 2);
   editor()->setText("123");
   press(editor(), Qt::Key_Escape);
-  EXPECT_EQ(f.ws.sheet.cell(2, 3), "-5");
+  EXPECT_EQ(f.ws.doc.cell(2, 3), "-5");
 
   // Typing a character starts an edit; leaving the cell commits it.
   view->setCurrentIndex(model->index(2, 2));
@@ -556,7 +560,7 @@ TEST(MainWindowGrid, EditingInPlace) {
   QTest::keyClicks(editor(), "2");  // the editor has the focus now
   view->setCurrentIndex(model->index(0, 0));  // moves away
   QCoreApplication::processEvents();
-  EXPECT_EQ(f.ws.sheet.cell(3, 3), "42");
+  EXPECT_EQ(f.ws.doc.cell(3, 3), "42");
 
   // A double-click starts an edit.
   const QRect cell = view->visualRect(model->index(2, 0));
@@ -580,8 +584,8 @@ TEST(MainWindowGrid, EditingInPlace) {
   EXPECT_TRUE(f.window.messages.empty());
   press(editor(), Qt::Key_Escape);
   EXPECT_EQ(editor(), nullptr);
-  EXPECT_EQ(f.ws.sheet.cell(1, 2), "\xB5\xB6");
-  EXPECT_TRUE(f.ws.sheet.isOriginal(1, 2));
+  EXPECT_EQ(f.ws.doc.cell(1, 2), "\xB5\xB6");
+  EXPECT_TRUE(f.ws.doc.isOriginal(1, 2));
 
   // The field of type code 7 opens no editor.
   startF2(0, 4);

@@ -14,7 +14,8 @@
 #include "app/qt/progress_canvas.h"
 #include "app/qt/sheet_model.h"
 #include "platform/gbk.h"
-#include "tablefile/loader.h"
+#include "app/load_texts.h"
+#include "tests/support/table_fixture.h"
 #include "tablefile/table_builder.h"
 #include "tests/platform_test_support.h"
 
@@ -27,8 +28,7 @@ class TestWindow : public MainWindow {
  public:
   using MainWindow::MainWindow;
   void messageBox(std::string_view text, std::string_view title) override {
-    messages.push_back(QString::fromStdString(gbkToUtf8(title)) + "|" +
-                       QString::fromStdString(gbkToUtf8(text)));
+    messages.push_back(QString::fromStdString(std::string(title)) + "|" + QString::fromStdString(std::string(text)));
   }
   QStringList messages;
 };
@@ -52,7 +52,7 @@ struct Fixture {
                                   .i32(3).i32(30).f32(3.5f)
                                   .endMarker()
                                   .take();
-    EXPECT_TRUE(loadTable(tables.write("t.dnt", bytes), ws.state, ws.sheet, window).ok());
+    EXPECT_TRUE(testing::loadAndShow(tables.write("t.dnt", bytes), ws.doc, window).ok());
     window.sheetReplaced();
     QCoreApplication::processEvents();
   }
@@ -86,11 +86,11 @@ TEST(MainWindowModify, PressingModifyRewritesInRedAndUndoTakesItBack) {
   f.set(1, 2, "２", 0, "10");
   f.press("K_修改");
   EXPECT_TRUE(f.window.messages.isEmpty()) << f.window.messages.join("\n").toStdString();
-  EXPECT_EQ(f.ws.sheet.cell(1, 3), "1.5");
-  EXPECT_EQ(f.ws.sheet.cell(2, 3), "12.5");
-  EXPECT_EQ(f.ws.sheet.cell(3, 3), "13.5");
-  EXPECT_EQ(f.ws.sheet.cellColour(2, 3), 255u);
-  EXPECT_EQ(f.ws.sheet.cellColour(1, 3), 0u);
+  EXPECT_EQ(f.ws.doc.cell(1, 3), "1.5");
+  EXPECT_EQ(f.ws.doc.cell(2, 3), "12.5");
+  EXPECT_EQ(f.ws.doc.cell(3, 3), "13.5");
+  EXPECT_EQ(f.ws.doc.cellColour(2, 3), 255u);
+  EXPECT_EQ(f.ws.doc.cellColour(1, 3), 0u);
   EXPECT_EQ(f.shown(2, 3).toString(), "12.5");
   EXPECT_EQ(f.shown(2, 3, Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
   EXPECT_TRUE(f.ws.unsavedChanges());
@@ -101,8 +101,8 @@ TEST(MainWindowModify, PressingModifyRewritesInRedAndUndoTakesItBack) {
 
   f.key(Qt::Key_Z, Qt::ControlModifier);
   for (int32_t r = 1; r <= 3; ++r) {
-    EXPECT_TRUE(f.ws.sheet.isOriginal(r, 3)) << r;
-    EXPECT_EQ(f.ws.sheet.cellColour(r, 3), 0u) << r;
+    EXPECT_TRUE(f.ws.doc.isOriginal(r, 3)) << r;
+    EXPECT_EQ(f.ws.doc.cellColour(r, 3), 0u) << r;
   }
   EXPECT_EQ(f.shown(2, 3).toString(), "2.5");
   EXPECT_EQ(f.shown(2, 3, Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 0));
@@ -144,7 +144,7 @@ TEST(MainWindowModify, WarningsChangeNothing) {
     EXPECT_FALSE(f.ws.history.canUndo());
     EXPECT_FALSE(f.window.canvas(Canvas::Modification)->hasStrip());
     for (int32_t col = 2; col <= 4; ++col)
-      for (int32_t r = 1; r <= 3; ++r) EXPECT_TRUE(f.ws.sheet.isOriginal(r, col));
+      for (int32_t r = 1; r <= 3; ++r) EXPECT_TRUE(f.ws.doc.isOriginal(r, col));
   }
   // The hidden button's warning has its own wording.
   Fixture f;
@@ -158,16 +158,16 @@ TEST(MainWindowModify, AnInPlaceEditIsOneUndoStep) {
   Fixture f;
   SheetModel* m = f.window.sheetModel();
   ASSERT_TRUE(m->setData(m->index(0, 1), QString::fromUtf8("７７"), Qt::EditRole));
-  EXPECT_EQ(f.ws.sheet.cell(1, 2), "\xA3\xB7\xA3\xB7");  // ７７
+  EXPECT_EQ(f.ws.doc.cell(1, 2), "\xA3\xB7\xA3\xB7");  // ７７
   EXPECT_TRUE(f.ws.unsavedChanges());
   f.key(Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_TRUE(f.ws.sheet.isOriginal(1, 2));
+  EXPECT_TRUE(f.ws.doc.isOriginal(1, 2));
   EXPECT_EQ(f.shown(1, 2).toString(), "10");
   f.key(Qt::Key_Y, Qt::ControlModifier);
   EXPECT_EQ(f.shown(1, 2).toString(), QString::fromUtf8("７７"));
   // An integer field does not take words, whichever way they come.
   EXPECT_FALSE(m->setData(m->index(1, 1), QString::fromUtf8("新值"), Qt::EditRole));
-  EXPECT_TRUE(f.ws.sheet.isOriginal(2, 2));
+  EXPECT_TRUE(f.ws.doc.isOriginal(2, 2));
 }
 
 }  // namespace

@@ -37,10 +37,10 @@ class TestWindow : public MainWindow {
  public:
   using MainWindow::MainWindow;
   void messageBox(std::string_view text, std::string_view title) override {
-    messages.push_back(gbkToUtf8(title) + "|" + gbkToUtf8(text));
+    messages.push_back(std::string(title) + "|" + std::string(text));
   }
   bool askYesNo(std::string_view text, std::string_view) override {
-    questions.push_back(gbkToUtf8(text));
+    questions.emplace_back(text);
     if (answers.empty()) return false;
     const bool a = answers.front();
     answers.pop_front();
@@ -100,7 +100,7 @@ TEST(OpenSaveWindow, DoubleClickOpensTheListedTable) {
   Fixture f;
   ASSERT_EQ(f.window.listItem(ListBox::Files, 1), "skilltable.dnt");
   f.doubleClickEntry(1);
-  EXPECT_EQ(f.ws.state.tableName, "skilltable");
+  EXPECT_EQ(f.ws.tableName, "skilltable");
   EXPECT_TRUE(f.window.windowTitle().endsWith(QString::fromStdString(f.tables / "skilltable.dnt")));
   EXPECT_EQ(f.gridCell(0, 1), QStringLiteral("skill"));
   EXPECT_TRUE(f.fileList()->isEnabled());
@@ -119,7 +119,7 @@ TEST(OpenSaveWindow, DroppingSeveralFilesOpensTheFirst) {
   Fixture f;
   f.drop({QUrl::fromLocalFile(QString::fromStdString(f.tables / "itemtable.dnt")),
           QUrl::fromLocalFile(QString::fromStdString(f.tables / "skilltable.dnt"))});
-  EXPECT_EQ(f.ws.state.tableName, "itemtable");
+  EXPECT_EQ(f.ws.tableName, "itemtable");
   EXPECT_EQ(f.gridCell(0, 1), QStringLiteral("item"));
   ASSERT_EQ(f.window.messages.size(), 1u);
   EXPECT_NE(f.window.messages[0].find("skilltable.dnt"), std::string::npos) << f.window.messages[0];
@@ -127,7 +127,7 @@ TEST(OpenSaveWindow, DroppingSeveralFilesOpensTheFirst) {
 
   // A file that cannot be read: the open table stays.
   f.drop({QUrl::fromLocalFile(QString::fromStdString(f.tables / "gone.dnt"))});
-  EXPECT_EQ(f.ws.state.tableName, "itemtable");
+  EXPECT_EQ(f.ws.tableName, "itemtable");
   EXPECT_EQ(f.gridCell(0, 1), QStringLiteral("item"));
   ASSERT_EQ(f.window.messages.size(), 2u);
   EXPECT_NE(f.window.messages[1].find("gone.dnt"), std::string::npos) << f.window.messages[1];
@@ -140,7 +140,7 @@ TEST(OpenSaveWindow, ADroppedFileWhoseNameHoldsALineBreakOpens) {
   writeFile(f.tables / "two\r\nlines.dnt", nameHpTable("broken"));
   f.drop({QUrl::fromLocalFile(QString::fromStdString(f.tables / "two\r\nlines.dnt"))});
   EXPECT_TRUE(f.window.messages.empty()) << f.window.messages[0];
-  EXPECT_EQ(f.ws.state.tableName, "two\r\nlines");
+  EXPECT_EQ(f.ws.tableName, "two\r\nlines");
   EXPECT_EQ(f.gridCell(0, 1), QStringLiteral("broken"));
 }
 

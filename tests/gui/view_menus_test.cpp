@@ -124,7 +124,7 @@ TEST(ViewMenus, EditsRunsAndUndoReachTheRightRecordsAndKeepTheRows) {
   ASSERT_NE(editor, nullptr);
   editor->setText("5");
   s.key(Qt::Key_Return);
-  EXPECT_EQ(s.ws.sheet.cell(1, 3), "5");
+  EXPECT_EQ(s.ws.doc.cell(1, 3), "5");
   EXPECT_EQ(s.shown(), (std::vector<int32_t>{3, 1, 4})) << "no longer over 15, still shown until applied again";
 
   // K_修改 asks first; No changes nothing.
@@ -135,16 +135,16 @@ TEST(ViewMenus, EditsRunsAndUndoReachTheRightRecordsAndKeepTheRows) {
   QTest::mouseClick(s.control<QPushButton>("K_修改"), Qt::LeftButton);
   ASSERT_EQ(s.window.questions.size(), 1u);
   EXPECT_EQ(s.window.questions[0].rfind("筛选中|表格正在筛选，只显示了 3 / 共 5 行。", 0), 0u) << s.window.questions[0];
-  EXPECT_EQ(s.ws.sheet.cell(2, 3), "10");
+  EXPECT_EQ(s.ws.doc.cell(2, 3), "10");
   // Yes: every row of the table, the hidden ones too.
   s.window.answers = {true};
   QTest::mouseClick(s.control<QPushButton>("K_修改"), Qt::LeftButton);
-  for (int32_t r = 1; r <= 5; ++r) EXPECT_EQ(s.ws.sheet.cell(r, 3), "7") << r;
+  for (int32_t r = 1; r <= 5; ++r) EXPECT_EQ(s.ws.doc.cell(r, 3), "7") << r;
   EXPECT_EQ(s.shown(), (std::vector<int32_t>{3, 1, 4}));
 
   s.key(Qt::Key_Z, Qt::ControlModifier);
   s.key(Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(s.ws.sheet.cell(1, 3), "30");
+  EXPECT_EQ(s.ws.doc.cell(1, 3), "30");
   EXPECT_EQ(s.index(2, 3).data().toString(), "30") << "the grid shows record 1 in row 2 still";
 
   // Saving writes file order, whatever the view shows.
@@ -162,7 +162,7 @@ TEST(ViewMenus, SelectColumnAndFitWidth) {
   const int before = s.grid->columnWidth(1);
   ASSERT_TRUE(s.choose(s.headerMenu(2), "fitWidth"));
   EXPECT_GT(s.grid->columnWidth(1), before);
-  EXPECT_EQ(s.ws.sheet.columnWidth(2), s.grid->columnWidth(1)) << "the width goes to the sheet";
+  EXPECT_EQ(s.ws.doc.columnWidth(2), s.grid->columnWidth(1)) << "the width goes to the sheet";
 }
 
 }  // namespace

@@ -11,7 +11,8 @@
 #include <string>
 
 #include "sheet/recording_display.h"
-#include "tablefile/loader.h"
+#include "app/load_texts.h"
+#include "table/load.h"
 #include "tablefile/table_builder.h"
 #include "tests/platform_test_support.h"
 #include "tests/support/child_process.h"
@@ -52,16 +53,13 @@ Outcome loadAndMeasure(const std::string& path) {
     FILE* f = std::fopen("/proc/self/clear_refs", "w");
     if (!f || std::fputs("5", f) < 0 || std::fclose(f) != 0) return "cannot reset the peak resident size";
     long before = statusKb("VmHWM");
-    TableState state;
-    Sheet sheet;
-    RecordingDisplay display;
-    display.keepStrips = false;
-    LoadResult r = loadTable(path, state, sheet, display);
+    TableDocument doc;
+    LoadResult r = loadTable(path, doc);
     std::string text;
-    for (int32_t c = 0; r.ok() && c < sheet.columnCount(); ++c) sheet.getCell(sheet.rowCount() - 1, c, text);
+    for (int32_t c = 0; r.ok() && c < doc.columnCount(); ++c) doc.getCell(doc.rowCount() - 1, c, text);
     long after = statusKb("VmHWM");
     if (before < 0 || after < 0) return "no VmHWM";
-    if (!r.ok() && r.reason.empty()) return "refused without a reason";
+    if (!r.ok() && loadRefusalText(r).empty()) return "refused without a reason";
     return std::string(r.ok() ? "L" : "R") + std::to_string(after - before);
   });
   if (report.empty() || (report[0] != 'L' && report[0] != 'R') || report.find(' ') != std::string::npos) {

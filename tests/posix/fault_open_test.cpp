@@ -14,7 +14,9 @@
 #include "app/file_search.h"
 #include "sheet/recording_display.h"
 #include "sheet/value_rules.h"
-#include "tablefile/loader.h"
+#include "app/load_texts.h"
+#include "table/load.h"
+#include "tests/support/table_fixture.h"
 #include "tablefile/table_builder.h"
 #include "tests/platform_test_support.h"
 #include "tests/support/child_process.h"
@@ -57,16 +59,15 @@ std::string smallTable(int32_t id) {
 
 // A table loaded before the faulty open; a refusal must leave it showing.
 struct Session {
-  TableState state;
-  Sheet sheet;
+  TableDocument doc;
   RecordingDisplay display;
   explicit Session(const TempDir& dir) {
     display.keepStrips = false;
     std::string path = dir / "open.dnt.bak";
     writeFile(path, smallTable(7));
-    EXPECT_TRUE(loadTable(path, state, sheet, display).ok());
+    EXPECT_TRUE(loadTable(path, doc).ok());
   }
-  bool stillShowsPrevious() const { return state.rowCount == 1 && sheet.cell(1, 1) == "7" && sheet.cell(1, 2) == "70"; }
+  bool stillShowsPrevious() const { return doc.recordCount() == 1 && doc.cell(1, 1) == "7" && doc.cell(1, 2) == "70"; }
 };
 
 // Loads path in a forked child under a 10-second alarm: "" when the load
@@ -75,11 +76,11 @@ std::string refusedWithoutHanging(const TempDir& dir, const std::string& path) {
   return runInChild([&]() -> std::string {
     alarm(10);  // a blocking read would end the child with SIGALRM
     Session s(dir);
-    LoadResult r = loadTable(path, s.state, s.sheet, s.display);
+    LoadResult r = loadTable(path, s.doc);
     alarm(0);
     if (r.ok()) return "loaded";
-    if (r.reason.empty()) return "refused without a reason";
-    if (!validUtf8(r.reason)) return "reason is not UTF-8";
+    if (loadRefusalText(r).empty()) return "refused without a reason";
+    if (!validUtf8(loadRefusalText(r))) return "reason is not UTF-8";
     if (!s.stillShowsPrevious()) return "the previous table changed";
     return "";
   });
@@ -115,10 +116,10 @@ TEST(FaultOpen, AFileChangedAfterListingLoadsAsItIsNow) {
                                 : smallTable(3).substr(0, 18);
     writeFile(dir / "t.dnt", bytes);
     Session s(dir);
-    LoadResult r = loadTable(dir / "t.dnt", s.state, s.sheet, s.display);
-    ASSERT_TRUE(r.ok()) << r.reason;
+    LoadResult r = loadTable(dir / "t.dnt", s.doc);
+    ASSERT_TRUE(r.ok()) << loadRefusalText(r);
     EXPECT_EQ(r.fileSize, bytes.size());
-    EXPECT_EQ(s.sheet.cell(1, 1), integerText(id)) << id;
+    EXPECT_EQ(s.doc.cell(1, 1), integerText(id)) << id;
     EXPECT_EQ(r.status, id == 2 ? LoadResult::Status::Loaded : LoadResult::Status::Truncated);
   }
 }
@@ -165,9 +166,9 @@ TEST(FaultOpen, NamesThatAreNotUtf8) {
   for (const std::string& n : names) {
     Session s(dir);
     std::string path = dir / n;
-    LoadResult r = loadTable(path, s.state, s.sheet, s.display);
-    ASSERT_TRUE(r.ok()) << r.reason;
-    EXPECT_EQ(s.sheet.cell(1, 1), integerText(static_cast<int32_t>(n.size())));
+    LoadResult r = testing::loadAndShow(path, s.doc, s.display);
+    ASSERT_TRUE(r.ok()) << loadRefusalText(r);
+    EXPECT_EQ(s.doc.cell(1, 1), integerText(static_cast<int32_t>(n.size())));
     EXPECT_EQ(s.display.titlePath, path);  // the bytes as the file system has them
   }
   // A name that does not exist, made of bytes no encoding accepts, still

@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "sheet/recording_display.h"
-#include "tablefile/loader.h"
-#include "tablefile/saver.h"
+#include "app/load_texts.h"
+#include "table/load.h"
+#include "app/saving.h"
+#include "table/save.h"
 #include "tablefile/table_builder.h"
 #include "tests/platform_test_support.h"
 #include "tests/support/child_process.h"
@@ -41,19 +43,16 @@ std::string sourceTable(int32_t rows = 40) {
 }
 
 struct Opened {
-  TableState state;
-  Sheet sheet;
-  RecordingDisplay display;
+  TableDocument doc;
   explicit Opened(const std::string& path) {
-    display.keepStrips = false;
-    EXPECT_TRUE(loadTable(path, state, sheet, display).ok());
-    sheet.setCell(3, 2, "edited");
-    sheet.setCell(40, 3, "-12345");
-    sheet.setCell(0, 4, "renamed");
+    EXPECT_TRUE(loadTable(path, doc).ok());
+    doc.setCell(3, 2, "edited");
+    doc.setCell(40, 3, "-12345");
+    doc.setCell(0, 4, "renamed");
   }
   // "" when the edits are still on the sheet.
   std::string editsKept() const {
-    if (sheet.cell(3, 2) != "edited" || sheet.cell(40, 3) != "-12345" || sheet.cell(0, 4) != "renamed")
+    if (doc.cell(3, 2) != "edited" || doc.cell(40, 3) != "-12345" || doc.cell(0, 4) != "renamed")
       return "an edit was lost; ";
     return "";
   }
@@ -61,14 +60,11 @@ struct Opened {
 
 // "" when path holds the table with the edits.
 std::string holdsTheEdits(const std::string& path) {
-  TableState state;
-  Sheet sheet;
-  RecordingDisplay display;
-  display.keepStrips = false;
-  LoadResult r = loadTable(path, state, sheet, display);
-  if (r.status != LoadResult::Status::Loaded) return "the saved file does not load: " + r.reason + "; ";
-  if (sheet.cell(3, 2) != "edited" || sheet.cell(40, 3) != "-12345" || sheet.cell(0, 4) != "renamed" ||
-      sheet.cell(2, 3) != "200")
+  TableDocument doc;
+  LoadResult r = loadTable(path, doc);
+  if (r.status != LoadResult::Status::Loaded) return "the saved file does not load: " + loadRefusalText(r) + "; ";
+  if (doc.cell(3, 2) != "edited" || doc.cell(40, 3) != "-12345" || doc.cell(0, 4) != "renamed" ||
+      doc.cell(2, 3) != "200")
     return "the saved file lacks the edits; ";
   return "";
 }
@@ -76,13 +72,13 @@ std::string holdsTheEdits(const std::string& path) {
 // One failing save, then a save to a folder that works; "" when all held.
 std::string failThenSaveElsewhere(Opened& t, const std::string& target, const std::string& elsewhere) {
   std::string report;
-  SaveResult r = saveTable(t.state, t.sheet, target);
+  SaveResult r = saveTable(t.doc, target);
   if (r.status != SaveResult::Status::WriteFailed)
     report += "status " + std::to_string(static_cast<int>(r.status)) + "; ";
-  if (r.reason.empty()) report += "no reason; ";
+  if (r.systemText.empty()) report += "no reason; ";
   report += t.editsKept();
-  SaveResult again = saveTable(t.state, t.sheet, elsewhere + "/" + kName);
-  if (!again.ok()) return report + "the save elsewhere failed: " + again.reason + "; ";
+  SaveResult again = saveTable(t.doc, elsewhere + "/" + kName);
+  if (!again.ok()) return report + "the save elsewhere failed: " + again.systemText + "; ";
   return report + holdsTheEdits(elsewhere + "/" + kName);
 }
 
@@ -145,14 +141,14 @@ TEST(FaultSave, FailedSavesLeaveNothingBehindAndKeepTheEdits) {
         // the cause; privileges stay dropped, the other folder is open.
         struct rlimit lim = {RLIM_INFINITY, RLIM_INFINITY};
         std::string r;
-        SaveResult first = saveTable(t.state, t.sheet, target);
+        SaveResult first = saveTable(t.doc, target);
         if (first.status != SaveResult::Status::WriteFailed) r += "status " + std::to_string(static_cast<int>(first.status)) + "; ";
-        if (first.reason.empty()) r += "no reason; ";
+        if (first.systemText.empty()) r += "no reason; ";
         if (!first.folderNotWritable()) r += "not told the folder cannot take the file; ";
         r += t.editsKept();
         ::setrlimit(RLIMIT_FSIZE, &lim);
-        SaveResult again = saveTable(t.state, t.sheet, elsewhere + "/" + kName);
-        if (!again.ok()) return r + "the save elsewhere failed: " + again.reason + "; ";
+        SaveResult again = saveTable(t.doc, elsewhere + "/" + kName);
+        if (!again.ok()) return r + "the save elsewhere failed: " + again.systemText + "; ";
         return r + holdsTheEdits(elsewhere + "/" + kName);
       }
       return failThenSaveElsewhere(t, target, elsewhere);
@@ -185,14 +181,14 @@ TEST(FaultSave, AFullDiskLeavesNothingBehind) {
       return "skip: cannot mount a small file system here";
     Opened t(sourceFile);
     std::string r;
-    SaveResult first = saveTable(t.state, t.sheet, small + "/" + kName);
+    SaveResult first = saveTable(t.doc, small + "/" + kName);
     if (first.status != SaveResult::Status::WriteFailed) r += "status " + std::to_string(static_cast<int>(first.status)) + "; ";
-    if (first.reason.empty()) r += "no reason; ";
+    if (first.systemText.empty()) r += "no reason; ";
     if (!first.folderNotWritable()) r += "not told the folder cannot take the file; ";
     if (!entriesOf(small).empty()) r += "a file was left on the full disk; ";
     r += t.editsKept();
-    SaveResult again = saveTable(t.state, t.sheet, elsewhere + "/" + kName);
-    if (!again.ok()) return r + "the save elsewhere failed: " + again.reason + "; ";
+    SaveResult again = saveTable(t.doc, elsewhere + "/" + kName);
+    if (!again.ok()) return r + "the save elsewhere failed: " + again.systemText + "; ";
     return r + holdsTheEdits(elsewhere + "/" + kName);
   });
   if (report.rfind("skip:", 0) == 0) GTEST_SKIP() << report;

@@ -10,7 +10,8 @@
 #include "platform/fault_injection.h"
 #include "platform/files.h"
 #include "sheet/recording_display.h"
-#include "tablefile/loader.h"
+#include "app/load_texts.h"
+#include "table/load.h"
 #include "tests/platform_test_support.h"
 
 namespace dnt {
@@ -21,12 +22,10 @@ TEST(Loader, RefusesWhatIsNotARegularFile) {
   std::string fifo = dir.file("pipe.dnt");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   for (const std::string& path : {dir.path(), fifo, dir.file("missing.dnt"), std::string("/dev/null")}) {
-    TableState state;
-    Sheet sheet;
-    RecordingDisplay display;
-    const LoadResult result = loadTable(path, state, sheet, display);  // must return, not block
+    TableDocument doc;
+    const LoadResult result = loadTable(path, doc);  // must return, not block
     EXPECT_EQ(result.status, LoadResult::Status::Refused) << path;
-    EXPECT_FALSE(result.reason.empty());
+    EXPECT_FALSE(loadRefusalText(result).empty());
   }
 }
 

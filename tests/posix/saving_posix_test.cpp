@@ -42,7 +42,7 @@ TEST(SaveButton, ALongTableNameIsShortenedSoTheSaveSucceeds) {
   AskingWindow w;
   FixedClock clock;
   ASSERT_EQ(openDropped(ws, w, {tables / (name + ".dnt")}), OpenOutcome::Opened);
-  ASSERT_EQ(ws.state.tableName, name);
+  ASSERT_EQ(ws.tableName, name);
   ASSERT_TRUE(editCell(ws, 2, 3, "77"));
   ASSERT_TRUE(saveClicked(ws, w, program.path(), clock));
   const std::string suffix = kSavedName.substr(std::string("skilltable").size());  // _temp_….dnt
@@ -75,13 +75,13 @@ std::string saveInChild(Session& s, const std::string& programDir, const Unwrita
     if (static_cast<int>(s.w.questions.size()) != c.questions)
       report += std::to_string(s.w.questions.size()) + " questions; ";
     for (const auto& q : s.w.questions) {
-      const std::string text = gbkToUtf8(q.text);
+      const std::string& text = q.text;
       if (text.find("要选择另一个文件夹来保存吗") == std::string::npos || text.find(programDir) == std::string::npos)
         report += "question: " + text + "; ";
     }
     if (!c.saved && !s.ws.unsavedChanges()) report += "changes marked saved; ";
     if (c.saved && s.w.statusMessages.size() != 1) report += "no status message; ";
-    if (!s.w.messages.empty()) report += "message box: " + gbkToUtf8(s.w.messages.back().text) + "; ";
+    if (!s.w.messages.empty()) report += "message box: " + s.w.messages.back().text + "; ";
     return report;
   });
 }

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/gbk.h"
 #include "tests/support/fake_window.h"
 
 namespace dnt::testing {
@@ -46,9 +45,9 @@ class AskingWindow : public FakeWindow {
     log.push_back("replaced");
   }
 
-  // The texts the window was given, back in UTF-8 for readable checks.
-  std::string lastMessageUtf8() const { return messages.empty() ? "" : gbkToUtf8(messages.back().text); }
-  std::string lastTitleUtf8() const { return messages.empty() ? "" : gbkToUtf8(messages.back().title); }
+  // The texts the window was given (UTF-8).
+  std::string lastMessageUtf8() const { return messages.empty() ? "" : messages.back().text; }
+  std::string lastTitleUtf8() const { return messages.empty() ? "" : messages.back().title; }
 
   std::vector<Message> questions;
   std::deque<bool> answers;

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/table_exchange.h"
-#include "platform/gbk.h"
 
 namespace dnt::testing {
 
@@ -58,8 +57,8 @@ class InlineRunner : public ExchangeRunner {
   const Comparison* shown = nullptr;
   int reports = 0;
 
-  void runReading(std::string_view gbkLabel, const std::function<void(Progress&)>& work) override {
-    labels.push_back(gbkToUtf8(gbkLabel));
+  void runReading(std::string_view utf8Label, const std::function<void(Progress&)>& work) override {
+    labels.emplace_back(utf8Label);
     struct Steps final : Progress {
       InlineRunner& r;
       explicit Steps(InlineRunner& runner) : r(runner) {}

@@ -16,7 +16,7 @@ namespace dnt::testing {
 class FakeWindow : public Window {
  public:
   struct Message {
-    std::string text, title;
+    std::string text, title;  // UTF-8
   };
 
   // Display: kept by a RecordingDisplay.
@@ -47,13 +47,7 @@ class FakeWindow : public Window {
 
   void clearList(ListBox l) override { lists[index(l)].clear(); }
   void addListItem(ListBox l, std::string_view name) override { lists[index(l)].emplace_back(name); }
-  int32_t listCount(ListBox l) const override { return static_cast<int32_t>(lists[index(l)].size()); }
-  std::string listItem(ListBox l, int32_t i) const override {
-    const auto& v = lists[index(l)];
-    return i >= 0 && i < static_cast<int32_t>(v.size()) ? v[static_cast<size_t>(i)] : std::string();
-  }
-  int32_t listSelection(ListBox l) const override { return selection[index(l)]; }
-  void selectListItem(ListBox l, int32_t i) override { selection[index(l)] = i; }
+  void selectListItem(ListBox l, std::string_view name) override { selection[index(l)] = std::string(name); }
   void setListEnabled(ListBox l, bool e) override { listOn[index(l)] = e; }
   bool listEnabled(ListBox l) const override { return listOn[index(l)]; }
   void setToolbarEnabled(bool e) override { toolbarOn = e; }
@@ -84,7 +78,7 @@ class FakeWindow : public Window {
   std::deque<std::optional<std::string>> folderAnswers;
   std::vector<std::string> prompts;
   std::vector<std::string> lists[2];
-  int32_t selection[2] = {-1, -1};
+  std::string selection[2];  // the highlighted entry's name; "" for none
   bool listOn[2] = {true, true};
   bool toolbarOn = true;
   bool tableCommandsOn = true;

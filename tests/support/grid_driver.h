@@ -83,7 +83,7 @@ struct GridSession : GuiSession {
   CellRange selection() const { return grid->selectedRange(); }
   qsizetype selectionRanges() const { return grid->selectionModel()->selection().size(); }
   // The text of sheet cell (record, col) as the grid shows it.
-  QString text(int32_t record, int32_t col) const { return QString::fromStdString(gbkToUtf8(ws.sheet.cell(record, col).value_or(""))); }
+  QString text(int32_t record, int32_t col) const { return QString::fromStdString(gbkToUtf8(ws.doc.cell(record, col).value_or(""))); }
 
   // A right-click on a cell or a column header: the menu that opens.
   QMenu* cellMenu(int32_t viewRow, int32_t col) {

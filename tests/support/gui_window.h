@@ -33,11 +33,11 @@ class ScriptedWindow : public qt::MainWindow {
   std::function<void()> onPump;           // runs at each pump of the file search
 
   void messageBox(std::string_view text, std::string_view title) override {
-    messages.push_back(gbkToUtf8(title) + "|" + gbkToUtf8(text));
+    messages.push_back(std::string(title) + "|" + std::string(text));
   }
   bool askYesNo(std::string_view text, std::string_view title) override {
     if (realQuestions) return MainWindow::askYesNo(text, title);
-    questions.push_back(gbkToUtf8(title) + "|" + gbkToUtf8(text));
+    questions.push_back(std::string(title) + "|" + std::string(text));
     if (answers.empty()) return false;
     const bool a = answers.front();
     answers.pop_front();
@@ -48,7 +48,7 @@ class ScriptedWindow : public qt::MainWindow {
     MainWindow::pumpEvents();
   }
   std::optional<std::string> chooseFolder(std::string_view prompt) override {
-    prompts.push_back(gbkToUtf8(prompt));
+    prompts.emplace_back(prompt);
     if (folders.empty()) return std::nullopt;
     std::optional<std::string> a = folders.front();
     folders.pop_front();
@@ -90,8 +90,7 @@ struct GuiSession {
   }
   // Opens a listed table by its entry, as a double-click does.
   void open(const std::string& name) {
-    for (int32_t i = 0; i < window.listCount(ListBox::Files); ++i)
-      if (window.listItem(ListBox::Files, i) == name) window.selectListItem(ListBox::Files, i);
+    window.selectListItem(ListBox::Files, name);
     window.onFileListDoubleClicked();
     QCoreApplication::processEvents();
   }

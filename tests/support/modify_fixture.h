@@ -7,13 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "app/modify_texts.h"
 #include "modify/engine.h"
 #include "modify/modify_controls.h"
 #include "sheet/recording_display.h"
-#include "sheet/sheet.h"
-#include "tablefile/loader.h"
-#include "tablefile/table_builder.h"
-#include "tests/platform_test_support.h"
+#include "tests/support/table_fixture.h"
 
 namespace dnt::testing {
 
@@ -30,8 +28,8 @@ class FakeControls : public ModifyControls {
  public:
   std::string condition{kUnconditional}, value, operation = "+", coef;
   bool listEnabled = true;
-  std::vector<std::string> warnings, titles;
-  std::vector<std::string> questions;  // confirm()'s texts
+  std::vector<std::string> warnings, titles;  // UTF-8, as shown
+  std::vector<std::string> questions;         // UTF-8, as asked
   bool answer = true;                  // what confirm() says
   std::vector<bool> listChanges;
   mutable int reads = 0;
@@ -40,12 +38,12 @@ class FakeControls : public ModifyControls {
   std::string conditionValue() const override { return ++reads, value; }
   std::string operationText() const override { return ++reads, operation; }
   std::string coefficient() const override { return ++reads, coef; }
-  void warn(std::string_view text, std::string_view title) override {
-    warnings.emplace_back(text);
-    titles.emplace_back(title);
+  void warn(const ModifyWarning& w) override {
+    warnings.push_back(modifyWarningText(w));
+    titles.emplace_back(kWarningTitle);
   }
-  bool confirm(std::string_view text, std::string_view) override {
-    questions.emplace_back(text);
+  bool confirmNotNumbers(int64_t n) override {
+    questions.push_back(notNumbersQuestion(n));
     return answer;
   }
   void setFileListEnabled(bool enabled) override {
@@ -75,62 +73,46 @@ class WatchingDisplay : public RecordingDisplay {
   }
 };
 
-// Locale-free parsing of the fixture's numbers.
-template <typename T> T parse(const std::string& t) {
-  T v{};
-  std::from_chars(t.data(), t.data() + t.size(), v);
-  return v;
-}
-
 struct Field {
   std::string name;
   uint8_t type;
   std::vector<std::string> texts;  // type 1: the texts; 2, 3: integers; 4, 5: singles
 };
 
-// One table, loaded from bytes through the loader, its field list and pane 2
-// as the loader leaves them.
+// One table, loaded from bytes through the loader (ids 1, 2, ...), its
+// field list and pane 2 as a load leaves them.
 struct LoadedFixture {
   dnt_test::TempDir dir;
-  TableState state;
-  Sheet sheet;
+  TableDocument doc;
+  History history;
   WatchingDisplay display;
   FakeControls controls;
 
   explicit LoadedFixture(const std::vector<Field>& fields, int32_t rows = -1) {
     display.controls = &controls;
     if (rows < 0) rows = fields.empty() ? 0 : static_cast<int32_t>(fields[0].texts.size());
-    TableBuilder b;
-    b.header(static_cast<uint16_t>(fields.size()), rows);
-    for (const Field& f : fields) b.field(f.name, f.type);
+    std::vector<FieldSpec> specs;
+    for (const Field& f : fields) specs.push_back({f.name, f.type});
+    std::vector<RecordSpec> records;
     for (int32_t r = 0; r < rows; ++r) {
-      b.i32(r + 1);
-      for (const Field& f : fields) {
-        const std::string& t = f.texts[r];
-        if (f.type == 1)
-          b.text(t);
-        else if (f.type == 2 || f.type == 3)
-          b.i32(static_cast<int32_t>(parse<int64_t>(t)));
-        else if (f.type == 4 || f.type == 5)
-          b.f32(parse<float>(t));
-      }
+      records.push_back({r + 1, {}});
+      for (const Field& f : fields) records.back().values.push_back(f.texts[static_cast<size_t>(r)]);
     }
-    b.endMarker();
-    loadTable(dir.write("t.dnt", b.bytes()), state, sheet, display);
+    loadAndShow(dir.write("t.dnt", tableBytes(specs, records)), doc, display);
     display.strips.clear();
     display.listEnabledWhileDrawing.clear();
   }
   // Selects the field list item of field i (from 1).
   void selectField(int32_t i) { display.selection = i - 1; }
-  std::string cell(int32_t r, int32_t c) const { return sheet.cell(r, c).value_or("<outside>"); }
+  std::string cell(int32_t r, int32_t c) const { return doc.cell(r, c).value_or("<outside>"); }
   std::vector<std::string> column(int32_t c) const {
     std::vector<std::string> out;
-    for (int32_t r = 1; r < sheet.rowCount(); ++r) out.push_back(cell(r, c));
+    for (int32_t r = 1; r < doc.rowCount(); ++r) out.push_back(cell(r, c));
     return out;
   }
   std::vector<uint32_t> colours(int32_t c) const {
     std::vector<uint32_t> out;
-    for (int32_t r = 1; r < sheet.rowCount(); ++r) out.push_back(sheet.cellColour(r, c));
+    for (int32_t r = 1; r < doc.rowCount(); ++r) out.push_back(doc.cellColour(r, c));
     return out;
   }
 };

@@ -16,7 +16,8 @@
 #include "platform/paths.h"
 #include "platform/system.h"
 #include "sheet/recording_display.h"
-#include "tablefile/loader.h"
+#include "app/load_texts.h"
+#include "table/load.h"
 #include "tablefile/table_builder.h"
 #include "tests/platform_test_support.h"
 #include "tests/support/run_program.h"
@@ -39,10 +40,8 @@ std::string smallTable() {
 }
 
 LoadResult load(const std::string& path) {
-  TableState state;
-  Sheet sheet;
-  RecordingDisplay display;
-  return loadTable(path, state, sheet, display);
+  TableDocument doc;
+  return loadTable(path, doc);
 }
 
 // A folder path of more than 260 characters below dir, made on disk.
@@ -197,7 +196,8 @@ TEST(WindowsLoader, RefusesDevicesFoldersAndMissingFiles) {
   for (const Case& c : cases) {
     const LoadResult r = load(c.path);  // must return at once: nothing is read from a device
     EXPECT_EQ(r.status, LoadResult::Status::Refused) << c.path;
-    EXPECT_EQ(r.reason.substr(0, c.reasonStart.size()), c.reasonStart) << c.path << ": " << r.reason;
+    const std::string reason = loadRefusalText(r);
+    EXPECT_EQ(reason.substr(0, c.reasonStart.size()), c.reasonStart) << c.path << ": " << reason;
   }
 }
 

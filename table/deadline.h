@@ -1,11 +1,12 @@
 // Deadline and WorkDone: how long work over a whole table runs in one go.
 //
-// Every job in view/ (find, filter and sort, copy, paste, the id index) does
-// its work in slices on the window thread: step(deadline) works until the
-// deadline has passed and returns, so the window's event loop runs between
-// slices and never waits long; dropping the job cancels it. Jobs look at the
-// clock only every few hundred cells, so a slice overruns its deadline by
-// well under a millisecond.
+// Every job over a whole table (find, filter and sort, copy, paste, the id
+// index, the writing of an edit) does its work in slices on the window
+// thread: step(deadline) works until the deadline has passed and returns, so
+// the window's event loop runs between slices and never waits long; dropping
+// a job that has not written cancels it. Jobs look at the clock only every
+// few hundred cells (a write, which can be slow, after every cell), so a
+// slice overruns its deadline by well under a millisecond.
 #pragma once
 
 #include <chrono>

@@ -1,23 +1,25 @@
-// TableCells: read-only access to the texts the sheet shows, made for work
-// over the whole table (find, filter, sort, copy, paste checks). A cell
-// nobody wrote is read straight from the loaded file image: a text as a view
-// of its bytes, a number as its stored word, so a scan makes the text of a
-// number only when it needs it. A written cell is read from its column's
-// written texts. Whatever it returns agrees byte for byte with
-// Sheet::getCell; without a loaded table it simply asks the sheet.
+// TableCells: the one walk over a table's cells, read-only, for work over the
+// whole table (find, filter, sort, copy, paste checks, export, comparison).
+// A cell nobody wrote is read straight from the loaded file image: a text as
+// a view of its bytes, a number as its stored word, so a scan makes the text
+// of a number only when it needs it. A written cell is read from its
+// column's written texts. Whatever it returns agrees byte for byte with
+// TableDocument::getCell; for the blank grid, and for records new to the
+// table, it simply asks the document.
 //
 // Cheap to make (one pointer per column); make one per slice of work, since
-// views it returns are valid only until the sheet changes.
+// views it returns are valid only until the document changes.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "sheet/sheet.h"
 #include "sheet/value_check.h"
+#include "table/document.h"
 #include "tablefile/loaded_table.h"
 
 namespace dnt {
@@ -30,20 +32,27 @@ class TableCells {
     Form form = Form::Text;
     std::string_view text;  // Form::Text
     uint32_t word = 0;      // Form::Integer / Form::Single: the stored bits
+    bool written = false;   // the text was written since the load (else as the record came)
+    // A cell showing loaded bytes: the value as the file stores it (a
+    // text's length and all its bytes, zeros for what a cut-short file
+    // lacks); empty for written cells, blank values and fields of unknown
+    // type.
+    std::string_view stored;
   };
 
-  // loaded may be null, or a table the sheet no longer shows: then every
-  // cell comes from the sheet.
-  TableCells(const Sheet& sheet, const LoadedTable* loaded);
+  explicit TableCells(const TableDocument& doc);
 
-  const Sheet& sheet() const { return sheet_; }
-  int32_t records() const { return sheet_.rowCount() - 1; }  // body rows 1..records()
-  int32_t columns() const { return sheet_.columnCount(); }
-  // The kind of sheet column col by the given table's type codes; without a
-  // table, column 1 holds row identifiers and every other column texts.
-  FieldKind kind(int32_t col) const;
-  // Whether the cell shows its loaded bytes (Sheet::isOriginal, faster).
+  const TableDocument& document() const { return doc_; }
+  int32_t records() const { return doc_.rowCount() - 1; }  // body rows 1..records()
+  int32_t columns() const { return doc_.columnCount(); }
+  FieldKind kind(int32_t col) const { return doc_.columnKind(col); }
+  // Whether the cell shows what its record came with
+  // (TableDocument::isOriginal, faster).
   bool isOriginal(int32_t row, int32_t col) const;
+  // The bytes of a record that shows its loaded bytes in every cell and
+  // lies wholly inside the file; nullopt otherwise (a written cell, a new
+  // record, a truncated file, the blank grid). Equal bytes show equal cells.
+  std::optional<std::string_view> recordBytes(int32_t row) const;
 
   // scratch receives texts that have to be made; the result may view it.
   Cell cell(int32_t row, int32_t col, std::string& scratch) const;
@@ -67,10 +76,21 @@ class TableCells {
 
  private:
   const TextOverlay* written(int32_t col) const { return written_[static_cast<size_t>(col)]; }
-  bool fastRecord(int32_t row, int32_t last) const {
-    return fast_ && row >= 1 && row < baseRows_ && row <= completeRecords_ && last < baseCols_;
+  int32_t keyAt(int32_t row) const { return identity_ ? row : static_cast<int32_t>(doc_.keyOf(row).value); }
+  int32_t loadedOf(int32_t key) const {
+    return key <= loadedRecords_ ? key : doc_.loadedRecordOf(RecordKey{static_cast<uint32_t>(key)});
   }
-  Cell loadedCell(int32_t row, int32_t col) const;
+  // The key and loaded record of a record wholly inside the file; loaded 0
+  // when the walk must ask the document.
+  struct Place {
+    int32_t key, loaded;
+  };
+  Place fastPlace(int32_t row, int32_t last) const {
+    if (!fast_ || row < 1 || row > records() || last >= columns()) return {0, 0};
+    const int32_t key = keyAt(row), loaded = loadedOf(key);
+    return {key, loaded >= 1 && loaded <= completeRecords_ ? loaded : 0};
+  }
+  Cell loadedCell(int32_t loaded, int32_t col, std::string& scratch) const;
   static uint32_t le32(const char* p) {
     const auto* b = reinterpret_cast<const unsigned char*>(p);
     return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
@@ -81,12 +101,12 @@ class TableCells {
     return std::string_view(p, z ? static_cast<size_t>(static_cast<const char*>(z) - p) : n);
   }
 
-  const Sheet& sheet_;
-  const std::vector<uint8_t>* types_ = nullptr;  // of the table given
-  const LoadedTable* loaded_ = nullptr;          // null unless the sheet shows it
+  const TableDocument& doc_;
+  const LoadedTable* loaded_ = nullptr;  // null for the blank grid
   bool fast_ = false;
+  bool identity_ = true;                 // records in their loaded order: key == place
   const char* image_ = nullptr;
-  int32_t baseRows_ = 0, baseCols_ = 0;
+  int32_t loadedRecords_ = 0;
   int32_t completeRecords_ = 0;  // records lying wholly inside the image
   std::vector<const TextOverlay*> written_;  // per column; null when none written
   // The record layout for forEachTextCell: where the first text field's
@@ -104,7 +124,8 @@ void TableCells::forEachCell(int32_t row, int32_t first, int32_t last, std::stri
   if (first < 1) first = 1;
   if (last > columns() - 1) last = columns() - 1;
   if (first > last || row < 1 || row > records()) return;
-  if (!fastRecord(row, last)) {
+  const Place at = fastPlace(row, last);
+  if (at.loaded == 0) {
     for (int32_t c = first; c <= last; ++c) f(c, cell(row, c, scratch));
     return;
   }
@@ -113,23 +134,26 @@ void TableCells::forEachCell(int32_t row, int32_t first, int32_t last, std::stri
   uint64_t pos;
   int32_t c = first;
   if (c == 1) {
-    pos = loaded_->recordOffset(row);
+    pos = loaded_->recordOffset(at.loaded);
     const TextOverlay* w = written(1);
-    if (w && w->has(row)) {
+    if (w && w->has(at.key)) {
       cell.form = Cell::Form::Text;
-      cell.text = w->get(row);
+      cell.text = w->get(at.key);
+      cell.written = true;
     } else {
       cell.form = Cell::Form::Integer;
       cell.word = le32(image_ + pos);
+      cell.stored = std::string_view(image_ + pos, 4);
     }
     f(1, static_cast<const Cell&>(cell));
     pos += 4;
     ++c;
   } else {
-    pos = loaded_->fieldOffset(row, c - 2);
+    pos = loaded_->fieldOffset(at.loaded, c - 2);
   }
   for (; c <= last; ++c) {
     const uint8_t type = types[static_cast<size_t>(c) - 2];
+    const uint64_t from = pos;
     if (type == 1) {
       const uint16_t len = static_cast<uint16_t>(static_cast<unsigned char>(image_[pos]) |
                                                  static_cast<unsigned char>(image_[pos + 1]) << 8);
@@ -144,10 +168,14 @@ void TableCells::forEachCell(int32_t row, int32_t first, int32_t last, std::stri
       cell.form = Cell::Form::Text;
       cell.text = {};
     }
+    cell.stored = std::string_view(image_ + from, pos - from);
+    cell.written = false;
     const TextOverlay* w = written(c);
-    if (w && w->has(row)) {
+    if (w && w->has(at.key)) {
       cell.form = Cell::Form::Text;
-      cell.text = w->get(row);
+      cell.text = w->get(at.key);
+      cell.written = true;
+      cell.stored = {};
     }
     f(c, static_cast<const Cell&>(cell));
   }
@@ -158,7 +186,8 @@ void TableCells::forEachTextCell(int32_t row, int32_t first, int32_t last, std::
   if (first < 1) first = 1;
   if (last > columns() - 1) last = columns() - 1;
   if (first > last || row < 1 || row > records()) return;
-  if (!fastRecord(row, last)) {
+  const Place at = fastPlace(row, last);
+  if (at.loaded == 0) {
     for (int32_t c = first; c <= last; ++c) {
       const Cell cell = this->cell(row, c, scratch);
       if (cell.form == Cell::Form::Text) f(c, cell);
@@ -166,7 +195,7 @@ void TableCells::forEachTextCell(int32_t row, int32_t first, int32_t last, std::
     return;
   }
   Cell cell;
-  const char* record = image_ + loaded_->recordOffset(row);
+  const char* record = image_ + loaded_->recordOffset(at.loaded);
   uint64_t pos = firstTextAt_;
   for (size_t k = 0; k < textCols_.size(); ++k) {
     const int32_t c = textCols_[k];
@@ -174,18 +203,18 @@ void TableCells::forEachTextCell(int32_t row, int32_t first, int32_t last, std::
                                                static_cast<unsigned char>(record[pos + 1]) << 8);
     if (c >= first && c <= last) {
       const TextOverlay* w = written(c);
-      cell.text = (w && w->has(row)) ? w->get(row) : upToZero(record + pos + 2, len);
+      cell.text = (w && w->has(at.key)) ? w->get(at.key) : upToZero(record + pos + 2, len);
       f(c, static_cast<const Cell&>(cell));
     }
     pos += 2 + static_cast<uint64_t>(len) + textGaps_[k];
   }
   for (int32_t c : writtenOthers_) {
-    if (c < first || c > last || !written(c)->has(row)) continue;
-    cell.text = written(c)->get(row);
+    if (c < first || c > last || !written(c)->has(at.key)) continue;
+    cell.text = written(c)->get(at.key);
     f(c, static_cast<const Cell&>(cell));
   }
   for (int32_t c : emptyCols_) {
-    if (c < first || c > last || (written(c) && written(c)->has(row))) continue;  // written ones came above
+    if (c < first || c > last || (written(c) && written(c)->has(at.key))) continue;  // written ones came above
     cell.text = {};
     f(c, static_cast<const Cell&>(cell));
   }

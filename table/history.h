@@ -1,0 +1,70 @@
+// History: the undo and redo of the edits made to a table since it was
+// loaded. Each step is an applied edit, which holds what it replaced:
+// undoing applies it (and it then holds what the undo replaced), redoing
+// applies it again. Cells come back byte-exact ("original" shows the loaded
+// bytes again) with their colours, and records come back at their places
+// with their cells.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+#include "table/document.h"
+#include "table/edit.h"
+
+namespace dnt {
+
+class EditListener;
+
+class History {
+ public:
+  // Past this many bytes the oldest steps are dropped (and, should undone
+  // steps alone exceed it, the redo steps farthest from the present). A
+  // step larger than the whole budget is not kept at all.
+  static constexpr size_t kDefaultBudget = size_t(256) << 20;  // 256 MiB
+
+  explicit History(size_t budgetBytes = kDefaultBudget) : budget_(budgetBytes) {}
+
+  // Makes an applied edit the newest step; every redo step is dropped. An
+  // empty edit changes nothing.
+  void push(Edit applied);
+  // Takes back the newest step (applies it again the other way round),
+  // tells the listener, and returns the step's label; nullopt (and nothing
+  // changes) when there is nothing to undo.
+  std::optional<EditLabel> undo(TableDocument& doc, EditListener* listener = nullptr);
+  std::optional<EditLabel> redo(TableDocument& doc, EditListener* listener = nullptr);
+  bool canUndo() const { return done_ > 0; }
+  bool canRedo() const { return done_ < steps_.size(); }
+  size_t undoDepth() const { return done_; }
+  size_t redoDepth() const { return steps_.size() - done_; }
+  // For a newly loaded table: the steps describe cells of the old one.
+  void clear();
+
+  // Names the state the table is in: the same number whenever undo and redo
+  // come back to the same state, a new one after every push and clear. A
+  // step dropped by the budget (or too large to keep) still moves it.
+  uint64_t position() const { return done_ > 0 ? steps_[done_ - 1].serial : base_; }
+
+  size_t memoryBytes() const { return bytes_; }
+  size_t budget() const { return budget_; }
+
+ private:
+  void enforceBudget();
+  std::optional<EditLabel> swapStep(TableDocument& doc, Edit& e, EditListener* listener);
+
+  struct Entry {
+    Edit edit;
+    uint64_t serial;
+  };
+
+  size_t budget_;
+  std::deque<Entry> steps_;
+  uint64_t base_ = 0;        // the position with nothing left to undo
+  uint64_t lastSerial_ = 0;  // serials are never reused
+  size_t done_ = 0;          // steps_[0, done_) are undoable, the rest redoable
+  size_t bytes_ = 0;
+};
+
+}  // namespace dnt
