@@ -1,6 +1,7 @@
 #include "app/exchange_messages.h"
 
 #include "app/cell_names.h"
+#include "app/edit_texts.h"
 #include "exchange/xlsx_writer.h"
 
 namespace dnt {
@@ -13,12 +14,6 @@ std::string gbkChoice(MessageSurface surface) {
 
 std::string csvChoice(MessageSurface surface, const char* andGbk = "") {
   return surface == MessageSurface::Window ? "" : std::string("（--format csv") + andGbk + "）";
-}
-
-std::string grouped(int64_t n) {
-  std::string s = std::to_string(n);
-  for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3) s.insert(static_cast<size_t>(i), ",");
-  return s;
 }
 
 std::string writeFailedText(const ExportResult& r) {
@@ -34,12 +29,12 @@ std::string writeFailedText(const ExportResult& r) {
 std::string xlsxRefusalText(const TableDocument& doc, const ExportResult& r, MessageSurface surface) {
   switch (r.refusal) {
     case ExportResult::Refusal::TooManyRecords:
-      return "表格有 " + grouped(doc.recordCount()) + " 条记录，而 xlsx 工作表最多有 " + grouped(kXlsxMaxRows) +
-             " 行（标题行占一行，最多 " + grouped(kXlsxMaxRows - 1) + " 条记录）。请导出为 CSV" + csvChoice(surface) +
+      return "表格有 " + groupedNumber(doc.recordCount()) + " 条记录，而 xlsx 工作表最多有 " + groupedNumber(kXlsxMaxRows) +
+             " 行（标题行占一行，最多 " + groupedNumber(kXlsxMaxRows - 1) + " 条记录）。请导出为 CSV" + csvChoice(surface) +
              "，CSV 没有行数限制。没有写入任何文件。";
     case ExportResult::Refusal::TooManyFields:
-      return "表格有 " + grouped(doc.fieldCount()) + " 个字段，而 xlsx 工作表最多有 " + grouped(kXlsxMaxColumns) +
-             " 列（_RowID 占一列，最多 " + grouped(kXlsxMaxColumns - 1) + " 个字段）。请导出为 CSV" +
+      return "表格有 " + groupedNumber(doc.fieldCount()) + " 个字段，而 xlsx 工作表最多有 " + groupedNumber(kXlsxMaxColumns) +
+             " 列（_RowID 占一列，最多 " + groupedNumber(kXlsxMaxColumns - 1) + " 个字段）。请导出为 CSV" +
              csvChoice(surface) + "，CSV 没有列数限制。没有写入任何文件。";
     case ExportResult::Refusal::LossyCells: break;
   }

@@ -168,7 +168,7 @@ void WindowLogic::chooseFolder() {
 
 void WindowLogic::listFolder(std::string fsFolder) {
   if (searching_) return;
-  ws_.state.tableFolder = std::move(fsFolder);
+  ws_.tableFolder = std::move(fsFolder);
   listTableFiles(false);
 }
 

@@ -94,6 +94,13 @@ class ImportPlan {
   int64_t records() const { return records_; }  // records with a changed cell
   int64_t heldBack() const { return held_.cells; }  // cells held back
   bool empty() const { return edit.cells.empty() && held_.cells == 0; }
+  // f(row, column, gbkText) for every change, column by column; rows are the
+  // records' places in doc, the table the plan was made for.
+  template <typename F> void forEachChange(const TableDocument& doc, F&& f) const {
+    edit.cells.forEachCell([&](int32_t col, RecordKey key, const std::optional<std::string_view>& text) {
+      f(doc.indexOf(key), col, text.value_or(std::string_view()));
+    });
+  }
   // f(row, column, Rewrite, gbkText) for every cell held back, in file order.
   template <typename F> void forEachHeldBack(F&& f) const {
     for (const std::string& b : held_.blocks) forEachHeldIn(b, f);

@@ -42,7 +42,7 @@ FolderSearch::FolderSearch(FolderQuery query, std::vector<std::string> paths, Op
     return;
   }
   shared_->paths = std::move(paths);
-  if (open_.sheet) shared_->openPath = open_.path;
+  if (open_.doc) shared_->openPath = open_.path;
   worker_ = std::thread([this] { work(); });
 }
 
@@ -103,7 +103,7 @@ void FolderSearch::startTable(Prepared& p) {
     t.open = true;
     t.state = FolderTable::State::Searched;
     t.stamp = fileStamp(t.path);
-    current_ = std::make_unique<SearchedTable>(*open_.sheet, open_.loaded);
+    current_ = std::make_unique<SearchedTable>(*open_.doc);
   } else {
     using Status = SearchedTable::Reading::Status;
     t.stamp = p.reading.stamp;
@@ -111,12 +111,12 @@ void FolderSearch::startTable(Prepared& p) {
       case Status::Read: t.state = FolderTable::State::Searched; break;
       case Status::Truncated:
         t.state = FolderTable::State::Truncated;
-        t.fileSize = p.reading.fileSize;
-        t.extent = p.reading.extent;
+        t.fileSize = p.reading.load.fileSize;
+        t.extent = p.reading.load.extent;
         break;
       case Status::Refused:
         t.state = FolderTable::State::Refused;
-        t.reason = std::move(p.reading.reason);
+        t.refusal = std::move(p.reading.load);
         return;
       case Status::Changing: t.state = FolderTable::State::Changing; return;
     }

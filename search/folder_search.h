@@ -5,8 +5,8 @@
 // included), the others as saved on disk. A worker reads the next table file
 // while the current one is searched, so at most two tables' images are held
 // at any time, never the folder. Work happens in step(deadline), on the
-// thread that owns the open table's sheet: the form of the view jobs
-// (view/deadline.h), and dropping the search cancels it.
+// thread that owns the open table's document: the form of the view jobs
+// (table/deadline.h), and dropping the search cancels it.
 //
 // Hits stream: takeHits() hands over those found since the last call, in
 // table order, and within a table in record order, columns ascending (for
@@ -34,10 +34,10 @@
 
 #include "platform/files.h"
 #include "search/searched_table.h"
-#include "sheet/sheet.h"
-#include "tablefile/loaded_table.h"
+#include "table/deadline.h"
+#include "table/document.h"
+#include "table/load.h"
 #include "view/cell_matcher.h"
-#include "view/deadline.h"
 
 namespace dnt {
 
@@ -56,10 +56,9 @@ struct FolderQuery {
   int32_t excludeRecord = 0, excludeColumn = 0;
 };
 
-// The table open in the window; sheet null when none is.
+// The table open in the window; doc null when none is.
 struct OpenTable {
-  const Sheet* sheet = nullptr;
-  std::shared_ptr<const LoadedTable> loaded;
+  const TableDocument* doc = nullptr;
   std::string path;  // the file it was opened from
 };
 
@@ -77,14 +76,14 @@ struct FolderTable {
     Waiting,    // not searched yet
     Searched,   // read (or open) and searched
     Truncated,  // searched; the file ends before the end its header announces
-    Refused,    // cannot be read, or refused by the loader: reason says why
+    Refused,    // cannot be read, or refused by the loader: refusal says why
     Changing,   // kept changing while it was read: not searched
   };
   std::string path;
   State state = State::Waiting;
   bool open = false;                // the open table, searched as it stands
   bool editedDuringSearch = false;  // open: edited while it was searched
-  std::string reason;               // Refused (UTF-8)
+  LoadResult refusal;               // Refused: the loader's result, for app/ to word
   uint64_t fileSize = 0, extent = 0;  // Truncated
   FileStamp stamp;                  // the file as it was read
   std::vector<std::string> fieldNames;  // by sheet column (GBK)

@@ -2,11 +2,11 @@
 // place where the search meets the loader and the walk over a table's cells.
 // Either a table file read whole from disk (as the loader reads it, with no
 // display: nothing of the window changes), or the table open in the window
-// as it stands, unsaved edits included, read through its own sheet.
+// as it stands, unsaved edits included, read through its own document.
 //
 // A table from disk is private to its SearchedTable and may be made on one
 // thread and read on another. The open table is read only on the thread that
-// owns its sheet.
+// owns its document.
 #pragma once
 
 #include <cstdint>
@@ -14,10 +14,10 @@
 #include <string>
 
 #include "platform/files.h"
-#include "sheet/sheet.h"
 #include "sheet/value_check.h"
-#include "tablefile/loaded_table.h"
-#include "view/table_cells.h"
+#include "table/document.h"
+#include "table/load.h"
+#include "table/table_cells.h"
 
 namespace dnt {
 
@@ -27,30 +27,29 @@ class SearchedTable {
   struct Reading {
     enum class Status { Read, Truncated, Refused, Changing };
     Status status = Status::Refused;
-    std::string reason;  // Refused: the loader's reason (UTF-8)
-    uint64_t fileSize = 0, extent = 0;  // Truncated: where the file ends, and where it should
+    LoadResult load;     // the loader's result (Refused: why, for app/ to word)
     FileStamp stamp;     // the file as it was read
   };
 
   // Reads a table file. A file that changes while it is read is read again,
   // a few times at most; then the reading says Changing and holds no table.
   static std::unique_ptr<SearchedTable> read(const std::string& path, Reading& reading);
-  // The open table: its sheet and, when the sheet shows one, its loaded file.
-  SearchedTable(const Sheet& sheet, std::shared_ptr<const LoadedTable> loaded);
+  // The open table, as its document stands.
+  explicit SearchedTable(const TableDocument& open) : open_(&open) {}
 
-  int32_t records() const { return sheet().rowCount() - 1; }
-  int32_t columns() const { return sheet().columnCount(); }  // 1: _RowID, 2..: the fields
+  int32_t records() const { return doc().rowCount() - 1; }
+  int32_t columns() const { return doc().columnCount(); }  // 1: _RowID, 2..: the fields
   // The open table's edits move this on; a table from disk never changes.
-  uint64_t revision() const { return sheet().revision(); }
+  uint64_t revision() const { return doc().revision(); }
   std::string fieldName(int32_t col) const;
-  FieldKind kind(int32_t col) const;
+  FieldKind kind(int32_t col) const { return doc().columnKind(col); }
 
   // A walk over records [first, last] of the columns firstCol..lastCol, one
   // Cell at a time (valid during its call); texts only, when only texts can
   // matter. Make one per slice of work: the open table may change between.
   class Walk {
    public:
-    explicit Walk(const SearchedTable& t) : cells_(t.sheet(), t.loaded_.get()) {}
+    explicit Walk(const SearchedTable& t) : cells_(t.doc()) {}
     template <typename F>
     void record(int32_t r, int32_t firstCol, int32_t lastCol, bool textsOnly, F&& f) {
       if (textsOnly)
@@ -62,7 +61,7 @@ class SearchedTable {
     // Record r's _RowID as shown; leaves the cell of a walk in progress alone.
     void rowIdText(int32_t r, std::string& out) {
       out.clear();
-      TableCells::appendText(cells_.cell(r, 1, rowIdScratch_), out);
+      TableCells::appendText(cells_.cell(r, kRowIdColumn, rowIdScratch_), out);
     }
 
    private:
@@ -72,11 +71,10 @@ class SearchedTable {
 
  private:
   SearchedTable() = default;
-  const Sheet& sheet() const { return open_ ? *open_ : own_; }
+  const TableDocument& doc() const { return open_ ? *open_ : own_; }
 
-  const Sheet* open_ = nullptr;
-  Sheet own_;
-  std::shared_ptr<const LoadedTable> loaded_;
+  const TableDocument* open_ = nullptr;
+  TableDocument own_;
 };
 
 }  // namespace dnt

@@ -267,7 +267,7 @@ TEST(Import, AnIdBeyond32BitsMatchesNoRecord) {
   // The ends of the range are records' ids.
   ImportPlan p;
   ASSERT_TRUE(plan(t, "_RowID,n\r\n-2147483648,10\r\n2147483647,30\r\n", p).ok());
-  EXPECT_EQ(changesOf(p), (std::vector<Change>{{1, 2, "10"}, {3, 2, "30"}}));
+  EXPECT_EQ(changesOf(t.doc, p), (std::vector<Change>{{1, 2, "10"}, {3, 2, "30"}}));
 }
 
 TEST(Import, MatchesByPositionWhenTheTableIdsRepeat) {
@@ -278,7 +278,7 @@ TEST(Import, MatchesByPositionWhenTheTableIdsRepeat) {
   EXPECT_TRUE(p.byPosition);
   EXPECT_EQ(p.repeatedId, 7);
   EXPECT_EQ(changesOf(t.doc, p), (std::vector<Change>{{2, 1, "70"}, {3, 2, "30"}}));
-  EXPECT_EQ(p.records, 2);
+  EXPECT_EQ(p.records(), 2);
 
   r = plan(t, "_RowID,n\r\n7,1\r\n7,2\r\n", p);
   EXPECT_FALSE(r.ok());
@@ -474,19 +474,19 @@ TEST(Diff, ATextDifferingInItsLastByteOnly) {
     ASSERT_EQ(c.a.size(), c.b.size());
     TableOnSheet a(c.a), b(c.b);
     Lines sink;
-    DiffResult r = compareTables({a.state, a.sheet}, {b.state, b.sheet}, sink);
+    DiffResult r = compareTables(a.doc, b.doc, sink);
     EXPECT_EQ(sink.lines, std::vector<std::string>{c.cell});
     EXPECT_FALSE(r.counts.same());
     // The same with the cell of A written (the text it showed, last byte
     // changed to B's), then written back to A's own text.
     const int32_t row = c.cell[5] - '0', col = c.cell[7] - '0';
     std::string textB = b.text(row, col), textA = a.text(row, col);
-    a.sheet.setCell(row, col, textB);
+    a.doc.setCell(row, col, textB);
     Lines none;
-    EXPECT_TRUE(compareTables({a.state, a.sheet}, {b.state, b.sheet}, none).counts.same()) << "now equal";
-    a.sheet.setCell(row, col, textA);
+    EXPECT_TRUE(compareTables(a.doc, b.doc, none).counts.same()) << "now equal";
+    a.doc.setCell(row, col, textA);
     Lines edited;
-    r = compareTables({a.state, a.sheet}, {b.state, b.sheet}, edited);
+    r = compareTables(a.doc, b.doc, edited);
     EXPECT_EQ(edited.lines, std::vector<std::string>{c.cell});
     EXPECT_FALSE(r.counts.same());
   }
@@ -507,7 +507,7 @@ TEST(Diff, OnlyAFieldsTypeCodeDiffers) {
     std::string bytesA = p[0] > 5 ? table(p[0]).substr(0, table(p[0]).size() - 4) : table(p[0]);
     TableOnSheet a(bytesA), b(bytesB);
     Lines sink;
-    const DiffResult r = compareTables({a.state, a.sheet}, {b.state, b.sheet}, sink);
+    const DiffResult r = compareTables(a.doc, b.doc, sink);
     EXPECT_EQ(sink.lines, std::vector<std::string>{"field retyped 3/3"});
     EXPECT_EQ(r.counts.fieldsRetyped, 1);
     EXPECT_FALSE(r.counts.same());

@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "app/file_search.h"
-#include "sheet/recording_display.h"
-#include "tablefile/loader.h"
+#include "app/load_texts.h"
+#include "table/load.h"
 #include "tests/support/folder_of_tables.h"
 
 namespace dnt {
@@ -108,7 +108,7 @@ TEST(FolderSearch, RefusedAndTruncatedFilesAreNotedAndTheSearchGoesOn) {
   ASSERT_EQ(t.size(), 5u);
   EXPECT_EQ(t[0].state, FolderTable::State::Searched);
   EXPECT_EQ(t[2].state, FolderTable::State::Refused);
-  EXPECT_NE(t[2].reason.find("记录数为负"), std::string::npos) << t[2].reason;
+  EXPECT_NE(loadRefusalText(t[2].refusal).find("记录数为负"), std::string::npos) << loadRefusalText(t[2].refusal);
   EXPECT_EQ(t[4].state, FolderTable::State::Truncated);
   EXPECT_EQ(t[4].fileSize + 14, t[4].extent);  // 6 bytes of record 2 and record 3 missing
   EXPECT_EQ(s.unreadable(), 1u);
@@ -172,23 +172,18 @@ TEST(FolderSearch, ReferencesFindTheSameIntegerInIntegerFieldsAndRowIdsTheseFirs
 
 // a.dnt open in the window, loaded from the folder.
 struct OpenA {
-  TableState state;
-  Sheet sheet;
-  RecordingDisplay display;
+  TableDocument doc;
   std::string path;
-  explicit OpenA(const FolderOfTables& f) : path(f.path("a.dnt")) {
-    display.keepStrips = false;
-    EXPECT_TRUE(loadTable(path, state, sheet, display).ok());
-  }
-  OpenTable open() const { return {&sheet, state.loaded, path}; }
+  explicit OpenA(const FolderOfTables& f) : path(f.path("a.dnt")) { EXPECT_TRUE(loadTable(path, doc).ok()); }
+  OpenTable open() const { return {&doc, path}; }
 };
 
 TEST(FolderSearch, TheOpenTableIsSearchedAsItStandsAndTheOthersAsSaved) {
   FolderOfTables f;
   OpenA a(f);
-  a.sheet.setCell(1, 2, "Shield");
-  a.sheet.setCell(3, 2, "swordfish");
-  a.sheet.setCell(2, 3, "231057");  // written over the same value, as a text
+  a.doc.setCell(1, 2, "Shield");
+  a.doc.setCell(3, 2, "swordfish");
+  a.doc.setCell(2, 3, "231057");  // written over the same value, as a text
   FolderSearch s(text("sword"), listedTablePaths(f.dir.path()), a.open());
   EXPECT_EQ(runAll(s), (std::vector<Hit>{{"a.dnt", 3, 2, "102", "swordfish", 0, 5},
                                          {"B.dnt", 1, 3, "231057", "sWORD x", 0, 5}}));
@@ -200,7 +195,7 @@ TEST(FolderSearch, TheOpenTableIsSearchedAsItStandsAndTheOthersAsSaved) {
   FolderQuery q = references(231057);
   q.excludeRecord = 1;
   q.excludeColumn = 1;
-  a.sheet.setCell(1, 1, "231057");
+  a.doc.setCell(1, 1, "231057");
   FolderSearch r(q, listedTablePaths(f.dir.path()), a.open());
   EXPECT_EQ(runAll(r), (std::vector<Hit>{{"a.dnt", 2, 3, "101", "231057", 0, 6},
                                          {"B.dnt", 1, 1, "231057", "231057", 0, 6},
@@ -213,14 +208,12 @@ TEST(FolderSearch, AnEditDuringTheOpenTablesSearchIsNoted) {
   std::vector<testing::RecordSpec> records;
   for (int32_t r = 1; r <= 1000; ++r) records.push_back({r, {"x"}});
   const std::string path = dir.write("big.dnt", testing::tableBytes({{"T", 1}}, records));
-  TableState state;
-  Sheet sheet;
-  RecordingDisplay display;
-  ASSERT_TRUE(loadTable(path, state, sheet, display).ok());
-  FolderSearch s(text("x"), {path}, {&sheet, state.loaded, path});
+  TableDocument doc;
+  ASSERT_TRUE(loadTable(path, doc).ok());
+  FolderSearch s(text("x"), {path}, {&doc, path});
   while (s.tables()[0].state == FolderTable::State::Waiting) s.step(Deadline::after(std::chrono::milliseconds(0)));
   ASSERT_FALSE(s.done());
-  sheet.setCell(1000, 2, "y");
+  doc.setCell(1000, 2, "y");
   while (!s.step(Deadline::after(std::chrono::milliseconds(0)))) {
   }
   EXPECT_TRUE(s.tables()[0].editedDuringSearch);
@@ -245,7 +238,7 @@ TEST(FolderSearch, AFolderThatChangesDuringTheSearch) {
                                     {"a.dnt", 3, 4, "102", "0.5", 2, 1},
                                     {"B.dnt", 2, 2, "8", "15", 1, 1}}));
   EXPECT_EQ(s.tables()[3].state, FolderTable::State::Refused);
-  EXPECT_NE(s.tables()[3].reason.find("无法打开文件"), std::string::npos) << s.tables()[3].reason;
+  EXPECT_NE(loadRefusalText(s.tables()[3].refusal).find("无法打开文件"), std::string::npos) << loadRefusalText(s.tables()[3].refusal);
   EXPECT_TRUE(FolderSearch::stillAsSearched(s.tables()[1]));
   // Rewritten after it was searched: its hits no longer name their records.
   f.write("B.dnt", testing::tableBytes({{"HP", 3}}, {{8, {"15"}}}));
@@ -282,7 +275,8 @@ TEST(FolderSearch, AFileRewrittenWhileItIsReadIsNeverSearchedHalfOldHalfNew) {
     if (t.state == FolderTable::State::Changing) continue;
     // Caught between the writer's truncation and its last write, the file is
     // shorter than its header says: a truncated table, still of one version.
-    ASSERT_TRUE(t.state == FolderTable::State::Searched || t.state == FolderTable::State::Truncated) << t.reason;
+    ASSERT_TRUE(t.state == FolderTable::State::Searched || t.state == FolderTable::State::Truncated)
+        << loadRefusalText(t.refusal);
     if (hits.empty()) continue;
     ++searched;
     const bool isAlpha = hits[0].text == "alpha";

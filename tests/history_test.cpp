@@ -271,33 +271,28 @@ TEST(History, PositionsNameStates) {
 // saved state when the table was saved there, and is never the loaded one.
 TEST(History, ThePositionAfterTheOldestStepIsDropped) {
   LoadedFixture t = table();
-  auto edit = [&](int32_t row, const char* text) {
-    HistoryStep s(2);
-    s.record(t.sheet, row);
-    t.sheet.setCell(row, 2, text);
-    return s;
-  };
-  HistoryStep probe = edit(1, "probe");
-  probe.finish();
+  auto edit = [&](History& into, int32_t row, const char* text) { applyEdit(t.doc, &into, cellEdit(t.doc, row, 2, text)); };
+  History probe;
+  edit(probe, 1, "probe");
   const size_t one = probe.memoryBytes();
-  probe.swap(t.sheet);
+  ASSERT_TRUE(probe.undo(t.doc));
   History h(2 * one + one / 2);  // two steps fit, not three
   const uint64_t loaded = h.position();
-  h.push(edit(1, "a"));
+  edit(h, 1, "a");
   const uint64_t saved = h.position();  // saved here
-  const Snapshot atSave = snapshot(t.sheet);
-  h.push(edit(2, "b"));
+  const Snapshot atSave = snapshot(t.doc);
+  edit(h, 2, "b");
   const uint64_t second = h.position();
-  h.push(edit(3, "c"));  // drops "a"
+  edit(h, 3, "c");  // drops "a"
   ASSERT_EQ(h.undoDepth(), 2u);
-  ASSERT_TRUE(h.undo(t.sheet));
+  ASSERT_TRUE(h.undo(t.doc));
   EXPECT_EQ(h.position(), second);
-  ASSERT_TRUE(h.undo(t.sheet));
+  ASSERT_TRUE(h.undo(t.doc));
   EXPECT_FALSE(h.canUndo());
-  EXPECT_EQ(snapshot(t.sheet), atSave);
+  EXPECT_EQ(snapshot(t.doc), atSave);
   EXPECT_EQ(h.position(), saved) << "the saved state: nothing unsaved";
   EXPECT_NE(h.position(), loaded) << "\"a\" is still there: never the loaded table";
-  ASSERT_TRUE(h.redo(t.sheet));
+  ASSERT_TRUE(h.redo(t.doc));
   EXPECT_EQ(h.position(), second);
 
   // Saved before "a" instead (the loaded table): once "a" is dropped,
@@ -305,10 +300,10 @@ TEST(History, ThePositionAfterTheOldestStepIsDropped) {
   History g(2 * one + one / 2);
   const uint64_t start = g.position();
   for (const char* text : {"d", "e", "f"}) {
-    g.push(edit(4, text));
+    edit(g, 4, text);
     EXPECT_NE(g.position(), start);
   }
-  while (g.undo(t.sheet)) EXPECT_NE(g.position(), start);
+  while (g.undo(t.doc)) EXPECT_NE(g.position(), start);
 }
 
 TEST(ModifyActions, ARunIsOneStepAndOneRefresh) {

@@ -5,6 +5,7 @@
 // the same plan as a CSV.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -17,13 +18,13 @@
 #include "exchange/spreadsheet_values.h"
 #include "exchange/xlsx_export.h"
 #include "tablefile/table_builder.h"
-#include "tests/support/table_on_sheet.h"
+#include "tests/support/table_fixture.h"
 #include "tests/support/zip_fixture.h"
 
 namespace dnt {
 namespace {
 
-using dnt::testing::TableOnSheet;
+using TableOnSheet = dnt::testing::TableFixture;
 
 TEST(SpreadsheetValues, NumbersAsSpreadsheetsWriteThem) {
   EXPECT_EQ(shortestSingleText(0.1f), "0.1");
@@ -123,7 +124,7 @@ struct Planned {
 Planned plan(const TableOnSheet& t, const std::string& csv, ImportOptions o = {}) {
   Planned p;
   MemorySource src(csv);
-  p.result = planCsvImport(t.state, t.sheet, src, p.plan, o);
+  p.result = planCsvImport(t.doc, src, p.plan, o);
   return p;
 }
 
@@ -150,7 +151,7 @@ TEST(ImportRewrites, HeldBackCountedByFieldAndLetInWhenAsked) {
   EXPECT_EQ(held, (std::vector<std::string>{"1,2,1,123", "1,4,4,3.14", "1,5,3,a\nb"}));
 
   // Let in: the cells the caller picks, here the line breaks only.
-  const ImportCounts n = applyImport(p.plan, t.sheet, nullptr, false, [](int32_t, int32_t c) { return c == 5; });
+  const ImportCounts n = applyImport(p.plan, t.doc, nullptr, false, nullptr, [](RecordIndex, int32_t c) { return c == 5; });
   EXPECT_EQ(n.cells, 3);
   EXPECT_EQ(n.records, 3);
   EXPECT_EQ(t.text(1, 5), "a\nb");
@@ -216,7 +217,7 @@ TEST(ImportRewrites, FindsTheEncodingAndRefusesUtf8GivenAsGbk) {
     ASSERT_TRUE(p.result.ok()) << p.result.reason;
     EXPECT_EQ(p.plan.summary.source, c.source);
     std::string text;
-    p.plan.forEachChange([&](int32_t, int32_t, std::string_view g) { text = g; });
+    p.plan.forEachChange(t.doc, [&](int32_t, int32_t, std::string_view g) { text = g; });
     EXPECT_EQ(text, c.result);
   }
   Planned named = plan(t, "_RowID,name\n1,Brand™ x\n");
@@ -241,13 +242,14 @@ TEST(ImportWorkbook, ReadsThroughTheSamePlan) {
                              "<si><t>11</t></si><si><t>y</t></si>";
   const std::string path = t.dir.write("w.xlsx", dnt::testing::workbookWith(rows, shared));
   ImportPlan p;
-  const ImportResult r = planImportFile(t.state, t.sheet, path, p, {});
+  const ImportResult r = planImportFile(t.doc, path, p, {});
   ASSERT_TRUE(r.ok()) << r.reason;
   EXPECT_EQ(p.summary.source, ImportSummary::Source::Workbook);
   std::vector<std::string> changes;
-  p.forEachChange([&](int32_t row, int32_t col, std::string_view text) {
+  p.forEachChange(t.doc, [&](int32_t row, int32_t col, std::string_view text) {
     changes.push_back(std::to_string(row) + "," + std::to_string(col) + "," + std::string(text));
   });
+  std::sort(changes.begin(), changes.end());  // the edit keeps them by column
   EXPECT_EQ(changes, (std::vector<std::string>{"1,3,11", "2,2,x!"}));
   EXPECT_EQ(p.heldBack(), 1) << "00123 -> 123";
   EXPECT_EQ(p.summary.truncated, 1) << "30.75 -> 30";
@@ -256,9 +258,9 @@ TEST(ImportWorkbook, ReadsThroughTheSamePlan) {
 
 TEST(ImportWorkbook, AnUntouchedExportChangesNothing) {
   TableOnSheet t(table());
-  ASSERT_TRUE(exportXlsx(t.state, t.sheet, t.dir / "e.xlsx").ok());
+  ASSERT_TRUE(exportXlsx(t.doc, t.dir / "e.xlsx").ok());
   ImportPlan p;
-  const ImportResult r = planImportFile(t.state, t.sheet, t.dir / "e.xlsx", p, {});
+  const ImportResult r = planImportFile(t.doc, t.dir / "e.xlsx", p, {});
   ASSERT_TRUE(r.ok()) << r.reason;
   EXPECT_TRUE(p.empty());
   EXPECT_EQ(p.summary.recordsMissing, 0);

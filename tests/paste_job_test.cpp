@@ -141,7 +141,7 @@ TEST(Paste, ASingleBadCellRefusesThePaste) {
     EXPECT_EQ(p.written, 0);
     EXPECT_EQ(t.history.undoDepth(), 0u);
     for (int32_t r = 1; r <= 5; ++r)
-      for (int32_t col = 1; col <= 4; ++col) ASSERT_TRUE(t.sheet.isOriginal(r, col)) << r << "," << col;
+      for (int32_t col = 1; col <= 4; ++col) ASSERT_TRUE(t.doc.isOriginal(r, col)) << r << "," << col;
   }
 }
 
@@ -174,10 +174,10 @@ TEST(Paste, AFillNeverWritesTheFieldNames) {
   EXPECT_EQ(t.text(0, 1), "_RowID");
   EXPECT_EQ(t.text(0, 2), "name");
   EXPECT_EQ(t.text(0, 3), "level");
-  for (int32_t col = 0; col <= 4; ++col) EXPECT_EQ(t.sheet.cellColour(0, col), 0u) << col;
+  for (int32_t col = 0; col <= 4; ++col) EXPECT_EQ(t.doc.cellColour(0, col), 0u) << col;
   EXPECT_EQ(column(t, 2), (std::vector<std::string>{"7", "7", "c", "d", "e"}));
   EXPECT_EQ(column(t, 3), (std::vector<std::string>{"7", "7", "3", "4", "5"}));
-  ASSERT_TRUE(t.history.undo(t.sheet));
+  ASSERT_TRUE(t.history.undo(t.doc));
   EXPECT_EQ(t.text(0, 2), "name");
   EXPECT_EQ(column(t, 2), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
 

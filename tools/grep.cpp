@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/file_search.h"
+#include "app/load_texts.h"
 #include "platform/folder_reader.h"
 #include "platform/gbk.h"
 #include "search/folder_search.h"
@@ -29,7 +30,7 @@ void addTables(const std::string& arg, std::vector<std::string>& paths) {
 void reportTable(const FolderTable& t) {
   switch (t.state) {
     case FolderTable::State::Refused:
-      std::fprintf(stderr, "dnt: %s: %s\n", t.path.c_str(), t.reason.c_str());
+      std::fprintf(stderr, "dnt: %s: %s\n", t.path.c_str(), loadRefusalText(t.refusal).c_str());
       break;
     case FolderTable::State::Changing:
       std::fprintf(stderr, "dnt: %s: the file kept changing while it was read; not searched\n", t.path.c_str());

@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "sheet/value_check.h"
-#include "view/table_cells.h"
+#include "table/table_cells.h"
 #include "view/text_matcher.h"
 
 namespace dnt {

@@ -22,8 +22,7 @@ Search::Search(const TableDocument& doc, std::shared_ptr<const RowMap> map,
       query_(std::move(query)),
       matcher_(CellQuery{query_.text, query_.wholeCell, false}),
       direction_(direction) {
-  const TableCells cells(sheet_, loaded_.get());
-  for (int32_t c = 0; c < sheet_.columnCount(); ++c) kinds_.push_back(cells.kind(c));
+  for (int32_t c = 0; c < doc_.columnCount(); ++c) kinds_.push_back(doc_.columnKind(c));
   rows_ = map_ ? map_->rowCount() : 0;
   if (query_.column == 0) {
     firstCol_ = 1;

@@ -41,11 +41,11 @@ TEST(StartArguments, ATableOpensAfterTheNoticeAndNoFolderIsWritten) {
   EXPECT_EQ(s.window.messages[0].substr(0, s.window.messages[0].find('|')), gbkToUtf8(text::kNoticeTitle));
   EXPECT_EQ(s.window.messages.size(), 1u);
   EXPECT_EQ(s.ws.openedPath, given);
-  EXPECT_EQ(s.ws.state.tableName, "given");
+  EXPECT_EQ(s.ws.tableName, "given");
   EXPECT_EQ(s.window.windowTitle().toStdString().substr(s.window.windowTitle().toStdString().size() - given.size()),
             given);
   std::string cell;
-  s.ws.sheet.getCell(1, 2, cell);
+  s.ws.doc.getCell(1, 2, cell);
   EXPECT_EQ(cell, "Sword");
   // The notice flag, and no folder key: the folder command alone writes it.
   EXPECT_NE(s.config().find("\xE6\x98\xAF\xE5\x90\xA6\xE6\x8F\x90\xE7\xA4\xBA="), std::string::npos);  // 是否提示=
@@ -61,11 +61,11 @@ TEST(StartArguments, AFolderIsListedWithoutBeingKept) {
   ASSERT_EQ(s.window.listCount(ListBox::Files), 2);
   EXPECT_EQ(s.window.listItem(ListBox::Files, 0), "A.dnt");
   EXPECT_EQ(s.window.listItem(ListBox::Files, 1), "b.dnt");
-  EXPECT_EQ(s.ws.state.tableFolder, s.elsewhere.path() + kPathSeparator);
-  EXPECT_FALSE(s.ws.state.loaded);
+  EXPECT_EQ(s.ws.tableFolder, s.elsewhere.path() + kPathSeparator);
+  EXPECT_FALSE(s.ws.doc.hasTable());
   EXPECT_EQ(s.config().find("\xE8\xB7\xAF\xE5\xBE\x84="), std::string::npos);
   // The list opens from the folder given.
-  s.window.selectListItem(ListBox::Files, 0);
+  s.window.selectListItem(ListBox::Files, "A.dnt");
   s.window.onFileListDoubleClicked();
   EXPECT_EQ(s.ws.openedPath, s.elsewhere.file("A.dnt"));
 }
@@ -78,7 +78,7 @@ TEST(StartArguments, ATableThatCannotBeOpenedSaysWhyAndLeavesTheWindowEmpty) {
   s.window.openStartArguments({broken});
   ASSERT_EQ(s.window.messages.size(), 1u);
   EXPECT_NE(s.window.messages[0].find(broken), std::string::npos) << s.window.messages[0];
-  EXPECT_FALSE(s.ws.state.loaded);
+  EXPECT_FALSE(s.ws.doc.hasTable());
   EXPECT_EQ(s.window.windowTitle().toStdString(), gbkToUtf8(text::kInitialTitle));
   // The configured folder stays listed, Config.ini untouched.
   EXPECT_EQ(s.window.listCount(ListBox::Files), 1);

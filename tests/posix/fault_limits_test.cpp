@@ -15,8 +15,8 @@
 #include <system_error>
 #include <thread>
 
-#include "sheet/recording_display.h"
-#include "tablefile/loader.h"
+#include "app/load_texts.h"
+#include "table/load.h"
 #include "tests/platform_test_support.h"
 #include "tests/support/big_table.h"
 #include "tests/support/child_process.h"
@@ -58,15 +58,12 @@ TEST(FaultLimits, ALoadWithNoThreadToBeHad) {
       return "the limit does not stop a thread";
     } catch (const std::system_error&) {
     }
-    TableState state;
-    Sheet sheet;
-    RecordingDisplay display;
-    display.keepStrips = false;
-    const LoadResult r = loadTable(path, state, sheet, display);
-    if (r.status != LoadResult::Status::Loaded) return "not loaded: " + r.reason;
+    TableDocument doc;
+    const LoadResult r = loadTable(path, doc);
+    if (r.status != LoadResult::Status::Loaded) return "not loaded: " + loadRefusalText(r);
     for (int32_t row : {1, big.rows / 2, big.rows})
       for (int32_t c = 1; c <= BigTable::kFields + 1; ++c)
-        if (sheet.cell(row, c) != BigTable::cell(row, c)) return "cell " + std::to_string(row) + "," + std::to_string(c);
+        if (doc.cell(row, c) != BigTable::cell(row, c)) return "cell " + std::to_string(row) + "," + std::to_string(c);
     return "";
   });
   EXPECT_EQ(report, "");
