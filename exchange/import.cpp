@@ -368,7 +368,11 @@ ImportResult ImportPlanner::run() {
       return refuse("第 " + std::to_string(emptyFrom) + " 行是空的（或只有分隔符），而它后面还有记录。每一行都必须是一条记录。");
     ++k;
     const size_t have = rows_.fieldsInRecord();
-    if (have != want && !(have > want && rows_.filledFields() <= want))
+    // Empty fields past the last are a spreadsheet's leftover only where the
+    // header has them too; else they are a text's comma that shifted the
+    // record's fields.
+    const size_t leftover = static_cast<size_t>(plan_.summary.trailingEmptyColumns);
+    if (have != want && !(have > want && have <= want + leftover && rows_.filledFields() <= want))
       return refuse(where() + "有 " + std::to_string(have) + " 个字段，标题行有 " + std::to_string(want) + " 个。");
     if (const uint64_t line = notUtf8Line()) return refuseNotUtf8(line);
     if (std::string why = matchRecord(k); !why.empty()) return refuse(why);

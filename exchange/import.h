@@ -23,7 +23,8 @@
 // changes are held back in the plan, listed, and applied only when asked
 // for. An integer field given a fraction takes its whole part, counted.
 // A spreadsheet's harmless leftovers (empty columns after the last field,
-// empty rows at the end) are passed over and counted.
+// in the header and the records alike; empty rows at the end) are passed
+// over and counted.
 //
 // The plan's changes are one edit; applyImport writes it into the table,
 // optionally as one undo step with the changed cells highlighted.

@@ -45,7 +45,8 @@ Pasted paste(ViewTable& t, std::shared_ptr<const RowMap> map, std::string text, 
   testing::runJob(job, tiny);
   const PasteJob::State state = job.state();
   write(t, job, tiny);
-  return {state == PasteJob::State::Ready ? PasteJob::State::Done : state, job.refusal(), job.changes(), job.target()};
+  const bool applied = state == PasteJob::State::Ready;
+  return {applied ? PasteJob::State::Done : state, job.refusal(), applied ? job.changes() : 0, job.target()};
 }
 
 std::vector<std::string> column(const ViewTable& t, int32_t col) {

@@ -131,7 +131,7 @@ TEST_F(ExfatSave, ANameItCannotStoreIsOfferedAnotherFolder) {
   w.folderAnswers = {elsewhere.path()};
   ASSERT_TRUE(saveClicked(ws, w, mount_.path(), clock));
   ASSERT_EQ(w.questions.size(), 1u);
-  const std::string question = gbkToUtf8(w.questions[0].text);
+  const std::string question = w.questions[0].text;
   EXPECT_NE(question.find("不接受这个文件名"), std::string::npos) << question;
   EXPECT_NE(question.find("要选择另一个文件夹来保存吗"), std::string::npos) << question;
   EXPECT_TRUE(entriesOf(mount_.path()).empty());
