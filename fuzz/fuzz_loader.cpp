@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
+#include "modify/engine.h"
 #include "sheet/recording_display.h"
 #include "tablefile/table_builder.h"
 
@@ -88,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(s.display.titlePath == path, "title path");
   FUZZ_CHECK(s.display.fieldItems.size() == static_cast<size_t>(F), "field items");
   for (int32_t i = 1; i <= F; ++i) {
-    std::string item = want.cell(0, i + 1) + kFieldItemMarker + std::to_string(i + 1);
+    std::string item = want.cell(0, i + 1);
+    item.append(kFieldItemMarker).append(std::to_string(i + 1));
     FUZZ_CHECK(s.display.fieldItems[i - 1] == item, "field item %d", i);
     uint16_t n = want.nameLengths[i - 1];
     int32_t width = n > 4 ? static_cast<int32_t>(n * 9.888) : Sheet::kDefaultColumnWidth;

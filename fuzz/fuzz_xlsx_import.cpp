@@ -83,7 +83,13 @@ Reading readRows(const std::string& path, size_t maxFields, size_t piece) {
                       std::to_string(rows.filledFields());
     for (size_t i = 0; i < rows.size(); ++i) {
       const std::string_view f = rows.field(i);
-      row += " " + std::to_string(static_cast<int>(rows.kind(i))) + ":" + std::to_string(f.size()) + ":" + std::string(f);
+      // Appended piece by piece: mingw's g++ warns of an overlap in a chain of +.
+      row += ' ';
+      row += std::to_string(static_cast<int>(rows.kind(i)));
+      row += ':';
+      row += std::to_string(f.size());
+      row += ':';
+      row.append(f);
     }
     out.rows.push_back(std::move(row));
   }

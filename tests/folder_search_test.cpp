@@ -263,7 +263,9 @@ TEST(FolderSearch, AFileRewrittenWhileItIsReadIsNeverSearchedHalfOldHalfNew) {
   std::atomic<bool> stop{false};
   std::thread writer([&] {
     for (int i = 1; !stop; ++i) {
-      dnt_test::writeFile(path, versions[i % 2]);
+      // On Windows a write fails while the search holds the file open (the
+      // writer asks for it alone, as many programs do): it tries again.
+      dnt::writeFileBytes(path, versions[i % 2]);
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   });

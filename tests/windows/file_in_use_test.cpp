@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/exchange_messages.h"
 #include "app/saving.h"
 #include "exchange/export.h"
 #include "platform/atomic_file.h"
@@ -80,9 +81,10 @@ TEST(FileInUse, TheSaveAndTheExportSayWhy) {
   writeFile(program / "out.csv", "in use");
   win::Handle heldCsv = holdOpen(program / "out.csv");
   ASSERT_TRUE(heldCsv.valid());
-  const ExportResult r = exportCsv(s.ws.state, s.ws.sheet, program / "out.csv", CsvEncoding::Utf8);
+  const ExportResult r = exportCsv(s.ws.doc, program / "out.csv", CsvEncoding::Utf8);
   EXPECT_EQ(r.status, ExportResult::Status::WriteFailed);
-  EXPECT_NE(r.reason.find("文件正被其他程序使用"), std::string::npos) << r.reason;
+  const std::string why = exportRefusalText(s.ws.doc, r, MessageSurface::CommandLine);
+  EXPECT_NE(why.find("文件正被其他程序使用"), std::string::npos) << why;
   heldCsv.reset();
   held.reset();
   EXPECT_EQ(readFile(program / "out.csv"), "in use");
