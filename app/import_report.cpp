@@ -12,7 +12,7 @@ namespace {
 std::string quotedText(std::string_view gbk) { return quotedUtf8ForMessage(escapeGbkForTerminal(gbk)); }
 
 std::string fieldName(const TableDocument& doc, int32_t col) {
-  if (col == 1) return "“_RowID”";
+  if (col == kRowIdColumn) return "“_RowID”";
   std::string name;
   doc.getCell(0, col, name);
   return quotedForMessage(name);
@@ -64,7 +64,7 @@ std::vector<std::string> importReport(const ImportPlan& plan, const TableDocumen
     plan.forEachHeldBack([&](int32_t row, int32_t col, Rewrite why, std::string_view text) {
       if (n++ >= options.listed) return;
       doc.getCell(row, col, old);
-      doc.getCell(row, 1, id);
+      doc.getCell(row, kRowIdColumn, id);
       lines.push_back("  第 " + std::to_string(row) + " 条记录（_RowID " + gbkToUtf8(id) + "）的字段" +
                       fieldName(doc, col) + "：" + quotedText(old) + " → " + quotedText(text) + "（" +
                       std::string(rewriteWords(why)) + "）");

@@ -337,7 +337,7 @@ void ImportPlanner::cell(int32_t i) {
 ImportResult ImportPlanner::run() {
   plan_.clear();
   plan_.edit = Edit(EditLabel{EditKind::Import, 0});
-  plan_.summary.columns.assign(static_cast<size_t>(F_) + 2, FieldTally{});
+  plan_.summary.columns.assign(static_cast<size_t>(columnsFor(F_)), FieldTally{});
 
   RowSource::Step step = rows_.next();
   if (step == RowSource::Step::Failed) return refuse(rows_.error());

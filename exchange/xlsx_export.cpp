@@ -37,7 +37,8 @@ ExportResult exportXlsx(const TableDocument& doc, const std::string& fsPath, Pro
   columns.reserve(static_cast<size_t>(F) + 1);
   std::string text, utf8;
   columns.push_back({"_RowID", false});
-  for (int32_t c = 2; c <= F + 1; ++c) {
+  const int32_t last = columnsFor(F) - 1;
+  for (int32_t c = kFirstFieldColumn; c <= last; ++c) {
     doc.getCell(0, c, text);
     if (!gbkToUtf8Exact(text, utf8) && result.lossyCells++ == 0) {
       result.firstLossyRow = 0;
@@ -49,12 +50,12 @@ ExportResult exportXlsx(const TableDocument& doc, const std::string& fsPath, Pro
   AtomicFile file(fsPath);
   XlsxWriter xlsx(file, "", columns);
   const TableCells cells(doc);
-  std::vector<FieldKind> kinds(static_cast<size_t>(F) + 2, FieldKind::None);
-  for (int32_t c = 1; c <= F + 1; ++c) kinds[static_cast<size_t>(c)] = doc.columnKind(c);
+  std::vector<FieldKind> kinds(static_cast<size_t>(last) + 1, FieldKind::None);
+  for (int32_t c = kRowIdColumn; c <= last; ++c) kinds[static_cast<size_t>(c)] = doc.columnKind(c);
   std::string number, scratch;
   for (int32_t r = 1; r <= R && file.ok(); ++r) {
     if (result.lossyCells == 0) xlsx.beginRow();
-    cells.forEachCell(r, kRowIdColumn, F + 1, scratch, [&](int32_t c, const TableCells::Cell& cell) {
+    cells.forEachCell(r, kRowIdColumn, last, scratch, [&](int32_t c, const TableCells::Cell& cell) {
       const FieldKind kind = kinds[static_cast<size_t>(c)];
       // The value the saver stores for a number; a text otherwise.
       std::optional<uint32_t> word;

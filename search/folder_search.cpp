@@ -131,7 +131,7 @@ void FolderSearch::startTable(Prepared& p) {
   firstCol_ = columns;
   lastCol_ = 0;
   const bool references = query_.kind == FolderQuery::Kind::References;
-  for (int32_t c = 1; c < columns; ++c) {
+  for (int32_t c = kRowIdColumn; c < columns; ++c) {
     const size_t i = static_cast<size_t>(c);
     t.fieldNames[i] = current_->fieldName(c);
     kinds_[i] = current_->kind(c);
@@ -139,13 +139,13 @@ void FolderSearch::startTable(Prepared& p) {
                                      : matcher_.considers(kinds_[i]);
     wanted_[i] = kindFits && (query_.field.empty() || t.fieldNames[i] == query_.field);
     // References search the _RowID column in a pass of its own, first.
-    if (wanted_[i] && !(references && c == 1)) {
+    if (wanted_[i] && !(references && c == kRowIdColumn)) {
       firstCol_ = std::min(firstCol_, c);
       lastCol_ = std::max(lastCol_, c);
     }
   }
   textsOnly_ = !references && matcher_.textsOnly();
-  phase_ = references && wanted_[1] ? 0 : 1;
+  phase_ = references && wanted_[kRowIdColumn] ? 0 : 1;
   record_ = 0;
   revision_ = current_->revision();
 }
@@ -201,8 +201,8 @@ bool FolderSearch::scanCurrent(Deadline deadline) {
       const int32_t end = std::min(records, record_ + kRecordsBetweenClockReads);
       if (phase_ == 0) {
         for (int32_t r = record_ + 1; r <= end; ++r) {
-          const TableCells::Cell cell = walk.cell(r, 1);
-          if (matches(1, cell)) hit(r, 1, cell, walk);
+          const TableCells::Cell cell = walk.cell(r, kRowIdColumn);
+          if (matches(kRowIdColumn, cell)) hit(r, kRowIdColumn, cell, walk);
         }
       } else {
         for (int32_t r = record_ + 1; r <= end; ++r)
