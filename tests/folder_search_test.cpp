@@ -269,12 +269,24 @@ TEST(FolderSearch, AFileRewrittenWhileItIsReadIsNeverSearchedHalfOldHalfNew) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   });
+  // The writer stops however the test ends (an assertion returns early).
+  struct Stop {
+    std::atomic<bool>& stop;
+    std::thread& writer;
+    ~Stop() {
+      stop = true;
+      writer.join();
+    }
+  } stopWriter{stop, writer};
   int searched = 0;
   for (int i = 0; i < 400 && searched < 10; ++i) {
     FolderSearch s(text("a"), {path}, {}, UINT64_MAX);
     std::vector<Hit> hits = runAll(s);
     const FolderTable& t = s.tables()[0];
     if (t.state == FolderTable::State::Changing) continue;
+    // And the other way round: the search cannot open the file the writer
+    // holds alone (Windows).
+    if (t.state == FolderTable::State::Refused && t.refusal.readFailed) continue;
     // Caught between the writer's truncation and its last write, the file is
     // shorter than its header says: a truncated table, still of one version.
     ASSERT_TRUE(t.state == FolderTable::State::Searched || t.state == FolderTable::State::Truncated)
@@ -294,8 +306,6 @@ TEST(FolderSearch, AFileRewrittenWhileItIsReadIsNeverSearchedHalfOldHalfNew) {
       ASSERT_EQ(h.text, isAlpha ? "alpha" : "beta!");
     }
   }
-  stop = true;
-  writer.join();
   EXPECT_GT(searched, 0);
 }
 
