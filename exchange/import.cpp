@@ -200,6 +200,7 @@ class ImportPlanner {
   int32_t row_ = 0, lastRow_ = 0;
   std::string conv_, shown_, text_, changes_, held_;
   uint64_t changed_ = 0, heldCount_ = 0;
+  size_t headerFields_ = 0;  // empty columns after the last field included
   int64_t lookAlike_ = 0;  // UTF-8 multibyte sequences of a GBK file; -1 once it cannot be UTF-8
   ImportResult bad_;
 };
@@ -207,6 +208,7 @@ class ImportPlanner {
 std::string ImportPlanner::checkHeader() {
   const size_t want = static_cast<size_t>(F_) + 1;
   const size_t have = rows_.fieldsInRecord();
+  headerFields_ = have;
   const std::string columns = "表格有 _RowID 和 " + std::to_string(F_) + " 个字段，共 " + std::to_string(want) + " 列";
   for (size_t i = 0; i < std::min(have, want); ++i) {
     const std::string_view field = rows_.field(i);
@@ -382,7 +384,9 @@ ImportResult ImportPlanner::run() {
       return refuse("第 " + std::to_string(emptyFrom) + " 行是空的（或只有分隔符），而它后面还有记录。每一行都必须是一条记录。");
     ++k;
     const size_t have = rows_.fieldsInRecord();
-    if (have != want && !(have > want && rows_.filledFields() <= want))
+    // Empty fields past the last one only where the header has empty
+    // columns too: a text's unquoted comma adds a field to its record alone.
+    if (have != want && !(have > want && have <= headerFields_ && rows_.filledFields() <= want))
       return refuse(where() + "有 " + std::to_string(have) + " 个字段，标题行有 " + std::to_string(want) + " 个。");
     if (const uint64_t line = notUtf8Line()) {
       metNonUtf8 = guessing;
