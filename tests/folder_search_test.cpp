@@ -270,7 +270,9 @@ TEST(FolderSearch, AFileRewrittenWhileItIsReadIsNeverSearchedHalfOldHalfNew) {
   std::atomic<bool> stop{false};
   std::thread writer([&] {
     for (int i = 1; !stop; ++i) {
-      dnt_test::writeFile(path, versions[i % 2]);
+      // On Windows a write can meet the search's open handle and fail (the
+      // writer shares nothing): the next round writes again.
+      dnt::writeFileBytes(path, versions[i % 2]);
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   });
