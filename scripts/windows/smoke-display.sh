@@ -86,3 +86,16 @@ given="Z:$(echo "$work/其他 表格/给定的表.dnt" | tr / '\\')"
 main=$(window "^Tarnel DNT") || fail "no window at the third start"
 opened "$main" "$given" "the command line"
 echo "smoke: opened $given from the command line"
+
+# Whether Wine holds that minimum when a window manager shrinks the window:
+# reported, not checked (Wine may not pass it on to the X window manager).
+if command -v openbox > /dev/null; then
+  openbox > /dev/null 2>&1 &
+  wm=$!
+  sleep 2
+  xdotool windowsize "$main" 600 300 2> /dev/null || true
+  sleep 2
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  echo "smoke: shrunk to 600x300 under openbox, the window is ${WIDTH}x${HEIGHT}"
+  kill "$wm" 2> /dev/null || true
+fi
