@@ -97,6 +97,13 @@ TEST(GridRecords, InsertBelowByKeyAndAboveByMenuOneUndoStepEachWithPaneTwo) {
   EXPECT_EQ(rows(s)[0], "7||0|0");
   EXPECT_EQ(s.selection(), (CellRange{1, 2, 1, 2}));
   EXPECT_EQ(pane(s, 2), "\xCA\xFD\xBE\xDD\xC1\xBF\xA3\xBA" "7");
+
+  // A row header's menu: its row is selected and the insert goes there.
+  QHeaderView* rowsHeader = s.grid->verticalHeader();
+  const QPoint third(rowsHeader->width() / 2, rowsHeader->sectionViewportPosition(2) + 3);
+  ASSERT_TRUE(s.choose(s.contextMenu(rowsHeader->viewport(), third, "cellMenu"), "insertBelow"));
+  EXPECT_EQ(rows(s)[3], "8||0|0");
+  EXPECT_EQ(s.selection(), (CellRange{4, 2, 4, 2}));
 }
 
 TEST(GridRecords, InsertIntoAnEmptyTableAppendsAndAnotherRunCoversTheNewRecord) {
