@@ -14,11 +14,13 @@ namespace dnt {
 // Tells the window that the table changed: once per edit, undo or redo.
 class WindowListener final : public EditListener {
  public:
-  explicit WindowListener(Window& window) : window_(window) {}
-  void tableChanged(const Edit&) override { window_.sheetChanged(); }
+  WindowListener(Window& window, const TableDocument& doc) : window_(window), doc_(doc) {}
+  // Records in or out also rewrite pane 2, so the next run covers them.
+  void tableChanged(const Edit& edit) override;
 
  private:
   Window& window_;
+  const TableDocument& doc_;
 };
 
 // Applies an edit to the open table at once, as the newest undo step.

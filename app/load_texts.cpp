@@ -79,9 +79,7 @@ void showLoadedTable(TableDocument& doc, Display& display, std::string_view fsPa
   std::string text = kFieldsPane;
   appendRealText(text, F + 1);
   display.setStatusPane(1, text);
-  text = kRowsPane;
-  appendIntegerText(text, R);
-  display.setStatusPane(2, text);
+  showRecordCount(display, R);
   doc.setCell(0, kRowHeaderColumn, kCorner);
 
   const bool autoWidth = display.autoColumnWidth();
@@ -99,6 +97,12 @@ void showLoadedTable(TableDocument& doc, Display& display, std::string_view fsPa
   // it; the cells themselves come from the file's bytes on demand.
   ReadingStripText strip(R);
   for (int32_t r = 1; r <= R; ++r) display.drawProgressStrip(Canvas::Reading, R, r, kReadingBar, 1, 1, strip.at(r));
+}
+
+void showRecordCount(Display& display, int32_t records) {
+  std::string text = kRowsPane;
+  appendIntegerText(text, records);
+  display.setStatusPane(2, text);
 }
 
 std::string loadRefusalText(const LoadResult& r) {

@@ -26,6 +26,10 @@ extern const char kTitlePrefix[];
 // be read.
 void showLoadedTable(TableDocument& doc, Display& display, std::string_view fsPath, int32_t previousRecords);
 
+// Pane 2, "数据量：" and the record count: after a load, and after each
+// record operation and its undo and redo (the next run reads its R there).
+void showRecordCount(Display& display, int32_t records);
+
 // Why a file cannot be loaded (UTF-8), for the message box and stderr.
 std::string loadRefusalText(const LoadResult& r);
 

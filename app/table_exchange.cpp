@@ -100,7 +100,7 @@ ExchangeOutcome TableExchange::importTable() {
     window_.showStatusMessage(named(from->fsPath) + "与表格没有不同，没有改动任何单元格" + byPosition + held + "。");
     return ExchangeOutcome::Done;
   }
-  WindowListener listener(window_);
+  WindowListener listener(window_, ws_.doc);
   const ImportCounts changed = applyImport(plan, ws_.doc, &ws_.history, /*highlight=*/true, &listener);
   window_.showStatusMessage("已从" + named(from->fsPath) + "导入：改动了 " + std::to_string(changed.cells) +
                             " 个单元格（" + std::to_string(changed.records) + " 条记录）" + byPosition + held +

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sheet/display.h"
 
@@ -86,6 +87,10 @@ class Window : public Display {
   virtual void sheetReplaced() = 0;
   // An edit (or its undo) changed the table: the grid reads it again once.
   virtual void sheetChanged() = 0;
+  // Records came into the table at places at (ascending; cameIn) or went
+  // from there (an insert, duplicate or delete, or its undo or redo): the
+  // grid reads it again once, its view following the records.
+  virtual void recordsMoved(bool /*cameIn*/, const std::vector<int32_t>& /*at*/) { sheetChanged(); }
 
   virtual LayoutInput layoutInput() const = 0;
   virtual void setLayoutValue(LayoutTarget target, int32_t value) = 0;

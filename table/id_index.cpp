@@ -250,6 +250,78 @@ RecordIndex IdIndex::recordOf(const TableDocument& doc, int32_t id, RecordIndex 
   return found;
 }
 
+std::optional<int32_t> IdIndex::largest(const TableDocument& doc) {
+  readyFor(doc);
+  const TextOverlay* texts = doc.cells().writtenTexts(kRowIdColumn);
+  auto standing = [&](int32_t record) {
+    return !(texts && texts->has(record)) && doc.indexOf(RecordKey{static_cast<uint32_t>(record)}) != 0;
+  };
+  std::optional<int32_t> top;
+  auto take = [&](int32_t id) {
+    if (!top || id > *top) top = id;
+  };
+  if (table_ && increasing_) {
+    for (int32_t r = table_->rowCount(); r >= 1; --r)
+      if (standing(r)) {
+        take(loadedId(r));
+        break;
+      }
+  } else if (table_) {
+    for (auto it = byId_.rbegin(); it != byId_.rend(); ++it)
+      if (standing(*it)) {
+        take(loadedId(*it));
+        break;
+      }
+  }
+  for (const std::vector<uint64_t>* list : {&written_, &stored_})
+    for (auto it = list->rbegin(); it != list->rend(); ++it)
+      if (doc.indexOf(RecordKey{static_cast<uint32_t>(*it & 0xFFFFFFFFu)}) != 0) {
+        take(unbiased(*it >> 32));
+        break;
+      }
+  return top;
+}
+
+int64_t IdIndex::repeatedIds(const TableDocument& doc) {
+  readyFor(doc);
+  // Each id written since the load (or a new record's) is counted with all
+  // its holders; the loaded ids, increasing or sorted, then only among
+  // themselves for the ids not counted so.
+  std::vector<int32_t> counted;
+  for (const std::vector<uint64_t>* list : {&written_, &stored_})
+    for (uint64_t entry : *list)
+      if (doc.indexOf(RecordKey{static_cast<uint32_t>(entry & 0xFFFFFFFFu)}) != 0)
+        counted.push_back(unbiased(entry >> 32));
+  std::sort(counted.begin(), counted.end());
+  counted.erase(std::unique(counted.begin(), counted.end()), counted.end());
+  int64_t n = 0;
+  for (int32_t id : counted) {
+    int64_t holders = 0;
+    forEachHolder(doc, id, true, [&](RecordIndex) { ++holders; });
+    if (holders > 1) ++n;
+  }
+  if (!table_ || increasing_) return n;  // increasing loaded ids never repeat among themselves
+  const TextOverlay* texts = doc.cells().writtenTexts(kRowIdColumn);
+  int64_t run = 0;
+  int32_t last = 0;
+  auto close = [&] {
+    if (run > 1 && !std::binary_search(counted.begin(), counted.end(), last)) ++n;
+  };
+  for (int32_t record : byId_) {
+    if ((texts && texts->has(record)) || doc.indexOf(RecordKey{static_cast<uint32_t>(record)}) == 0) continue;
+    const int32_t id = loadedId(record);
+    if (run > 0 && id == last) {
+      ++run;
+      continue;
+    }
+    close();
+    run = 1;
+    last = id;
+  }
+  close();
+  return n;
+}
+
 size_t IdIndex::memoryBytes() const {
   return byId_.capacity() * sizeof(int32_t) +
          (pairs_.capacity() + spare_.capacity() + written_.capacity() + stored_.capacity()) * sizeof(uint64_t) +

@@ -67,6 +67,12 @@ class IdIndex {
   IdUniqueness uniqueness(const TableDocument& doc);
   // The record holding id (trying hint first), for unique ids; 0 when none.
   RecordIndex recordOf(const TableDocument& doc, int32_t id, RecordIndex hint = 0);
+  // The largest id the records hold (as saving would store them; texts that
+  // store no number left out); nullopt when no record holds one. Quick: it
+  // looks only at the top of each sorted list.
+  std::optional<int32_t> largest(const TableDocument& doc);
+  // How many ids more than one record holds.
+  int64_t repeatedIds(const TableDocument& doc);
 
   size_t memoryBytes() const;
 

@@ -14,6 +14,7 @@
 #include "table/record_order.h"
 #include "table/table_cells.h"
 #include "tests/support/view_table.h"
+#include "view/row_map_records.h"
 
 namespace dnt {
 namespace {
@@ -324,6 +325,81 @@ TEST(IdIndex, FollowsRecordsThroughInsertsCopiesAndDeletes) {
   u = ids.uniqueness(d);
   EXPECT_FALSE(u.unique);
   EXPECT_EQ(u.unreadable, 2);
+}
+
+// The largest id and the count of repeated ids, on loaded ids that increase
+// (no sorted index) and on ids in any order, through deletes, copies and
+// writes.
+TEST(IdIndex, LargestAndRepeatedIdsFollowTheRecords) {
+  {
+    ViewTable t = five();
+    TableDocument& d = t.doc;
+    IdIndex ids;
+    EXPECT_EQ(ids.largest(d), 15);
+    EXPECT_EQ(ids.repeatedIds(d), 0);
+    ASSERT_EQ(applyEdit(d, nullptr, removeRecords(d, {5})), EditProblem::None);
+    EXPECT_EQ(ids.largest(d), 14) << "a deleted record's id no longer counts";
+    ASSERT_EQ(applyEdit(d, nullptr, insertCopies(d, {1, 2}, 5)), EditProblem::None);  // 11 and 12 again
+    EXPECT_EQ(ids.repeatedIds(d), 2);
+    d.setCell(5, kRowIdColumn, "99");
+    EXPECT_EQ(ids.repeatedIds(d), 1);
+    EXPECT_EQ(ids.largest(d), 99);
+    d.setCell(4, kRowIdColumn, "-7");  // the largest loaded id written over
+    EXPECT_EQ(ids.largest(d), 99);
+  }
+  {
+    ViewTable t({{"n", 3}}, {{5, {"1"}}, {3, {"2"}}, {5, {"3"}}, {3, {"4"}}, {7, {"5"}}, {3, {"6"}}});
+    TableDocument& d = t.doc;
+    IdIndex ids;
+    EXPECT_EQ(ids.largest(d), 7);
+    EXPECT_EQ(ids.repeatedIds(d), 2);
+    ASSERT_EQ(applyEdit(d, nullptr, removeRecords(d, {5, 1})), EditProblem::None);  // 3 5 3 3
+    EXPECT_EQ(ids.largest(d), 5);
+    EXPECT_EQ(ids.repeatedIds(d), 1);
+    d.setCell(1, kRowIdColumn, "5");  // 5 5 3 3: the written id meets a loaded one
+    EXPECT_EQ(ids.repeatedIds(d), 2);
+    d.setCell(2, kRowIdColumn, "8");
+    EXPECT_EQ(ids.repeatedIds(d), 1);
+    EXPECT_EQ(ids.largest(d), 8);
+  }
+  TableFixture empty(testing::tableBytes({{"n", 3}}, {}));
+  IdIndex ids;
+  EXPECT_EQ(ids.largest(empty.doc), std::nullopt);
+  EXPECT_EQ(ids.repeatedIds(empty.doc), 0);
+}
+
+// A view after records came in or went: the same rows in the same order,
+// the new ones next to a neighbour in file order.
+TEST(Views, FollowRecordsWithoutMakingTheMapAgain) {
+  const RowMap sorted = RowMap::of(6, {6, 2, 4, 1, 5, 3}, false);
+  const RowMap filtered = RowMap::of(6, {2, 4, 5}, true);
+  struct Case {
+    const char* what;
+    const RowMap* map;
+    bool cameIn;
+    std::vector<int32_t> at;
+    std::vector<int32_t> shown;
+  } cases[] = {
+      {"one after record 4 (now 5)", &sorted, true, {5}, {7, 2, 4, 5, 1, 6, 3}},
+      {"two before record 1", &sorted, true, {1, 2}, {8, 4, 6, 1, 2, 3, 7, 5}},
+      {"apart", &sorted, true, {2, 8}, {7, 8, 3, 5, 1, 2, 6, 4}},
+      {"after a hidden record: before the next shown", &filtered, true, {2}, {2, 3, 5, 6}},
+      {"nothing shown around: at the end", &filtered, true, {1}, {3, 5, 6, 1}},
+      {"after the last", &filtered, true, {7, 8}, {2, 4, 5, 7, 8}},
+      {"out, shown and hidden", &sorted, false, {1, 4}, {4, 1, 3, 2}},
+      {"out, filtered", &filtered, false, {3, 4}, {2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t records = 6 + (c.cameIn ? 1 : -1) * static_cast<int32_t>(c.at.size());
+    const RowMap m = followRecords(*c.map, c.cameIn, c.at, records);
+    EXPECT_EQ(ViewTable::shown(m), c.shown);
+    EXPECT_EQ(m.recordCount(), records);
+    for (int32_t v = 1; v <= m.rowCount(); ++v) EXPECT_EQ(m.viewRow(m.record(v)), v);
+  }
+  const RowMap all = followRecords(RowMap::identity(6), true, {3}, 7);
+  EXPECT_TRUE(all.isIdentity());
+  EXPECT_EQ(all.rowCount(), 7);
 }
 
 // Filters and sorts read the records the table has now, in file order.

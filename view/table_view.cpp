@@ -1,5 +1,7 @@
 #include "view/table_view.h"
 
+#include "view/row_map_records.h"
+
 namespace dnt {
 
 namespace {
@@ -23,6 +25,10 @@ std::unique_ptr<RowMapJob> TableView::apply(const TableDocument& doc) const {
 void TableView::install(RowMapJob& done) {
   map_ = std::make_shared<const RowMap>(done.takeMap());
   filterOn_ = done.filtered();
+}
+
+void TableView::followRecords(bool cameIn, const std::vector<int32_t>& at, int32_t records) {
+  map_ = std::make_shared<const RowMap>(dnt::followRecords(*map_, cameIn, at, records));
 }
 
 std::string TableView::shownRowsText() const {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "table/document.h"
 #include "table/id_index.h"
@@ -35,6 +36,9 @@ class TableView {
   std::unique_ptr<RowMapJob> apply(const TableDocument& doc) const;
   // Shows the map a finished job made.
   void install(RowMapJob& done);
+  // Records came in at places at (cameIn) or went from there: the map shown
+  // follows them (followRecords); records is the table's count now.
+  void followRecords(bool cameIn, const std::vector<int32_t>& at, int32_t records);
 
   const std::shared_ptr<const RowMap>& map() const { return map_; }
   // Whether the map shown came from filters (even ones that hide nothing).

@@ -39,7 +39,7 @@ void GridCommands::paste() {
   // then written in slices as every edit is, as one undo step.
   struct Work {
     Work(Workspace& ws, Window& window, std::shared_ptr<const RowMap> map, PasteRequest request)
-        : job(ws.doc, ws.history.budget(), std::move(map), std::move(request)), listener(window) {}
+        : job(ws.doc, ws.history.budget(), std::move(map), std::move(request)), listener(window, ws.doc) {}
     PasteJob job;
     WindowListener listener;
     std::unique_ptr<EditApplication> writing;

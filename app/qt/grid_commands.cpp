@@ -37,6 +37,7 @@ GridCommands::GridCommands(Workspace& ws, Window& window, SheetView* grid, QWidg
   rowsShown_->hide();
   addActions(host);
   addMenuSections();
+  addRecordActions();
   connect(grid_, &SheetView::escapePressed, this, &GridCommands::cancelWork);
   connect(goTo_, &GoToDialog::submitted, this, &GridCommands::goTo);
   connect(goTo_, &QDialog::rejected, this, [this] { runner_->cancel(SliceRunner::Kind::GoTo); });
@@ -113,7 +114,7 @@ void GridCommands::addMenuSections() {
   });
 }
 
-QList<QAction*> GridCommands::tableActions() const { return {paste_}; }
+QList<QAction*> GridCommands::tableActions() const { return {paste_, insertBelow_, duplicate_, deleteRecords_, clear_}; }
 
 bool GridCommands::busyWriting() const { return runner_->holdingInput(); }
 
@@ -125,8 +126,15 @@ void GridCommands::tableReplaced() {
   updateRowsShown();
   // The _RowID index while the user looks at the table, so that the first
   // go to by _RowID is instant.
+  idsReady_ = false;
+  idsRevision_ = ~uint64_t(0);
+  repeatedIds_->hide();
   SliceRunner::Task warm;
   warm.step = [this](Deadline d) { return ws_.view.ids().prepare(ws_.doc, d); };
+  warm.finished = [this] {
+    idsReady_ = true;
+    updateRepeatedIds();
+  };
   runner_->start(SliceRunner::Kind::Index, std::move(warm));
 }
 

@@ -19,7 +19,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "app/record_commands.h"
 #include "app/window.h"
 #include "app/workspace.h"
 #include "view/copy_job.h"
@@ -76,6 +78,22 @@ class GridCommands : public QObject {
   // Esc in the grid: the work it started stops (a paste until it writes).
   void cancelWork();
 
+  // Records (grid_records.cpp). Insert a blank record above or below the
+  // record of view row viewRow (-1: the current one); duplicate, delete or
+  // clear the selection's records or cells.
+  void insertRecord(InsertSide side, int32_t viewRow = -1);
+  void duplicateSelected();
+  void deleteSelected();
+  void clearSelected();
+  // Records came in at places at (cameIn) or went from there: jobs over the
+  // old records stop, the view follows, the current cell stays with its
+  // record.
+  void recordsMoved(bool cameIn, const std::vector<int32_t>& at);
+  // "_RowID 重复：n 个" while ids repeat; read again when _RowID's texts or
+  // the records changed.
+  void updateRepeatedIds();
+  QLabel* repeatedIds() const { return repeatedIds_; }
+
   SliceRunner* runner() const { return runner_; }
   JobProgress* progress() const { return progress_; }
   QLabel* rowsShown() const { return rowsShown_; }
@@ -100,6 +118,10 @@ class GridCommands : public QObject {
   void wentTo(const GoToResult& result, const QString& typed, bool byId);
   void addActions(QWidget* host);
   void addMenuSections();
+  void addRecordActions();
+  // The records of the selection's rows, in file order.
+  std::vector<int32_t> selectedRecords() const;
+  bool mayChangeTable();
   FieldKind kindOf(int32_t col) const;
   QString fieldName(int32_t col) const;
   void note(const std::string& utf8);
@@ -121,6 +143,13 @@ class GridCommands : public QObject {
   QAction* find_ = nullptr;
   QAction* goToAction_ = nullptr;
   ViewChoice making_;  // the choice of the map being made
+  QAction* insertBelow_ = nullptr;
+  QAction* duplicate_ = nullptr;
+  QAction* deleteRecords_ = nullptr;
+  QAction* clear_ = nullptr;
+  QLabel* repeatedIds_ = nullptr;
+  bool idsReady_ = false;                  // the id index is built: counting repeats is quick
+  uint64_t idsRevision_ = ~uint64_t(0);    // _RowID's text revision the label was counted at
 };
 
 }  // namespace dnt::qt

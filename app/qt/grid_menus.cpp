@@ -19,6 +19,10 @@ GridMenus::GridMenus(SheetView* grid) : QObject(grid), grid_(grid) {
     connect(header, &QWidget::customContextMenuRequested, this,
             [this, header](const QPoint& pos) { onHeaderRequest(header, pos); });
   }
+  QHeaderView* rows = grid->verticalHeader();
+  rows->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(rows, &QWidget::customContextMenuRequested, this,
+          [this, rows](const QPoint& pos) { onRowHeaderRequest(rows, pos); });
 }
 
 QMenu* GridMenus::cellMenu(GridPos cell, QWidget* parent) const {
@@ -54,6 +58,17 @@ void GridMenus::onCellRequest(QAbstractItemView* view, const QPoint& pos) {
   }
   if (!grid_->selectionModel()->isSelected(index)) grid_->setCurrentIndex(index);
   cellMenu(SheetModel::posOf(index), grid_)->popup(at);
+}
+
+void GridMenus::onRowHeaderRequest(QHeaderView* header, const QPoint& pos) {
+  // A row's header stands for its record: the row is selected unless it is
+  // in the selection already, and the menu is its cells'.
+  const int row = header->logicalIndexAt(pos);
+  if (row < 0) return;
+  const QModelIndex current = grid_->currentIndex();
+  const int col = current.isValid() ? current.column() : 0;
+  if (!grid_->selectionModel()->isRowSelected(row, QModelIndex())) grid_->selectRow(row);
+  cellMenu({row + 1, col + 1}, grid_)->popup(header->mapToGlobal(pos));
 }
 
 void GridMenus::onHeaderRequest(QHeaderView* header, const QPoint& pos) {

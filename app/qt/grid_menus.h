@@ -1,5 +1,6 @@
 // GridMenus: the grid's context menus, a cell's (right-click on a cell of the
-// grid or of the frozen _RowID, or the menu key) and a column header's. Each
+// grid or of the frozen _RowID, on a row's header, or the menu key) and a
+// column header's. Each
 // menu is made afresh when it opens, from sections that parts of the window
 // add: the grid's own commands first, then whatever else asks for a place
 // (each section after a separator), so a new command joins the menu without
@@ -45,6 +46,7 @@ class GridMenus : public QObject {
  private:
   void onCellRequest(QAbstractItemView* view, const QPoint& pos);
   void onHeaderRequest(QHeaderView* header, const QPoint& pos);
+  void onRowHeaderRequest(QHeaderView* header, const QPoint& pos);
 
   SheetView* grid_;
   std::vector<CellSection> cellSections_;

@@ -106,6 +106,11 @@ void MainWindow::sheetChanged() {
   sheetModel_->refresh();
 }
 
+void MainWindow::recordsMoved(bool cameIn, const std::vector<int32_t>& at) {
+  exchange_->tableReplaced();  // a comparison's tint was of the records as they were
+  commands_->recordsMoved(cameIn, at);
+}
+
 // --- Events ---------------------------------------------------------------
 
 void MainWindow::closeEvent(QCloseEvent* event) {

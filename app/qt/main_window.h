@@ -101,6 +101,7 @@ class MainWindow : public QMainWindow, public Window, public ModifyControls {
   void requestExit(int code) override;
   void sheetReplaced() override;
   void sheetChanged() override;
+  void recordsMoved(bool cameIn, const std::vector<int32_t>& at) override;
   LayoutInput layoutInput() const override;
   void setLayoutValue(LayoutTarget target, int32_t value) override;
   // Opening and saving (main_window_files.cpp).

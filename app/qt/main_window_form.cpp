@@ -272,9 +272,11 @@ void MainWindow::buildStatusBar() {
   statusNote_ = new ElidedLabel(bar);
   statusNote_->setObjectName(QStringLiteral("statusNote"));
   bar->addPermanentWidget(statusNote_, 1);
-  // Shown only while they have something to say: long work, and a filter.
+  // Shown only while they have something to say: long work, a filter, and
+  // _RowIDs that repeat.
   bar->addPermanentWidget(commands_->progress());
   bar->addPermanentWidget(commands_->rowsShown());
+  bar->addPermanentWidget(commands_->repeatedIds());
 }
 
 

@@ -279,6 +279,24 @@ TEST(ExchangeWindow, AComparisonTintsTheRecordsCellsUntilClearedOrAnotherTableIs
   EXPECT_FALSE(x.action("clearComparison")->isEnabled());
 }
 
+// A record operation ends a comparison: its tint was of the records as they
+// were.
+TEST(ExchangeWindow, ARecordOperationClearsTheComparisonTint) {
+  GuiSession s({{"a.dnt", table(3)}, {"b.dnt", table(2, {{2, 25}})}});
+  s.open("a.dnt");
+  Exchange x(s);
+  x.files.tableAnswers = {s.tables / "b.dnt"};
+  x.trigger("compareTables");
+  ASSERT_TRUE(x.tinted(2, 3));
+  s.window.sheetView()->setCurrentIndex(s.window.sheetModel()->index(0, 1));
+  s.control<QAction>("insertBelow")->trigger();  // the keys are tested in records_test.cpp
+  QCoreApplication::processEvents();
+  ASSERT_EQ(s.ws.doc.recordCount(), 4);
+  for (int32_t row = 1; row <= 4; ++row)
+    for (int32_t col = 1; col <= 3; ++col) EXPECT_FALSE(x.tinted(row, col)) << row << "," << col;
+  EXPECT_FALSE(x.action("clearComparison")->isEnabled());
+}
+
 // The real file dialogs: they start where they are told, offer the encoding
 // they are given, and the file type the user leaves chosen is the encoding.
 TEST(ExchangeWindow, TheFileDialogsStartInTheFolderAndTheirFileTypeIsTheEncoding) {

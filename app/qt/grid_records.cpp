@@ -1,0 +1,144 @@
+// GridCommands: records inserted (在上方插入记录 / 在下方插入记录, Ctrl++ or
+// Ctrl+Shift+= below the current record), duplicated (创建副本, Ctrl+D),
+// deleted (删除所选记录, Ctrl+-) and cells cleared (Delete, Backspace), from
+// the grid's keys and its cell and row-header menus; the view following
+// records in and out, and the label that counts repeated _RowIDs. The rules
+// are app/record_commands'.
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+
+#include <algorithm>
+
+#include "app/qt/find_bar.h"
+#include "app/qt/grid_commands.h"
+#include "app/qt/grid_menus.h"
+#include "app/qt/qt_text.h"
+#include "app/qt/sheet_view.h"
+#include "app/qt/slice_runner.h"
+
+namespace dnt::qt {
+
+void GridCommands::addRecordActions() {
+  repeatedIds_ = new QLabel;
+  repeatedIds_->setObjectName(QStringLiteral("repeatedIds"));
+  repeatedIds_->hide();
+  // Every change of cells reaches the grid as one of these (an in-place
+  // edit, a paste, a run, an undo); the count is read again only when
+  // _RowID's texts or the records changed.
+  connect(model_, &QAbstractItemModel::dataChanged, this, [this] { updateRepeatedIds(); });
+  connect(model_, &QAbstractItemModel::modelReset, this, [this] { updateRepeatedIds(); });
+  auto make = [this](const char* name, const char* text, QList<QKeySequence> keys, auto&& run) {
+    auto* a = new QAction(QString::fromUtf8(text), grid_);
+    a->setObjectName(QString::fromUtf8(name));
+    a->setShortcuts(keys);
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(a, &QAction::triggered, this, run);
+    grid_->addAction(a);
+    return a;
+  };
+  // Keyboards give Ctrl++ as Ctrl+Shift+= or, on a keypad, as Ctrl++.
+  insertBelow_ = make("insertBelow", "在下方插入记录(&B)",
+                      {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal),
+                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus)},
+                      [this] { insertRecord(InsertSide::Below); });
+  duplicate_ = make("duplicate", "创建副本(&U)", {QKeySequence(Qt::CTRL | Qt::Key_D)}, [this] { duplicateSelected(); });
+  deleteRecords_ = make("deleteRecords", "删除所选记录(&D)", {QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+                        [this] { deleteSelected(); });
+  clear_ = make("clearCells", "清除内容(&N)", {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)},
+                [this] { clearSelected(); });
+
+  menus_->addCellSection([this](QMenu& menu, GridPos cell) {
+    QAction* above = menu.addAction(QString::fromUtf8("在上方插入记录(&A)"), this,
+                                    [this, row = cell.row] { insertRecord(InsertSide::Above, row); });
+    above->setObjectName(QStringLiteral("insertAbove"));
+    above->setEnabled(insertBelow_->isEnabled());
+    QAction* below = menu.addAction(insertBelow_->text(), this,
+                                    [this, row = cell.row] { insertRecord(InsertSide::Below, row); });
+    below->setObjectName(QStringLiteral("insertBelow"));
+    below->setShortcuts(insertBelow_->shortcuts());
+    below->setEnabled(insertBelow_->isEnabled());
+    menu.addAction(duplicate_);
+    menu.addAction(deleteRecords_);
+  });
+}
+
+bool GridCommands::mayChangeTable() {
+  return window_.tableCommandsEnabled() && !busyWriting() && ws_.doc.hasTable() && grid_->commitOpenEdit();
+}
+
+std::vector<int32_t> GridCommands::selectedRecords() const {
+  const CellRange range = grid_->selectedRange();
+  std::vector<int32_t> records;
+  if (range.cells() == 0) return records;
+  const std::shared_ptr<const RowMap>& map = model_->map();
+  for (int32_t v = range.firstRow; v <= range.lastRow; ++v)
+    if (const int32_t r = map->record(v)) records.push_back(r);
+  std::sort(records.begin(), records.end());
+  return records;
+}
+
+void GridCommands::insertRecord(InsertSide side, int32_t viewRow) {
+  if (!mayChangeTable()) return;
+  if (viewRow < 0) viewRow = grid_->currentPos().row;
+  const RecordOutcome done = dnt::insertRecord(ws_, window_, model_->map()->record(viewRow), side);
+  if (done.applied) showCell(done.focus, std::min(kFirstFieldColumn, ws_.doc.columnCount() - 1));
+}
+
+void GridCommands::duplicateSelected() {
+  if (!mayChangeTable()) return;
+  const RecordOutcome done = duplicateRecords(ws_, window_, selectedRecords());
+  if (done.applied) showCell(done.focus, std::min(kFirstFieldColumn, ws_.doc.columnCount() - 1));
+}
+
+void GridCommands::deleteSelected() {
+  if (!mayChangeTable()) return;
+  const int32_t col = std::max(grid_->currentPos().col, kRowIdColumn);
+  const RecordOutcome done = deleteRecords(ws_, window_, selectedRecords());
+  if (done.applied && done.focus >= 1) showCell(done.focus, col);
+}
+
+void GridCommands::clearSelected() {
+  if (!mayChangeTable()) return;
+  const CellRange range = grid_->selectedRange();
+  if (range.cells() == 0) return;
+  clearCells(ws_, window_, selectedRecords(), range.firstCol, range.lastCol);
+}
+
+void GridCommands::recordsMoved(bool cameIn, const std::vector<int32_t>& at) {
+  // Jobs over the records as they were would land in the wrong ones.
+  for (SliceRunner::Kind kind : {SliceRunner::Kind::View, SliceRunner::Kind::Copy, SliceRunner::Kind::GoTo})
+    runner_->cancel(kind);
+  findBar_->reset();
+  // The current cell's record, where it stands now.
+  const GridPos current = grid_->currentPos();
+  int32_t record = model_->map()->record(current.row);
+  if (record) {
+    if (cameIn) {
+      for (int32_t place : at)
+        if (place <= record) ++record;
+    } else {
+      const auto it = std::lower_bound(at.begin(), at.end(), record);
+      const bool gone = it != at.end() && *it == record;
+      record -= static_cast<int32_t>(it - at.begin());
+      if (gone) record = std::min(record, ws_.doc.recordCount());  // the next record took its place
+    }
+  }
+  ws_.view.followRecords(cameIn, at, ws_.doc.recordCount());
+  model_->replace();
+  updateRowsShown();
+  updateRepeatedIds();
+  if (record >= 1) grid_->showSheetCell(record, current.col);
+}
+
+void GridCommands::updateRepeatedIds() {
+  if (!idsReady_ || !ws_.doc.hasTable()) return;
+  const uint64_t revision = ws_.doc.textRevision(kRowIdColumn);
+  if (revision == idsRevision_) return;
+  idsRevision_ = revision;
+  const int64_t n = ws_.view.ids().repeatedIds(ws_.doc);
+  repeatedIds_->setText(fromUtf8(repeatedIdsText(n)));
+  repeatedIds_->setVisible(n > 0);
+}
+
+}  // namespace dnt::qt
