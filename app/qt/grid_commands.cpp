@@ -32,11 +32,13 @@ GridCommands::GridCommands(Workspace& ws, Window& window, SheetView* grid, QWidg
       findBar_(new FindBar(ws, grid, runner_)),
       goTo_(new GoToDialog(host)),
       filter_(new FilterDialog(host)),
-      menus_(new GridMenus(grid)) {
+      menus_(new GridMenus(grid)),
+      rule_(*runner_, window) {
   rowsShown_->setObjectName(QStringLiteral("rowsShown"));
   rowsShown_->hide();
   addActions(host);
   addMenuSections();
+  grid_->setEditGate([this] { return rule_.allows(); });
   connect(grid_, &SheetView::escapePressed, this, &GridCommands::cancelWork);
   connect(goTo_, &GoToDialog::submitted, this, &GridCommands::goTo);
   connect(goTo_, &QDialog::rejected, this, [this] { runner_->cancel(SliceRunner::Kind::GoTo); });
@@ -114,8 +116,6 @@ void GridCommands::addMenuSections() {
 }
 
 QList<QAction*> GridCommands::tableActions() const { return {paste_}; }
-
-bool GridCommands::busyWriting() const { return runner_->holdingInput(); }
 
 void GridCommands::tableReplaced() {
   runner_->cancelAll();

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/qt/writing_rule.h"
 #include "app/window.h"
 #include "app/workspace.h"
 #include "view/copy_job.h"
@@ -57,8 +58,9 @@ class GridCommands : public QObject {
   void showCell(int32_t record, int32_t col);
   // The commands that change the table: off while the file search runs.
   QList<QAction*> tableActions() const;
-  // A paste is being written: nothing else may change the table meanwhile.
-  bool busyWriting() const;
+  // Whether the table may change now; the one place every command that
+  // changes it asks (see WritingRule).
+  const WritingRule& writingRule() const { return rule_; }
 
   // The commands, as the keys and the menus run them.
   void copy();
@@ -121,6 +123,7 @@ class GridCommands : public QObject {
   QAction* find_ = nullptr;
   QAction* goToAction_ = nullptr;
   ViewChoice making_;  // the choice of the map being made
+  WritingRule rule_;
 };
 
 }  // namespace dnt::qt

@@ -109,7 +109,7 @@ void MainWindow::sheetChanged() {
 // --- Events ---------------------------------------------------------------
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (commands_->busyWriting()) {
+  if (!commands_->writingRule().allows()) {
     event->ignore();  // a paste is being written; it takes a moment
     return;
   }
