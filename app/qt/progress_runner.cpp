@@ -133,7 +133,9 @@ WorkFailure ProgressRunner::run(const QString& label, const std::function<void(P
   WindowGuard guard(window_);
   std::thread worker;
   try {
-    if (fault::armed(fault::Point::Thread)) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    // A process or container limit on threads, as tests arm it.
+    if (fault::armed(fault::Point::Thread))
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     worker = std::thread([&] {
       try {
         work(progress);

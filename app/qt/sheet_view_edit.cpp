@@ -1,8 +1,8 @@
 // The grid's in-place editing: the check at commit, the editor that stays
 // open when the cell refuses the text, and what the window asks of it (a
 // commit before saving, no editing while the file search runs or a job
-// writes the table). An edit of
-// _RowID opens in the frozen column, which lies over the grid's own cell.
+// writes the table). An edit of _RowID opens in the frozen column, which lies
+// over the grid's own cell.
 #include <QApplication>
 #include <QLineEdit>
 #include <QMetaProperty>
