@@ -13,6 +13,22 @@ namespace {
 
 std::string named(const std::string& fsPath) { return "“" + std::string(fileNamePart(fsPath)) + "”"; }
 
+// The refusal of a command whose work on a worker failed (utf8What: "导出",
+// "导入", "比较"); the open table and its edits are as they were.
+std::string workFailureText(WorkFailure failure, std::string_view utf8What) {
+  const std::string what(utf8What);
+  switch (failure) {
+    case WorkFailure::OutOfMemory:
+      return "内存不足：无法" + what + "。打开的表格和其中的修改没有变化。关闭其他程序、释放内存后再试。";
+    case WorkFailure::SystemRefused:
+      return "系统资源不足（无法启动或完成后台工作）：无法" + what + "。打开的表格和其中的修改没有变化。";
+    case WorkFailure::Other:
+    case WorkFailure::None:
+      break;
+  }
+  return "发生了意外的错误：无法" + what + "。打开的表格和其中的修改没有变化。";
+}
+
 std::string matchedByPosition(const ImportPlan& plan) {
   if (!plan.byPosition) return {};
   if (plan.repeatedId)
@@ -49,9 +65,13 @@ ExchangeOutcome TableExchange::exportTable() {
     return ExchangeOutcome::Refused;
   }
   ExportResult r;
-  runner_.runReading("正在导出到" + named(to->fsPath) + "……", [&](Progress& progress) {
+  const WorkFailure failed = runner_.runReading("正在导出到" + named(to->fsPath) + "……", [&](Progress& progress) {
     r = exportCsv(ws_.doc, to->fsPath, to->encoding, &progress);
   });
+  if (failed != WorkFailure::None) {
+    window_.messageBox(workFailureText(failed, "导出到“" + to->fsPath + "”"), "导出失败");
+    return ExchangeOutcome::Refused;
+  }
   switch (r.status) {
     case ExportResult::Status::Written:
       window_.showStatusMessage("已导出到：" + to->fsPath + "（" + std::to_string(r.records) + " 条记录，" +
@@ -77,9 +97,13 @@ ExchangeOutcome TableExchange::importTable() {
   encoding_ = from->encoding;
   ImportPlan plan;
   ImportResult r;
-  runner_.runReading("正在读取" + named(from->fsPath) + "……", [&](Progress& progress) {
+  const WorkFailure failed = runner_.runReading("正在读取" + named(from->fsPath) + "……", [&](Progress& progress) {
     r = planImportFile(ws_.doc, from->fsPath, from->encoding, plan, &progress);
   });
+  if (failed != WorkFailure::None) {
+    window_.messageBox(workFailureText(failed, "导入“" + from->fsPath + "”"), "导入失败");
+    return ExchangeOutcome::Refused;
+  }
   if (r.status == ImportResult::Status::Cancelled) {
     window_.showStatusMessage(r.reason);
     return ExchangeOutcome::Cancelled;
@@ -113,8 +137,12 @@ ExchangeOutcome TableExchange::compareTable() {
   const std::optional<std::string> other = files_->tableToCompare(folder());
   if (!other) return ExchangeOutcome::NotChosen;
   Comparison::Result r;
-  runner_.runReading("正在与" + named(*other) + "比较……",
-                     [&](Progress& progress) { r = Comparison::run(ws_, *other, &progress); });
+  const WorkFailure failed = runner_.runReading(
+      "正在与" + named(*other) + "比较……", [&](Progress& progress) { r = Comparison::run(ws_, *other, &progress); });
+  if (failed != WorkFailure::None) {
+    window_.messageBox(workFailureText(failed, "与“" + *other + "”比较"), "比较失败");
+    return ExchangeOutcome::Refused;
+  }
   switch (r.status) {
     case Comparison::Result::Status::Compared:
       comparison_ = std::move(r.comparison);

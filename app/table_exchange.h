@@ -51,14 +51,25 @@ class ExchangeFiles {
   virtual std::optional<std::string> tableToCompare(const std::string& fsFolder) = 0;
 };
 
+// Why work on a worker did not run to its end: what it threw (or the
+// thread that could not start), caught at the worker's edge so that it
+// never reaches the window's event loop.
+enum class WorkFailure {
+  None,
+  OutOfMemory,    // std::bad_alloc
+  SystemRefused,  // std::system_error: a thread or another resource refused
+  Other,          // any other exception
+};
+
 class ExchangeRunner {
  public:
   virtual ~ExchangeRunner() = default;
   // Runs work, which only reads the workspace, and returns once it has
   // returned. Meanwhile the window may repaint but must take nothing that
   // changes the table; it shows progress (utf8Label says what runs) and
-  // offers to cancel, which work's Progress then reports.
-  virtual void runReading(std::string_view utf8Label, const std::function<void(Progress&)>& work) = 0;
+  // offers to cancel, which work's Progress then reports. Not None when
+  // the work failed: its results are then not to be used.
+  virtual WorkFailure runReading(std::string_view utf8Label, const std::function<void(Progress&)>& work) = 0;
   // Shows the report of a comparison; null takes it away.
   virtual void showComparison(const Comparison* comparison) = 0;
 };

@@ -19,7 +19,7 @@ namespace dnt::fault {
 
 enum class Point : unsigned {
   ImageAllocation = 1,  // a file image's buffer cannot be had (std::bad_alloc)
-  Thread = 2,           // no thread can be started (std::system_error)
+  Thread = 2,           // no thread can be started (std::system_error): the page helper, the window's worker
   Populate = 4,         // the system refuses to make pages ready on request
 };
 

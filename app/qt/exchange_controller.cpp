@@ -60,6 +60,9 @@ QAction* ExchangeController::action(const char* name, const char* gbkText, const
 
 void ExchangeController::command(ExchangeOutcome (TableExchange::*run)()) {
   if (busy_) return;
+  // An import writes the table; an export or comparison of a table half
+  // written would hold neither its old cells nor its new.
+  if (!window_.gridCommands()->writingRule().allows()) return;
   // An edit still open is part of the table the user means to export, import
   // into or compare; one the cell refuses keeps the command from running.
   if (!window_.sheetView()->commitOpenEdit()) return;
@@ -78,7 +81,7 @@ void ExchangeController::setFiles(ExchangeFiles* files) {
   exchange_.setFiles(files ? *files : static_cast<ExchangeFiles&>(dialogs_));
 }
 
-void ExchangeController::runReading(std::string_view utf8Label, const std::function<void(Progress&)>& work) {
+WorkFailure ExchangeController::runReading(std::string_view utf8Label, const std::function<void(Progress&)>& work) {
   // A paste's writing waits until the worker is done reading; released on
   // every way out, an exception of the work's included.
   struct HeldWriters {
@@ -86,7 +89,7 @@ void ExchangeController::runReading(std::string_view utf8Label, const std::funct
     explicit HeldWriters(SliceRunner* s) : slices(s) { slices->holdWriters(true); }
     ~HeldWriters() { slices->holdWriters(false); }
   } held(window_.gridCommands()->runner());
-  runner_.run(fromUtf8(utf8Label), work);
+  return runner_.run(fromUtf8(utf8Label), work);
 }
 
 void ExchangeController::showComparison(const Comparison* comparison) {

@@ -5,8 +5,10 @@
 // and the tint the grid's model draws.
 //
 // Until the grid has a context menu of its own, the four actions are the
-// grid's context menu. Each command first commits an edit still open in the
-// grid (a refused one stops it). The first three read the whole table and
+// grid's context menu. Each command is refused while a job writes the table
+// (WritingRule), and first commits an edit still open in the grid (a refused
+// one stops it). What the worker throws comes back as a refusal, worded in
+// TableExchange. The first three read the whole table and
 // are table commands: the window turns them off with the others while the
 // file search runs. "clearComparison" is on while there is a comparison.
 #pragma once
@@ -48,7 +50,7 @@ class ExchangeController final : public QObject, private ExchangeRunner {
   ComparisonReport* report() const { return report_; }
 
  private:
-  void runReading(std::string_view utf8Label, const std::function<void(Progress&)>& work) override;
+  WorkFailure runReading(std::string_view utf8Label, const std::function<void(Progress&)>& work) override;
   void showComparison(const Comparison* comparison) override;
   QAction* action(const char* name, const char* gbkText, const QKeySequence& keys);
   void command(ExchangeOutcome (TableExchange::*run)());

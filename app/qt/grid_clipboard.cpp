@@ -13,12 +13,15 @@ namespace dnt::qt {
 void GridCommands::copy() {
   const CellRange range = grid_->selectedRange();
   if (range.cells() == 0) return;
+  // A table half written holds neither the old cells nor the new.
+  if (!rule_.allows()) return;
   auto job = std::make_shared<CopyJob>(ws_.doc, model_->map(), range);
   SliceRunner::Task task;
   task.step = [job](Deadline d) { return job->step(d); };
   task.finished = [this, job, range] { copied(*job, range); };
   task.fraction = [job] { return job->progress().fraction(); };
   task.label = QString::fromUtf8("正在复制");
+  task.holdsWriters = true;  // a paste started meanwhile writes once the copy has its cells
   runner_->start(SliceRunner::Kind::Copy, std::move(task));
 }
 
@@ -30,7 +33,9 @@ void GridCommands::copied(CopyJob& job, const CellRange& range) {
 }
 
 void GridCommands::paste() {
-  if (!window_.tableCommandsEnabled() || !grid_->commitOpenEdit()) return;
+  // An edit still open goes in first, so the paste never writes over it; one
+  // the cell refuses keeps the paste from starting.
+  if (!window_.tableCommandsEnabled() || !rule_.allows() || !grid_->commitOpenEdit()) return;
   std::string text = clipboardUtf8();
   if (text.empty()) return note("剪贴板上没有可以粘贴的文本。");
   PasteRequest request{std::move(text), grid_->currentPos(), grid_->selectedRange()};

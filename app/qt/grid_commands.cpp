@@ -32,12 +32,14 @@ GridCommands::GridCommands(Workspace& ws, Window& window, SheetView* grid, QWidg
       findBar_(new FindBar(ws, grid, runner_)),
       goTo_(new GoToDialog(host)),
       filter_(new FilterDialog(host)),
-      menus_(new GridMenus(grid)) {
+      menus_(new GridMenus(grid)),
+      rule_(*runner_, window) {
   rowsShown_->setObjectName(QStringLiteral("rowsShown"));
   rowsShown_->hide();
   addActions(host);
   addMenuSections();
   addRecordActions();
+  grid_->setEditGate([this] { return rule_.allows(); });
   connect(grid_, &SheetView::escapePressed, this, &GridCommands::cancelWork);
   connect(goTo_, &GoToDialog::submitted, this, &GridCommands::goTo);
   connect(goTo_, &QDialog::rejected, this, [this] { runner_->cancel(SliceRunner::Kind::GoTo); });
@@ -115,8 +117,6 @@ void GridCommands::addMenuSections() {
 }
 
 QList<QAction*> GridCommands::tableActions() const { return {paste_, insertBelow_, duplicate_, deleteRecords_, clear_}; }
-
-bool GridCommands::busyWriting() const { return runner_->holdingInput(); }
 
 void GridCommands::tableReplaced() {
   runner_->cancelAll();

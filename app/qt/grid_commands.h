@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/record_commands.h"
+#include "app/qt/writing_rule.h"
 #include "app/window.h"
 #include "app/workspace.h"
 #include "view/copy_job.h"
@@ -59,8 +60,9 @@ class GridCommands : public QObject {
   void showCell(int32_t record, int32_t col);
   // The commands that change the table: off while the file search runs.
   QList<QAction*> tableActions() const;
-  // A paste is being written: nothing else may change the table meanwhile.
-  bool busyWriting() const;
+  // Whether the table may change now; the one place every command that
+  // changes it asks (see WritingRule).
+  const WritingRule& writingRule() const { return rule_; }
 
   // The commands, as the keys and the menus run them.
   void copy();
@@ -150,6 +152,7 @@ class GridCommands : public QObject {
   QLabel* repeatedIds_ = nullptr;
   bool idsReady_ = false;                  // the id index is built: counting repeats is quick
   uint64_t idsRevision_ = ~uint64_t(0);    // _RowID's text revision the label was counted at
+  WritingRule rule_;
 };
 
 }  // namespace dnt::qt

@@ -64,7 +64,7 @@ void GridCommands::addRecordActions() {
 }
 
 bool GridCommands::mayChangeTable() {
-  return window_.tableCommandsEnabled() && !busyWriting() && ws_.doc.hasTable() && grid_->commitOpenEdit();
+  return window_.tableCommandsEnabled() && rule_.allows() && ws_.doc.hasTable() && grid_->commitOpenEdit();
 }
 
 std::vector<int32_t> GridCommands::selectedRecords() const {

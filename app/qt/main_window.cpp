@@ -114,7 +114,7 @@ void MainWindow::recordsMoved(bool cameIn, const std::vector<int32_t>& at) {
 // --- Events ---------------------------------------------------------------
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (commands_->busyWriting()) {
+  if (!commands_->writingRule().allows()) {
     event->ignore();  // a paste is being written; it takes a moment
     return;
   }

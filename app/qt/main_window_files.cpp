@@ -11,6 +11,7 @@
 #include "app/opening.h"
 #include "app/qt/elided_label.h"
 #include "app/qt/file_list_model.h"
+#include "app/qt/grid_commands.h"
 #include "app/qt/main_window.h"
 #include "app/qt/qt_text.h"
 #include "app/qt/sheet_view.h"
@@ -27,12 +28,15 @@ constexpr int kStatusNoteMs = 15000;
 }  // namespace
 
 void MainWindow::onFileListDoubleClicked() {
+  // Another table would replace the one being written.
+  if (!commands_->writingRule().allows()) return;
   // Qt reports double-clicks on entries only; the clicked entry is current.
   const QModelIndex index = fileList_->currentIndex();
   openFromList(ws_, *this, index.isValid() ? fileModel_->item(index.row()) : std::string());
 }
 
 void MainWindow::onFilesDropped(const std::vector<std::string>& fsPaths) {
+  if (!commands_->writingRule().allows()) return;
   openDropped(ws_, *this, fsPaths);
 }
 
@@ -43,7 +47,7 @@ void MainWindow::openStartArguments(const std::vector<std::string>& fsPaths) {
 void MainWindow::onSaveClicked() {
   // An edit still open is part of the table the user means to save; a
   // refused one keeps the save from happening.
-  if (!tableCommandsOn_ || !grid_->commitOpenEdit()) return;
+  if (!tableCommandsOn_ || !commands_->writingRule().allows() || !grid_->commitOpenEdit()) return;
   saveClicked(ws_, *this, logic_.programDir());
 }
 

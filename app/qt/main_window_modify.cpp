@@ -10,6 +10,7 @@
 #include "app/editing.h"
 #include "app/modify_actions.h"
 #include "app/modify_texts.h"
+#include "app/qt/grid_commands.h"
 #include "app/qt/main_window.h"
 #include "app/qt/qt_text.h"
 #include "app/qt/sheet_view.h"
@@ -38,6 +39,7 @@ void MainWindow::onTestButtonClicked() { runModify(ModifyButton::Test); }
 
 void MainWindow::runModify(ModifyButton button) {
   if (!tableCommandsOn_) return;  // the file search is running
+  if (!commands_->writingRule().allows()) return;
   // A character with no GBK form can be neither compared nor stored: refuse
   // the click before anything is read.
   std::string scratch;
@@ -92,7 +94,7 @@ void MainWindow::buildUndoShortcuts() {
   undo->setObjectName(QStringLiteral("undo"));
   undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   connect(undo, &QAction::triggered, this, [this, editingCell] {
-    if (!editingCell()) undoLast(ws_, *this);
+    if (!editingCell() && commands_->writingRule().allows()) undoLast(ws_, *this);
   });
   addAction(undo);
   tableActions_.push_back(undo);
@@ -100,7 +102,7 @@ void MainWindow::buildUndoShortcuts() {
   redo->setObjectName(QStringLiteral("redo"));
   redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   connect(redo, &QAction::triggered, this, [this, editingCell] {
-    if (!editingCell()) redoLast(ws_, *this);
+    if (!editingCell() && commands_->writingRule().allows()) redoLast(ws_, *this);
   });
   addAction(redo);
   tableActions_.push_back(redo);

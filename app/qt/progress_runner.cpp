@@ -12,11 +12,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <exception>
+#include <new>
+#include <system_error>
 #include <thread>
 
 #include "app/exchange_texts.h"
 #include "app/qt/qt_text.h"
+#include "platform/fault_injection.h"
 
 namespace dnt::qt {
 
@@ -124,19 +126,31 @@ void waitUntil(QEventLoop::ProcessEventsFlags flags, const std::function<bool()>
 
 }  // namespace
 
-void ProgressRunner::run(const QString& label, const std::function<void(Progress&)>& work) {
+WorkFailure ProgressRunner::run(const QString& label, const std::function<void(Progress&)>& work) {
   SharedProgress progress(onStep);
   std::atomic<bool> finished{false};
-  std::exception_ptr failure;
+  WorkFailure failure = WorkFailure::None;
   WindowGuard guard(window_);
-  std::thread worker([&] {
-    try {
-      work(progress);
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    finished.store(true);
-  });
+  std::thread worker;
+  try {
+    // A process or container limit on threads, as tests arm it.
+    if (fault::armed(fault::Point::Thread))
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    worker = std::thread([&] {
+      try {
+        work(progress);
+      } catch (const std::bad_alloc&) {
+        failure = WorkFailure::OutOfMemory;
+      } catch (const std::system_error&) {
+        failure = WorkFailure::SystemRefused;
+      } catch (...) {
+        failure = WorkFailure::Other;
+      }
+      finished.store(true);
+    });
+  } catch (const std::system_error&) {
+    return WorkFailure::SystemRefused;
+  }
 
   QElapsedTimer clock;
   clock.start();
@@ -151,7 +165,7 @@ void ProgressRunner::run(const QString& label, const std::function<void(Progress
     });
   }
   worker.join();
-  if (failure) std::rethrow_exception(failure);
+  return failure;
 }
 
 }  // namespace dnt::qt

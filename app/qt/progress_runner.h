@@ -8,6 +8,7 @@
 // Drops and close requests on the window are refused throughout. Cancelling
 // (the button, Esc, or closing the dialog) makes the work's Progress say
 // stop; the dialog stays, saying so, until the work has returned.
+// Exceptions end at the worker's edge: the caller gets the failure's kind.
 #pragma once
 
 #include <QString>
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "app/table_exchange.h"
 #include "exchange/progress.h"
 
 class QWidget;
@@ -26,8 +28,10 @@ class ProgressRunner {
  public:
   explicit ProgressRunner(QWidget* window) : window_(window) {}
 
-  // Returns once work has returned; an exception it throws is thrown here.
-  void run(const QString& label, const std::function<void(Progress&)>& work);
+  // Returns once work has returned. What it throws (or a worker that cannot
+  // start) stops here, as the failure returned: nothing a worker throws
+  // reaches the window's event loop.
+  WorkFailure run(const QString& label, const std::function<void(Progress&)>& work);
 
   std::chrono::milliseconds showAfter{400};
   // Called on the worker at each step of the work; false cancels as the

@@ -23,6 +23,8 @@
 #include <QPointer>
 #include <QTableView>
 
+#include <functional>
+
 #include "app/qt/sheet_model.h"
 #include "view/grid_pos.h"
 
@@ -42,6 +44,9 @@ class SheetView : public QTableView {
   // Off: no editor opens (while the file search runs).
   void setEditingAllowed(bool allowed);
   bool editingAllowed() const { return editTriggers() != NoEditTriggers; }
+  // Asked each time the user would open an editor; false keeps it shut (a
+  // job is writing the table; the gate says so itself).
+  void setEditGate(std::function<bool()> gate);
   // Selects the cell of sheet (row, col) and scrolls to it; row 0 selects
   // the column of that field. False when the view hides that record.
   bool showSheetCell(int32_t row, int32_t col);
@@ -106,6 +111,7 @@ class SheetView : public QTableView {
   bool readingWidths_ = false;
   QPersistentModelIndex editing_;   // the cell of the open editor
   QPointer<QWidget> refused_;       // the editor whose last commit was refused
+  std::function<bool()> editGate_;
 };
 
 }  // namespace dnt::qt

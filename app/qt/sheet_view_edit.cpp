@@ -1,7 +1,8 @@
 // The grid's in-place editing: the check at commit, the editor that stays
 // open when the cell refuses the text, and what the window asks of it (a
-// commit before saving, no editing while the file search runs). An edit of
-// _RowID opens in the frozen column, which lies over the grid's own cell.
+// commit before saving, no editing while the file search runs or a job
+// writes the table). An edit of _RowID opens in the frozen column, which lies
+// over the grid's own cell.
 #include <QApplication>
 #include <QLineEdit>
 #include <QMetaProperty>
@@ -27,7 +28,15 @@ void SheetView::setEditingAllowed(bool allowed) {
   if (frozen_) frozen_->setEditingAllowed(allowed);
 }
 
+void SheetView::setEditGate(std::function<bool()> gate) {
+  editGate_ = gate;
+  if (frozen_) frozen_->setEditGate(std::move(gate));
+}
+
 bool SheetView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  // Only a trigger that would open an editor asks the gate (which may speak).
+  const bool opens = trigger == AllEditTriggers || (editTriggers() & trigger);
+  if (opens && index.isValid() && !indexWidget(index) && editGate_ && !editGate_()) return false;
   if (frozenWidth() && index.isValid() && index.column() == 0)
     return frozen_->editFor(index, trigger, event);
   const bool editing = QTableView::edit(index, trigger, event);

@@ -1,7 +1,5 @@
 #include "app/qt/slice_runner.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -10,30 +8,8 @@ namespace dnt::qt {
 
 namespace {
 
-// While a writer waits for a dialog to close, look again this often.
-constexpr int kModalPollMs = 50;
-
-bool isUserInput(QEvent::Type t) {
-  switch (t) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Shortcut:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-      return true;
-    default:
-      return false;
-  }
-}
+// While writers wait for a reader to end, look again this often.
+constexpr int kWaitPollMs = 50;
 
 }  // namespace
 
@@ -42,7 +18,7 @@ SliceRunner::SliceRunner(QObject* parent) : QObject(parent), timer_(new QTimer(t
   connect(timer_, &QTimer::timeout, this, &SliceRunner::tick);
 }
 
-SliceRunner::~SliceRunner() { holdInput(false); }
+SliceRunner::~SliceRunner() = default;
 
 void SliceRunner::start(Kind kind, Task task) {
   auto same = [kind](const Running& r) { return r.kind == kind; };
@@ -74,6 +50,16 @@ bool SliceRunner::running(Kind kind) const {
   return std::any_of(tasks_.begin(), tasks_.end(), [kind](const Running& r) { return r.kind == kind; });
 }
 
+std::optional<QString> SliceRunner::writing() const {
+  for (const Running& r : tasks_)
+    if (r.task.writes) return r.task.label;
+  return std::nullopt;
+}
+
+bool SliceRunner::writersWait() const {
+  return writersHeld_ || std::any_of(tasks_.begin(), tasks_.end(), [](const Running& r) { return r.task.holdsWriters; });
+}
+
 std::optional<SliceRunner::Shown> SliceRunner::shown() const {
   const auto now = std::chrono::steady_clock::now();
   for (const Running& r : tasks_) {
@@ -84,16 +70,12 @@ std::optional<SliceRunner::Shown> SliceRunner::shown() const {
 }
 
 void SliceRunner::schedule() {
-  bool holdNeeded = false;
-  for (const Running& r : tasks_) holdNeeded = holdNeeded || !cancellable(r);
-  holdInput(holdNeeded);
   if (tasks_.empty()) {
     timer_->stop();
     return;
   }
-  const bool modal = writersHeld_ || QApplication::activeModalWidget() != nullptr;
   const bool onlyWriters = std::all_of(tasks_.begin(), tasks_.end(), [](const Running& r) { return r.task.writes; });
-  timer_->start(modal && onlyWriters ? kModalPollMs : 0);
+  timer_->start(onlyWriters && writersWait() ? kWaitPollMs : 0);
 }
 
 void SliceRunner::holdWriters(bool hold) {
@@ -102,13 +84,13 @@ void SliceRunner::holdWriters(bool hold) {
 }
 
 void SliceRunner::tick() {
-  const bool modal = writersHeld_ || QApplication::activeModalWidget() != nullptr;
+  const bool wait = writersWait();
   for (size_t tries = 0; tries < tasks_.size(); ++tries) {
     const size_t i = (next_ + tries) % tasks_.size();
-    if (modal && tasks_[i].task.writes) continue;
+    if (wait && tasks_[i].task.writes) continue;
     next_ = i + 1;
     const uint64_t serial = tasks_[i].serial;
-    if (!tasks_[i].task.step(Deadline::after(kSlice))) break;
+    if (!tasks_[i].task.step(Deadline::after(slice))) break;
     // The step may have started or dropped tasks: find this one again.
     const auto it = std::find_if(tasks_.begin(), tasks_.end(), [serial](const Running& r) { return r.serial == serial; });
     if (it == tasks_.end()) break;
@@ -123,27 +105,6 @@ void SliceRunner::tick() {
   }
   schedule();
   emit progressed();
-}
-
-void SliceRunner::holdInput(bool hold) {
-  if (hold == holding_) return;
-  holding_ = hold;
-  if (hold) {
-    qApp->installEventFilter(this);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-  } else {
-    qApp->removeEventFilter(this);
-    QApplication::restoreOverrideCursor();
-  }
-}
-
-bool SliceRunner::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::ShortcutOverride) {
-    event->accept();  // no shortcut fires; the key press that follows is held back too
-    return true;
-  }
-  if (isUserInput(event->type())) return true;
-  return QObject::eventFilter(watched, event);
 }
 
 }  // namespace dnt::qt

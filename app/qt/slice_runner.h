@@ -6,12 +6,13 @@
 // replaces the running one of its kind; cancelling drops it (the jobs of
 // view/ are made so that dropping one is cancelling it).
 //
-// Two guards keep the table whole. A task that writes the table is not
-// stepped while a modal dialog is open, since the command that opened it may
-// be halfway through a change of its own. And while a task can no longer be
-// cancelled (a paste being written), the user's input to the program is held
-// back (keys, clicks, the wheel, drops), under a busy cursor. holdWriters()
-// keeps writers waiting the same way while a worker thread reads the table.
+// A task that writes the table waits while something reads the whole table
+// and needs it to hold still: a task that says so (a copy) or a worker
+// thread (holdWriters()). Nothing else changes the table while a writer
+// runs: writing() names it, and the window refuses its table commands and
+// the in-place editor meanwhile (WritingRule). The user's input is never
+// held back, so a message box shown meanwhile closes as any other, and the
+// writer goes on under it.
 #pragma once
 
 #include <QObject>
@@ -47,6 +48,7 @@ class SliceRunner : public QObject {
     std::function<bool()> cancellable;   // null: always
     QString label;                       // what its progress says; empty: none shown
     bool writes = false;                 // changes the table
+    bool holdsWriters = false;           // reads the table across slices: writers wait until it ends
   };
 
   // The task whose progress the window shows.
@@ -60,6 +62,10 @@ class SliceRunner : public QObject {
   explicit SliceRunner(QObject* parent);
   ~SliceRunner() override;
 
+  // How long a task works in one go; tests make it short to stretch a job
+  // over many turns of the event loop.
+  std::chrono::milliseconds slice = kSlice;
+
   void start(Kind kind, Task task);
   // Drops the task of that kind unless it can no longer be cancelled; false
   // when it could not be dropped.
@@ -68,20 +74,18 @@ class SliceRunner : public QObject {
   void cancelAll();
   bool running(Kind kind) const;
   bool idle() const { return tasks_.empty(); }
-  // While held, tasks that write wait, as under a modal dialog: a worker
-  // elsewhere is reading the table.
+  // While held, tasks that write wait: a worker elsewhere is reading the
+  // table.
   void holdWriters(bool hold);
-  // Whether the user's input is held back now.
-  bool holdingInput() const { return holding_; }
+  // The label of the task that writes the table, if one runs (waiting or
+  // not).
+  std::optional<QString> writing() const;
   // The oldest task with a label that has run for kShowAfter, if any.
   std::optional<Shown> shown() const;
 
  signals:
   // After every slice, start, cancel and end.
   void progressed();
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct Running {
@@ -92,14 +96,13 @@ class SliceRunner : public QObject {
   };
   void tick();
   void schedule();
-  void holdInput(bool hold);
+  bool writersWait() const;
   static bool cancellable(const Running& r) { return !r.task.cancellable || r.task.cancellable(); }
 
   std::vector<Running> tasks_;
   size_t next_ = 0;  // the task whose turn comes next
   uint64_t serials_ = 0;
   QTimer* timer_;
-  bool holding_ = false;
   bool writersHeld_ = false;
 };
 

@@ -17,6 +17,9 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <new>
+#include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <tuple>
 
@@ -26,6 +29,7 @@
 #include "app/qt/grid_menus.h"
 #include "app/qt/sheet_model.h"
 #include "app/qt/sheet_view.h"
+#include "platform/fault_injection.h"
 #include "tests/support/exchange_fakes.h"
 #include "tests/support/gui_window.h"
 
@@ -214,6 +218,41 @@ TEST(ExchangeWindow, TheProgressDialogsCancelButtonStopsAnImport) {
   runner.onStep = nullptr;
   EXPECT_EQ(x.note(), QString::fromUtf8("导出已取消，没有写入任何文件。"));
   EXPECT_EQ(entriesOf(s.tables.path()), (std::vector<std::string>{"long.csv", "long.dnt"}));
+}
+
+// What a worker throws ends at its edge as a refusal the window words; the
+// open table and its edits stay, and nothing claims to have been done.
+TEST(ExchangeWindow, AWorkerThatFailsIsARefusalAndTheTableAndItsEditsStay) {
+  GuiSession s({{"a.dnt", table(3)}, {"b.dnt", table(2)}});
+  s.open("a.dnt");
+  Exchange x(s);
+  SheetModel* m = s.window.sheetModel();
+  ASSERT_TRUE(m->setData(m->index(0, 1), QStringLiteral("edited"), Qt::EditRole));
+
+  const std::vector<std::tuple<std::function<void()>, WorkFailure>> throws = {
+      {[] { throw std::bad_alloc(); }, WorkFailure::OutOfMemory},
+      {[] { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); },
+       WorkFailure::SystemRefused},
+      {[] { throw std::runtime_error("x"); }, WorkFailure::Other},
+  };
+  for (const auto& [doThrow, kind] : throws)
+    EXPECT_EQ(x.controller->runner().run(QStringLiteral("work"), [&](Progress&) { doThrow(); }), kind);
+
+  {
+    fault::Arm noThread(fault::Point::Thread);
+    x.files.tableAnswers = {s.tables / "b.dnt"};
+    x.trigger("compareTables");
+    x.files.csvAnswers = {CsvFile{s.tables / "out.csv", CsvEncoding::Utf8}};
+    x.trigger("exportCsv");
+  }
+  ASSERT_EQ(s.window.messages.size(), 2u);
+  EXPECT_EQ(s.window.messages[0], "比较失败|系统资源不足（无法启动或完成后台工作）：无法与“" + (s.tables / "b.dnt") +
+                                      "”比较。打开的表格和其中的修改没有变化。");
+  EXPECT_EQ(s.window.messages[1].substr(0, s.window.messages[1].find('|')), "导出失败");
+  EXPECT_EQ(entriesOf(s.tables.path()), (std::vector<std::string>{"a.dnt", "b.dnt"}));
+  EXPECT_EQ(x.controller->report(), nullptr);
+  EXPECT_EQ(s.ws.doc.cell(1, 2), "edited");
+  EXPECT_TRUE(s.ws.unsavedChanges());
 }
 
 TEST(ExchangeWindow, AComparisonTintsTheRecordsCellsUntilClearedOrAnotherTableIsLoaded) {

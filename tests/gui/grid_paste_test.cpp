@@ -1,8 +1,9 @@
 // Pasting into the real grid with Ctrl+V: a block at the current cell, one
 // value filling a selection, the checks of an in-place edit on every cell
 // (all or nothing, the refusal naming the first bad cell), hidden rows never
-// written, one undo step, the highlight, one refresh; and the input held back
-// while a paste is being written.
+// written, one undo step, the highlight, one refresh; and a paste's writing
+// waiting while a worker reads the table. What else may happen while a paste
+// writes: writing_job_test.cpp.
 #include <QClipboard>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -103,32 +104,6 @@ TEST(GridPaste, AFilteredSortedViewTakesThePasteInItsVisibleRows) {
   EXPECT_EQ(s.ws.doc.cell(1, 2), "c");
   EXPECT_EQ(s.ws.doc.cell(2, 2), "bow") << "the hidden row is never written";
   EXPECT_EQ(s.shown(), (std::vector<int32_t>{4, 3, 1}));
-}
-
-// While a paste is being written nothing else may touch the table: the
-// user's keys and clicks are held back, and the window does not close.
-TEST(GridPaste, InputIsHeldBackWhileAPasteIsWritten) {
-  GridSession s(kFields, kRecords);
-  SliceRunner* runner = s.commands->runner();
-  bool written = false;
-  SliceRunner::Task writing;
-  writing.step = [&written](Deadline) { return written; };
-  writing.cancellable = [] { return false; };
-  writing.writes = true;
-  runner->start(SliceRunner::Kind::Paste, std::move(writing));
-  EXPECT_TRUE(runner->holdingInput());
-  s.click(2, 2);
-  s.key(Qt::Key_X);  // would open an editor
-  EXPECT_EQ(s.grid->viewport()->findChild<QLineEdit*>(), nullptr);
-  s.key(Qt::Key_Escape);
-  EXPECT_TRUE(runner->running(SliceRunner::Kind::Paste)) << "Esc does not stop a paste that writes";
-  EXPECT_FALSE(s.window.close());
-  written = true;
-  EXPECT_TRUE(s.waitIdle());
-  EXPECT_FALSE(runner->holdingInput());
-  s.click(2, 2);
-  s.key(Qt::Key_X);
-  EXPECT_NE(s.grid->viewport()->findChild<QLineEdit*>(), nullptr) << "input flows again";
 }
 
 // While a worker thread reads the table (an export, import or comparison),

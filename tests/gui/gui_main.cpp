@@ -2,9 +2,26 @@
 // sets it; so does this, for a run by hand).
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+namespace {
+
+// A test that asks the program to end (the toolbar's exit item calls
+// QCoreApplication::exit) leaves that request standing while no event loop
+// runs, and every later modal box or nested loop would return at once. The
+// application's own loop clears it as it starts and as it ends: run for a
+// moment after each test, ended from within.
+class ClearQuitRequest final : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+  }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -15,5 +32,6 @@ int main(int argc, char** argv) {
   }
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new ClearQuitRequest);
   return RUN_ALL_TESTS();
 }

@@ -57,7 +57,7 @@ class InlineRunner : public ExchangeRunner {
   const Comparison* shown = nullptr;
   int reports = 0;
 
-  void runReading(std::string_view utf8Label, const std::function<void(Progress&)>& work) override {
+  WorkFailure runReading(std::string_view utf8Label, const std::function<void(Progress&)>& work) override {
     labels.emplace_back(utf8Label);
     struct Steps final : Progress {
       InlineRunner& r;
@@ -68,6 +68,7 @@ class InlineRunner : public ExchangeRunner {
       }
     } steps(*this);
     work(steps);
+    return WorkFailure::None;
   }
   void showComparison(const Comparison* comparison) override {
     shown = comparison;
