@@ -47,6 +47,7 @@ void TextOverlay::goDense(int32_t minRows) {
   for (const Sparse& s : sparse_) dense_[s.row] = s.ref;
   sparse_.clear();
   sparse_.shrink_to_fit();
+  holes_ = 0;
   isDense_ = true;
 }
 
@@ -65,19 +66,26 @@ void TextOverlay::setRef(int32_t row, uint32_t ref, int32_t rows) {
   auto it = std::lower_bound(sparse_.begin(), sparse_.end(), row,
                              [](const Sparse& s, int32_t r) { return s.row < r; });
   if (it != sparse_.end() && it->row == row) {
-    if (ref == kNone)
-      sparse_.erase(it);
-    else
-      it->ref = ref;
+    if (it->ref != kNone && ref == kNone) ++holes_;
+    if (it->ref == kNone && ref != kNone) --holes_;
+    it->ref = ref;
+    if (holes_ >= kMinSparseForDense && holes_ * 2 >= sparse_.size()) dropHoles();
     return;
   }
   if (ref == kNone) return;
   sparse_.insert(it, Sparse{row, ref});
   // Switch to one reference per row once the list costs more than a
   // quarter of the dense form.
-  if (sparse_.size() >= kMinSparseForDense &&
-      sparse_.size() * sizeof(Sparse) * 4 >= (static_cast<size_t>(sparse_.back().row) + 1) * sizeof(uint32_t))
+  const size_t used = sparse_.size() - holes_;
+  if (used >= kMinSparseForDense &&
+      used * sizeof(Sparse) * 4 >= (static_cast<size_t>(sparse_.back().row) + 1) * sizeof(uint32_t))
     goDense(rows);
+}
+
+void TextOverlay::dropHoles() {
+  sparse_.erase(std::remove_if(sparse_.begin(), sparse_.end(), [](const Sparse& s) { return s.ref == kNone; }),
+                sparse_.end());
+  holes_ = 0;
 }
 
 void TextOverlay::release(uint32_t ref) {
@@ -137,7 +145,8 @@ void TextOverlay::eraseFrom(int32_t first) {
   } else {
     auto it = std::lower_bound(sparse_.begin(), sparse_.end(), first,
                                [](const Sparse& s, int32_t r) { return s.row < r; });
-    for (auto j = it; j != sparse_.end(); ++j) release(j->ref);
+    for (auto j = it; j != sparse_.end(); ++j)
+      if (j->ref == kNone) --holes_; else release(j->ref);
     sparse_.erase(it, sparse_.end());
   }
   maybeCompact();
@@ -155,7 +164,8 @@ void TextOverlay::eraseBelow(int32_t end) {
   } else {
     auto it = std::lower_bound(sparse_.begin(), sparse_.end(), end,
                                [](const Sparse& s, int32_t r) { return s.row < r; });
-    for (auto j = sparse_.begin(); j != it; ++j) release(j->ref);
+    for (auto j = sparse_.begin(); j != it; ++j)
+      if (j->ref == kNone) --holes_; else release(j->ref);
     sparse_.erase(sparse_.begin(), it);
   }
   maybeCompact();

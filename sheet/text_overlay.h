@@ -1,7 +1,10 @@
 // TextOverlay: the texts written into one sheet column, by row.
 //
 // Few written rows are kept as a sorted list; past a density threshold the
-// column switches to one 32-bit reference per row. Texts live in an
+// column switches to one 32-bit reference per row. A text erased from the
+// list leaves its entry behind as a hole (reference none) until holes make
+// up half the list: erasing many rows, as an undo does, must not shift the
+// list's tail once per row. Texts live in an
 // append-only arena that is compacted once garbage outweighs live bytes, so a
 // column rewritten many times stays within about twice its live size.
 #pragma once
@@ -42,8 +45,10 @@ class TextOverlay {
   void release(uint32_t ref);
   void maybeCompact();
   void goDense(int32_t minRows);
+  void dropHoles();
 
-  std::vector<Sparse> sparse_;   // used while dense_ is empty
+  std::vector<Sparse> sparse_;   // used while dense_ is empty; may hold holes
+  size_t holes_ = 0;             // entries of sparse_ whose ref is kNone
   std::vector<uint32_t> dense_;  // one ref per row once dense
   bool isDense_ = false;
   std::vector<char> arena_;      // entries: varint length, then bytes
@@ -55,7 +60,8 @@ template <typename F> void TextOverlay::forEachRow(F&& f) const {
     for (size_t r = 0; r < dense_.size(); ++r)
       if (dense_[r] != kNone) f(static_cast<int32_t>(r));
   } else {
-    for (const Sparse& s : sparse_) f(s.row);
+    for (const Sparse& s : sparse_)
+      if (s.ref != kNone) f(s.row);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "sheet/progress_strip.h"
 
 namespace dnt {
@@ -143,6 +145,84 @@ TEST(TextOverlay, SparseAndDenseAgree) {
   std::string big(70000, 'x');  // length needs a three-byte prefix
   t.set(5, big);
   EXPECT_EQ(t.get(5), big);
+}
+
+// Random writes and erases, in a column far longer than what is written
+// (the sorted list, with the holes erases leave) and in a short one (where
+// it turns dense), against a plain map.
+TEST(TextOverlay, AgreesWithAMapThroughWritesAndErases) {
+  for (const int32_t span : {50000000, 3000}) {
+    TextOverlay t;
+    std::map<int32_t, std::string> want;
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) % uint32_t(span); };
+    auto check = [&](int step) {
+      ASSERT_EQ(t.count(), want.size()) << "span " << span << ", step " << step;
+      std::vector<int32_t> rows;
+      t.forEachRow([&](int32_t r) { rows.push_back(r); });
+      ASSERT_EQ(rows.size(), want.size()) << "span " << span << ", step " << step;
+      size_t i = 0;
+      for (const auto& [row, text] : want) {
+        ASSERT_EQ(rows[i++], row);
+        ASSERT_EQ(t.get(row), text);
+      }
+    };
+    for (int step = 0; step < 6000; ++step) {
+      const int32_t row = static_cast<int32_t>(next());
+      switch (next() % 8) {
+        case 0: case 1: case 2:  // rows written and then erased in runs, as an undo does
+          for (int32_t r = row; r < row + 40 && r < span; ++r) {
+            t.set(r, std::to_string(step));
+            want[r] = std::to_string(step);
+          }
+          break;
+        case 3: case 4: case 5:
+          for (auto it = want.lower_bound(row); it != want.end() && it->first < row + 60;) {
+            t.erase(it->first);
+            it = want.erase(it);
+          }
+          t.erase(row);
+          want.erase(row);
+          break;
+        case 6:
+          if (step % 50 == 0) {
+            t.eraseBelow(row / 100);
+            want.erase(want.begin(), want.lower_bound(row / 100));
+          }
+          break;
+        default:
+          if (step % 50 == 0) {
+            t.eraseFrom(span - row / 100);
+            want.erase(want.lower_bound(span - row / 100), want.end());
+          }
+      }
+      if (step % 500 == 0) check(step);
+    }
+    check(6000);
+  }
+}
+
+// Erased rows of the sorted list stay behind as holes for a while: cutting
+// the column above or below them, and writing them again, must count them
+// as gone.
+TEST(TextOverlay, ErasedRowsLeaveNoTrace) {
+  TextOverlay t;
+  std::vector<int32_t> want;
+  for (int32_t r = 0; r < 200; ++r) t.set(r * 1000, std::to_string(r));
+  for (int32_t r = 0; r < 200; r += 3) t.erase(r * 1000);  // a third: not enough to drop them
+  t.eraseFrom(150 * 1000);
+  t.eraseBelow(20 * 1000);
+  t.set(21 * 1000, "again");
+  for (int32_t r = 20; r < 150; ++r)
+    if (r % 3 != 0 || r == 21) want.push_back(r * 1000);
+  std::vector<int32_t> rows;
+  t.forEachRow([&](int32_t r) { rows.push_back(r); });
+  EXPECT_EQ(rows, want);
+  EXPECT_EQ(t.count(), want.size());
+  EXPECT_EQ(t.get(21 * 1000), "again");
+  EXPECT_FALSE(t.has(24 * 1000));
+  for (int32_t r : want) t.erase(r);
+  EXPECT_TRUE(t.empty());
 }
 
 TEST(ProgressBar, Geometry) {
