@@ -18,7 +18,12 @@ std::string editLabelText(const EditLabel& label) {
     case EditKind::Run: return "批量修改 " + n + " 个单元格";
     case EditKind::CellEdit: return "编辑 " + n + " 个单元格";
     case EditKind::Paste: return "粘贴 " + n + " 个单元格";
-    case EditKind::Import: return "导入 " + n + " 个单元格";
+    case EditKind::Import: {
+      std::string s = "导入 " + n + " 个单元格";
+      if (label.added > 0) s += "、新增 " + groupedNumber(label.added) + " 条记录";
+      if (label.deleted > 0) s += "、删除 " + groupedNumber(label.deleted) + " 条记录";
+      return s;
+    }
     case EditKind::Clear: return "清除 " + n + " 个单元格";
     case EditKind::Insert: return "插入 " + n + " 条记录";
     case EditKind::Duplicate: return "创建 " + n + " 条记录的副本";

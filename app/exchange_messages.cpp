@@ -61,6 +61,10 @@ std::string exportRefusalText(const TableDocument& doc, const ExportResult& r, M
 }
 
 std::string importRefusalText(const ImportResult& r, MessageSurface surface) {
+  if (r.unknownId)
+    return r.reason + (surface == MessageSurface::Window
+                           ? "要新增文件中的新记录，请在导入对话框中勾选“新增文件中的新记录”（勾选“删除文件中缺少的记录”则删除文件中没有的记录）。"
+                           : "要新增文件中的新记录，加上 --add（加上 --delete 则删除文件中没有的记录）。");
   if (r.notUtf8Line == 0) return r.reason;
   return "第 " + std::to_string(r.notUtf8Line) +
          " 行不是有效的 UTF-8 文本。如果这是 GBK 编码的 CSV（中文 Windows 上的电子表格常这样保存），请用 GBK 编码导入" +

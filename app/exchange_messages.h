@@ -1,6 +1,7 @@
 // The words for an export or import that did not go through (UTF-8), for
-// the window and the command-line tool alike. They differ in one thing: how
-// the user picks the GBK encoding, in the file dialog or by an option.
+// the window and the command-line tool alike. They differ in how the user
+// picks the GBK encoding and asks for records to be added or deleted: in the
+// dialog, or by an option.
 #pragma once
 
 #include <string>

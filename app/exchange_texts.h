@@ -23,6 +23,11 @@ inline constexpr char kCsvUtf8Filter[] =  // CSV 文件，UTF-8 编码 (*.csv)
 inline constexpr char kCsvGbkFilter[] =  // CSV 文件，GBK 编码 (*.csv)
     "CSV \xCE\xC4\xBC\xFE\xA3\xACGBK \xB1\xE0\xC2\xEB (*.csv)";
 inline constexpr char kTableFilter[] = "DNT \xB1\xED\xB8\xF1 (*.dnt)";  // DNT 表格 (*.dnt)
+// The import dialog's check boxes.
+inline constexpr char kAddRecordsBox[] =  // 新增文件中的新记录
+    "\xD0\xC2\xD4\xF6\xCE\xC4\xBC\xFE\xD6\xD0\xB5\xC4\xD0\xC2\xBC\xC7\xC2\xBC";
+inline constexpr char kDeleteRecordsBox[] =  // 删除文件中缺少的记录
+    "\xC9\xBE\xB3\xFD\xCE\xC4\xBC\xFE\xD6\xD0\xC8\xB1\xC9\xD9\xB5\xC4\xBC\xC7\xC2\xBC";
 
 // The progress dialog and the comparison's report.
 inline constexpr char kCancel[] = "\xC8\xA1\xCF\xFB";                                   // 取消

@@ -18,6 +18,13 @@ std::string fieldName(const TableDocument& doc, int32_t col) {
   return quotedForMessage(name);
 }
 
+// "（_RowID 1、2、3……）": the first ten of n ids.
+std::string idList(const std::vector<int32_t>& ids, int64_t n) {
+  std::string line = "（_RowID ";
+  for (size_t i = 0; i < ids.size() && i < 10; ++i) line += (i ? "、" : "") + std::to_string(ids[i]);
+  return line + (n > 10 ? "……）" : "）");
+}
+
 }  // namespace
 
 std::string_view rewriteWords(Rewrite why) {
@@ -72,13 +79,13 @@ std::vector<std::string> importReport(const ImportPlan& plan, const TableDocumen
     if (n > options.listed) lines.push_back("  ……另有 " + std::to_string(n - options.listed) + " 个");
   }
   if (s.truncated > 0) lines.push_back(std::to_string(s.truncated) + " 个整数单元格舍去了小数部分");
-  if (s.recordsMissing > 0) {
-    std::string line = "文件中缺少 " + std::to_string(s.recordsMissing) + " 条记录：未删除（_RowID ";
-    for (size_t i = 0; i < s.missingIds.size() && i < 10; ++i) line += (i ? "、" : "") + std::to_string(s.missingIds[i]);
-    lines.push_back(line + (s.recordsMissing > 10 ? "……）" : "）"));
-  }
-  if (s.recordsAdded > 0) lines.push_back("新增了 " + std::to_string(s.recordsAdded) + " 条记录");
-  if (s.recordsDeleted > 0) lines.push_back("删除了 " + std::to_string(s.recordsDeleted) + " 条记录");
+  if (s.recordsMissing > 0)
+    lines.push_back("文件中缺少 " + std::to_string(s.recordsMissing) + " 条记录：未删除" + idList(s.missingIds, s.recordsMissing));
+  if (s.recordsAdded > 0)
+    lines.push_back("新增文件中的 " + std::to_string(s.recordsAdded) + " 条新记录" + idList(s.addedIds, s.recordsAdded));
+  if (s.recordsDeleted > 0)
+    lines.push_back("删除文件中缺少的 " + std::to_string(s.recordsDeleted) + " 条记录" +
+                    idList(s.missingIds, s.recordsDeleted));
   if (s.trailingEmptyColumns > 0)
     lines.push_back("忽略了最后一个字段后面的 " + std::to_string(s.trailingEmptyColumns) + " 个空列（电子表格留下的）");
   if (s.trailingEmptyRows > 0)

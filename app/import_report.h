@@ -1,7 +1,7 @@
 // The words of an import's summary, in one place for the command-line tool
 // and the window: the per-field counts, the cells held back (listed), the
-// integers cut to their whole part, the records the file lacks, the
-// leftovers passed over and how the file was read. UTF-8, one line each.
+// integers cut to their whole part, the records the file lacks (kept or
+// deleted) and those it adds, the leftovers passed over and how the file was read. UTF-8, one line each.
 #pragma once
 
 #include <string>

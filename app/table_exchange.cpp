@@ -1,7 +1,9 @@
 #include "app/table_exchange.h"
 
+#include "app/edit_texts.h"
 #include "app/editing.h"
 #include "app/exchange_messages.h"
+#include "app/import_growth.h"
 #include "exchange/export.h"
 #include "exchange/import.h"
 #include "platform/files.h"
@@ -95,10 +97,14 @@ ExchangeOutcome TableExchange::importTable() {
   const std::optional<CsvFile> from = files_->csvToRead(folder(), ws_.tableName + ".csv", encoding_);
   if (!from) return ExchangeOutcome::NotChosen;
   encoding_ = from->encoding;
+  ImportOptions options;
+  options.encoding = from->encoding;
+  options.addRecords = from->addRecords;
+  options.deleteRecords = from->deleteRecords;
   ImportPlan plan;
   ImportResult r;
   const WorkFailure failed = runner_.runReading("正在读取" + named(from->fsPath) + "……", [&](Progress& progress) {
-    r = planImportFile(ws_.doc, from->fsPath, from->encoding, plan, &progress);
+    r = planImportFile(ws_.doc, from->fsPath, plan, options, &progress, ImportFormat::Csv);
   });
   if (failed != WorkFailure::None) {
     window_.messageBox(workFailureText(failed, "导入“" + from->fsPath + "”"), "导入失败");
@@ -120,15 +126,29 @@ ExchangeOutcome TableExchange::importTable() {
   const std::string held = plan.heldBack() > 0 ? "；保留了 " + std::to_string(plan.heldBack()) +
                                                      " 个看来是电子表格自行改写的单元格（没有导入）"
                                                : "";
-  if (plan.cells() == 0) {
+  if (plan.cells() == 0 && plan.added() == 0 && plan.deleted() == 0) {
     window_.showStatusMessage(named(from->fsPath) + "与表格没有不同，没有改动任何单元格" + byPosition + held + "。");
     return ExchangeOutcome::Done;
   }
+  if (const std::optional<std::string> why = importGrowthRefusal(ws_.doc, plan)) {
+    window_.messageBox("无法导入“" + from->fsPath + "”：\r\n" + *why + "\r\n\r\n表格没有改动。", "导入失败");
+    return ExchangeOutcome::Refused;
+  }
+  const bool records = from->addRecords || from->deleteRecords;
+  const std::string counts = "修改 " + groupedNumber(plan.cells()) + " 个单元格，新增 " + groupedNumber(plan.added()) +
+                             " 条记录，删除 " + groupedNumber(plan.deleted()) + " 条记录";
+  // Records come and go only when asked for, and still the user sees how
+  // many before any does.
+  if (records && !window_.askYesNo("将" + counts + "。继续导入吗？", "导入")) {
+    window_.showStatusMessage("导入已取消，表格没有改动。");
+    return ExchangeOutcome::Cancelled;
+  }
   WindowListener listener(window_, ws_.doc);
   const ImportCounts changed = applyImport(plan, ws_.doc, &ws_.history, /*highlight=*/true, &listener);
-  window_.showStatusMessage("已从" + named(from->fsPath) + "导入：改动了 " + std::to_string(changed.cells) +
-                            " 个单元格（" + std::to_string(changed.records) + " 条记录）" + byPosition + held +
-                            "。按 Ctrl+Z 可撤销。");
+  std::string done = "改动了 " + std::to_string(changed.cells) + " 个单元格（" + std::to_string(changed.records) + " 条记录）";
+  if (records)
+    done += "，新增了 " + std::to_string(changed.added) + " 条记录，删除了 " + std::to_string(changed.deleted) + " 条记录";
+  window_.showStatusMessage("已从" + named(from->fsPath) + "导入：" + done + byPosition + held + "。按 Ctrl+Z 可撤销。");
   return ExchangeOutcome::Done;
 }
 

@@ -11,8 +11,10 @@
 // - Export writes the whole table in file order, whatever a view shows, and
 //   never over the open table's file. Import reads and checks the whole CSV
 //   first; only a CSV that passes changes the table, as one undo step with
-//   the changed cells highlighted as a batch run's are. A refusal or a
-//   cancel changes nothing and says why.
+//   the changed cells highlighted as a batch run's are. With a record box
+//   ticked it may add and delete records (a table a load would no longer
+//   accept is refused), and asks first with the counts. A refusal, a No or
+//   a cancel changes nothing and says why.
 // - Comparing loads the other table apart from the window and keeps a
 //   Comparison: the grid tints what it reports (tinted()). The tint is a
 //   snapshot: edits, runs, imports, undo and redo leave it as it is; a new
@@ -37,6 +39,10 @@ namespace dnt {
 struct CsvFile {
   std::string fsPath;
   CsvEncoding encoding = CsvEncoding::Utf8;
+  // An import's two check boxes ("新增文件中的新记录", "删除文件中缺少的记录"),
+  // off unless ticked; an export has neither.
+  bool addRecords = false;
+  bool deleteRecords = false;
 };
 
 // The file dialogs. fsFolder is where a dialog starts, fsName the file name

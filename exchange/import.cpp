@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "exchange/cell_values.h"
 #include "exchange/csv_rows.h"
@@ -13,6 +14,7 @@
 #include "sheet/value_check.h"
 #include "sheet/value_rules.h"
 #include "table/id_index.h"
+#include "table/record_edits.h"
 #include "tablefile/loaded_table.h"
 
 namespace dnt {
@@ -189,6 +191,13 @@ class ImportPlanner {
   static constexpr uint32_t kSeenPastLines = UINT32_MAX;
   std::vector<uint32_t> seenOnLine_;
   int32_t row_ = 0, lastRow_ = 0;
+  // The record being read is one the table lacks (addRecords): its id and
+  // the key it will get. The ids of such records, with the line of each.
+  bool newRecord_ = false;
+  int32_t newId_ = 0;
+  RecordKey newKey_;
+  std::unordered_map<int32_t, uint64_t> newIds_;
+  bool unknownId_ = false;
   std::string conv_, shown_, text_, held_;
   uint64_t changed_ = 0, heldCount_ = 0;
   int64_t lookAlike_ = 0;  // UTF-8 multibyte sequences of a GBK file; -1 once it cannot be UTF-8
@@ -240,7 +249,23 @@ std::string ImportPlanner::matchRecord(int64_t k) {
     return line + "的 _RowID " + quoted(field) + "不是一个 32 位整数。";
   const int32_t id = static_cast<int32_t>(*v);
   row_ = ids_.recordOf(doc_, id, lastRow_ + 1);
-  if (row_ == 0) return line + "的 _RowID " + quoted(field) + "在表格里没有对应的记录。导入不会添加记录。";
+  newRecord_ = row_ == 0;
+  if (newRecord_) {
+    if (!options_.addRecords) {
+      unknownId_ = true;
+      return line + "的 _RowID " + quoted(field) + "在表格里没有对应的记录。导入不会添加记录。";
+    }
+    // A record the table lacks: the next new one, unless the file named
+    // its id before.
+    const auto [at, fresh] = newIds_.emplace(id, rows_.line());
+    if (!fresh)
+      return line + "的 _RowID " + quoted(field) + "在第 " + std::to_string(at->second) +
+             " 行已经出现过，每条记录只能出现一次：文件中的 _RowID 不唯一，无法新增记录。";
+    newId_ = id;
+    newKey_ = RecordKey{doc_.nextKey().value + static_cast<uint32_t>(newIds_.size() - 1)};
+    if (plan_.summary.addedIds.size() < ImportSummary::kListed) plan_.summary.addedIds.push_back(id);
+    return {};
+  }
   uint32_t& seen = seenOnLine_[static_cast<size_t>(row_)];
   if (seen == kSeenPastLines) return line + "的 _RowID " + quoted(field) + "在前面已经出现过，每条记录只能出现一次。";
   if (seen != 0)
@@ -260,11 +285,25 @@ void ImportPlanner::badCell(int32_t i, std::string what) {
 
 void ImportPlanner::cell(int32_t i) {
   const int32_t col = i + 1;
+  if (newRecord_ && col == kRowIdColumn) {
+    // The id as the number it holds, as the record is found by it.
+    if (newId_ != 0) {
+      plan_.edit.cells.add(col, newKey_, integerText(newId_));
+      ++plan_.newCells_;
+    }
+    return;
+  }
   const std::string_view field = rows_.field(static_cast<size_t>(i));
   const RowSource::Kind given = rows_.kind(static_cast<size_t>(i));
   std::string_view gbk;
   const bool convertible = gbkOf(field, gbk);
-  doc_.getCell(row_, col, shown_);
+  if (newRecord_) {
+    // What a blank record shows: an empty text, or 0.
+    const FieldKind k = doc_.columnKind(col);
+    shown_ = k == FieldKind::Integer || k == FieldKind::Real ? "0" : "";
+  } else {
+    doc_.getCell(row_, col, shown_);
+  }
   if (convertible && gbk == shown_) return;
   // Given back as the grid shows it, replacement characters and all: the
   // cell's bytes are not GBK, and they stay as they are.
@@ -283,7 +322,7 @@ void ImportPlanner::cell(int32_t i) {
   text_.assign(gbk);
   if (given == RowSource::Kind::Boolean && numeric) text_ = field == "TRUE" ? "1" : "0";
   if (keepsCell(kind, shown_, text_)) return;
-  if (kind == FieldKind::Real && isWholeNumber(text_)) {
+  if (kind == FieldKind::Real && isWholeNumber(text_) && !newRecord_) {
     // The single the cell holds, written with all its digits.
     uint32_t w = 0;
     if (checkStorable(kind, text_, &w) == ValueProblem::None && values_.word(row_, col, &shown_) == w) return;
@@ -319,6 +358,13 @@ void ImportPlanner::cell(int32_t i) {
     return;
   }
   if (bad_.badCells > 0) return;  // nothing more is kept once the import is refused
+  if (newRecord_) {
+    // A new record takes the file's texts as they are: there is no earlier
+    // text a spreadsheet could have rewritten.
+    plan_.edit.cells.add(col, newKey_, text_);
+    ++plan_.newCells_;
+    return;
+  }
   const Rewrite why = classifyRewrite(kind, shown_, text_);
   if (why == Rewrite::None) {
     plan_.edit.cells.add(col, doc_.keyOf(row_), text_);
@@ -346,6 +392,12 @@ ImportResult ImportPlanner::run() {
   if (std::string why = checkHeader(); !why.empty()) return refuse(why);
 
   const IdUniqueness ids = ids_.uniqueness(doc_);
+  if (!ids.unique && (options_.addRecords || options_.deleteRecords)) {
+    const std::string why =
+        ids.repeated ? "表格的 _RowID 不唯一（" + std::to_string(*ids.repeated) + " 出现不止一次）"
+                     : "表格第 " + std::to_string(ids.unreadable) + " 条记录的 _RowID 不是文件能存的数";
+    return refuse(why + "，记录无法按 _RowID 对应，所以不能新增或删除记录。" + kRefusedNothingChanged);
+  }
   if (!ids.unique) {
     plan_.byPosition = true;
     plan_.repeatedId = ids.repeated;
@@ -375,11 +427,16 @@ ImportResult ImportPlanner::run() {
     if (have != want && !(have > want && have <= want + leftover && rows_.filledFields() <= want))
       return refuse(where() + "有 " + std::to_string(have) + " 个字段，标题行有 " + std::to_string(want) + " 个。");
     if (const uint64_t line = notUtf8Line()) return refuseNotUtf8(line);
-    if (std::string why = matchRecord(k); !why.empty()) return refuse(why);
+    if (std::string why = matchRecord(k); !why.empty()) {
+      ImportResult r = refuse(why);
+      r.unknownId = unknownId_;
+      return r;
+    }
     held_.clear();
     changed_ = heldCount_ = 0;
-    // Matched by id, the id cell is the key itself and never changes.
-    for (int32_t i = plan_.byPosition ? 0 : 1; i <= F_; ++i) cell(i);
+    // Matched by id, the id cell is the key itself and never changes; a
+    // new record's is written.
+    for (int32_t i = plan_.byPosition || newRecord_ ? 0 : 1; i <= F_; ++i) cell(i);
     if (changed_ > 0) ++plan_.records_;
     if (heldCount_ > 0) plan_.held_.add(row_, heldCount_, held_);
     if (k % kProgressEvery == 0 && !stepProgress(progress_, rows_.bytesRead(), rows_.totalBytes())) {
@@ -404,21 +461,39 @@ ImportResult ImportPlanner::run() {
                   " 处多字节字符（GBK 编码的中文文本几乎不会这样）。按 GBK 读会得到乱码。请按 UTF-8 导入；确实是 GBK "
                   "时，加上 --force-encoding。" + kRefusedNothingChanged);
   plan_.csvRecords = k;
-  plan_.edit.label.count = plan_.cells();
-  plan_.edit.cells.finish();
   ImportSummary& s = plan_.summary;
+  std::vector<RecordIndex> gone;
+  if (!plan_.byPosition) {
+    for (int32_t r = 1; r <= R_; ++r)
+      if (seenOnLine_[static_cast<size_t>(r)] == 0) {
+        if (s.missingIds.size() < ImportSummary::kListed) s.missingIds.push_back(ids_.idOf(doc_, r).value_or(0));
+        if (options_.deleteRecords)
+          gone.push_back(r);
+        else
+          ++s.recordsMissing;
+      }
+  }
+  const EditLabel label{EditKind::Import, plan_.cells(), static_cast<int64_t>(newIds_.size()),
+                        static_cast<int64_t>(gone.size())};
+  if (!gone.empty()) {
+    plan_.deletions = removeRecords(doc_, std::move(gone));
+    plan_.deletions.label = label;
+  }
+  if (!newIds_.empty()) {
+    // Appended once the deleted records have gone; their keys were given
+    // in file order as they were read.
+    const RecordIndex at = R_ - static_cast<RecordIndex>(plan_.deleted()) + 1;
+    plan_.edit.records = insertBlankRecords(doc_, at, static_cast<int32_t>(newIds_.size())).records;
+  }
+  plan_.edit.label = label;
+  plan_.edit.cells.finish();
   s.recordsInFile = k;
   s.trailingEmptyRows = empties;
   s.cellsChanged = plan_.cells();
   s.recordsChanged = plan_.records();
   s.heldBack = plan_.heldBack();
-  if (!plan_.byPosition) {
-    for (int32_t r = 1; r <= R_; ++r)
-      if (seenOnLine_[static_cast<size_t>(r)] == 0) {
-        if (s.missingIds.size() < ImportSummary::kListed) s.missingIds.push_back(ids_.idOf(doc_, r).value_or(0));
-        ++s.recordsMissing;
-      }
-  }
+  s.recordsAdded = plan_.added();
+  s.recordsDeleted = plan_.deleted();
   stepProgress(progress_, rows_.totalBytes(), rows_.totalBytes());
   ImportResult r;
   r.status = ImportResult::Status::Planned;
@@ -497,7 +572,7 @@ ImportResult planImportFile(const TableDocument& doc, const std::string& fsCsvPa
 
 ImportCounts applyImport(ImportPlan& plan, TableDocument& doc, History* history, bool highlight,
                          EditListener* listener, const std::function<bool(RecordIndex, int32_t)>& takeHeld) {
-  ImportCounts counts{plan.cells(), plan.records()};
+  ImportCounts counts{plan.cells(), plan.records(), plan.added(), plan.deleted()};
   if (takeHeld && plan.heldBack() > 0) {
     // Records count once, whether their cells changed, were held back and
     // taken, or both.
@@ -518,10 +593,19 @@ ImportCounts applyImport(ImportPlan& plan, TableDocument& doc, History* history,
       std::string().swap(block);  // the memory goes back as the plan is used up
     }
     plan.edit.label.count = counts.cells;
+    plan.deletions.label.count = counts.cells;
     plan.edit.cells.finish();
   }
   if (highlight) plan.edit.highlight = kHighlight;
-  applyEdit(doc, history, std::move(plan.edit), listener);
+  // The deletes first (the places of the records added follow from them),
+  // then the cells and the records added: one undo step of two parts.
+  bool joined = false;
+  for (Edit* part : {&plan.deletions, &plan.edit}) {
+    if (part->empty()) continue;
+    part->withPrevious = joined;
+    applyEdit(doc, history, std::move(*part), listener);
+    joined = true;
+  }
   plan.clear();
   return counts;
 }

@@ -7,7 +7,11 @@
 // order; records are matched by _RowID (each id must be a record's, once;
 // records the file leaves out stay as they are and are counted), or by
 // position when the table's own ids are not unique (the file must then hold
-// every record). No record is added or removed.
+// every record). No record is added or removed unless the options ask:
+// addRecords appends the file's records whose ids the table lacks (in file
+// order, each field as the file gives it, _RowID as the number it holds);
+// deleteRecords deletes the records the file lacks. Either needs ids that
+// tell records apart, in the table and in the file.
 //
 // A cell is no change when its text is the text the grid shows, nor, in a
 // numeric field or _RowID, when it reads as the same number (a spreadsheet
@@ -26,8 +30,9 @@
 // in the header and the records alike; empty rows at the end) are passed
 // over and counted.
 //
-// The plan's changes are one edit; applyImport writes it into the table,
-// optionally as one undo step with the changed cells highlighted.
+// The plan's changes are one edit (cells, and the records added), and the
+// records deleted another; applyImport writes both into the table, deletes
+// first, optionally as one undo step with the changed cells highlighted.
 #pragma once
 
 #include <cstdint>
@@ -53,7 +58,8 @@
 namespace dnt {
 
 struct ImportCounts {
-  int64_t cells = 0, records = 0;
+  int64_t cells = 0, records = 0;  // cells changed in the table's records, and those records
+  int64_t added = 0, deleted = 0;  // records added and deleted
 };
 
 enum class ImportFormat { Csv, Xlsx };
@@ -73,6 +79,10 @@ struct ImportOptions {
   // reading, 512 MiB); twice the table's file when that is larger, as a
   // load may take.
   uint64_t memoryBudget = uint64_t(448) << 20;
+  // Records of the file that the table lacks are appended (else refused);
+  // records of the table that the file lacks are deleted (else kept).
+  bool addRecords = false;
+  bool deleteRecords = false;
 };
 inline constexpr int64_t kUtf8LookAlike = 8;
 
@@ -89,14 +99,21 @@ class ImportPlan {
   int32_t unreadableRow = 0;
   int64_t csvRecords = 0;  // records the file holds
   ImportSummary summary;
-  Edit edit;  // the cells changed, in file order
+  // The cells changed, in file order, and the records added (at the end,
+  // with their cells that differ from a blank record's).
+  Edit edit;
+  // The records deleted; applied before edit.
+  Edit deletions;
 
-  int64_t cells() const { return static_cast<int64_t>(edit.cells.cells()); }  // cells changed
+  int64_t cells() const { return static_cast<int64_t>(edit.cells.cells()) - newCells_; }  // cells changed
   int64_t records() const { return records_; }  // records with a changed cell
+  int64_t added() const { return static_cast<int64_t>(edit.records.count()); }
+  int64_t deleted() const { return static_cast<int64_t>(deletions.records.count()); }
   int64_t heldBack() const { return held_.cells; }  // cells held back
-  bool empty() const { return edit.cells.empty() && held_.cells == 0; }
+  bool empty() const { return edit.empty() && deletions.empty() && held_.cells == 0; }
   // f(row, column, gbkText) for every change, column by column; rows are the
-  // records' places in doc, the table the plan was made for.
+  // records' places in doc, the table the plan was made for (0 for the
+  // cells of records added).
   template <typename F> void forEachChange(const TableDocument& doc, F&& f) const {
     edit.cells.forEachCell([&](int32_t col, RecordKey key, const std::optional<std::string_view>& text) {
       f(doc.indexOf(key), col, text.value_or(std::string_view()));
@@ -122,6 +139,7 @@ class ImportPlan {
   template <typename F> static void forEachHeldIn(std::string_view b, F&& f);
   Blocks held_;
   int64_t records_ = 0;
+  int64_t newCells_ = 0;  // cells of edit that belong to records added
 };
 
 struct ImportResult {
@@ -136,6 +154,9 @@ struct ImportResult {
   int64_t badCells = 0;
   uint64_t firstBadLine = 0;
   int32_t firstBadField = 0;
+  // Refused for an id the table lacks, without addRecords: the caller says
+  // how to ask for records to be added.
+  bool unknownId = false;
   bool ok() const { return status == Status::Planned; }
 };
 
@@ -163,9 +184,10 @@ ImportResult planImportFile(const TableDocument& doc, const std::string& fsPath,
 ImportResult planImportFile(const TableDocument& doc, const std::string& fsCsvPath,
                             CsvEncoding encoding, ImportPlan& plan, Progress* progress = nullptr);
 
-// Writes the plan's edit into the table and returns how many cells and
+// Writes the plan's edits into the table and returns how many cells and
 // records changed; cells held back go in too where takeHeld(row, column)
-// says so. With a history the import is its newest step; with highlight,
+// says so. With a history the import is its newest step (one step, though
+// it deletes and adds records); with highlight,
 // changed cells get the highlight colour, as a batch run gives them. The
 // plan is consumed (empty afterwards). Cannot fail.
 ImportCounts applyImport(ImportPlan& plan, TableDocument& doc, History* history = nullptr, bool highlight = false,

@@ -18,7 +18,7 @@ struct FieldTally {
 };
 
 struct ImportSummary {
-  static constexpr size_t kListed = 1000;  // ids of missing records kept
+  static constexpr size_t kListed = 1000;  // ids of missing and added records kept
 
   enum class Source { CsvUtf8, CsvGbk, Workbook };
   Source source = Source::CsvUtf8;
@@ -28,12 +28,13 @@ struct ImportSummary {
   int64_t cellsChanged = 0, recordsChanged = 0, heldBack = 0, truncated = 0;
 
   int64_t recordsInFile = 0;
-  // Records of the table the file does not hold (matched by id): they stay.
+  // Records of the table the file does not hold (matched by id): they stay,
+  // or with deleteRecords they are deleted (recordsDeleted).
   int64_t recordsMissing = 0;
-  std::vector<int32_t> missingIds;  // the first kListed, in file order
-  // With the record options of the table document (not yet): records the
-  // file adds, and records it deletes.
+  std::vector<int32_t> missingIds;  // the first kListed, in the table's order
+  // With the record options: records the file adds, and records it deletes.
   int64_t recordsAdded = 0, recordsDeleted = 0;
+  std::vector<int32_t> addedIds;  // the first kListed, in file order
 
   // A spreadsheet's leftovers, passed over: empty columns after the last
   // field, and rows that are empty or hold only separators at the end.

@@ -25,6 +25,8 @@ enum class EditKind { Run, CellEdit, Paste, Import, Clear, Insert, Duplicate, De
 struct EditLabel {
   EditKind kind = EditKind::CellEdit;
   int64_t count = 0;  // cells changed, or records inserted, duplicated or deleted
+  // An import's records: those it added and those it deleted.
+  int64_t added = 0, deleted = 0;
   bool operator==(const EditLabel&) const = default;
 };
 
@@ -54,6 +56,10 @@ struct Edit {
   std::optional<uint32_t> highlight;
   RecordChange records;
   CellChanges cells;
+  // Part of one step with the edit applied just before it: the history
+  // undoes and redoes them together (an import that deletes records and
+  // adds others, each part with one direction of records).
+  bool withPrevious = false;
 
   bool empty() const { return cells.empty() && records.keys.empty(); }
   size_t memoryBytes() const {

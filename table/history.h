@@ -4,6 +4,11 @@
 // applies it again. Cells come back byte-exact ("original" shows the loaded
 // bytes again) with their colours, and records come back at their places
 // with their cells.
+//
+// A step may have parts: edits applied one after the other, each after the
+// first marked withPrevious. Undo takes the parts back last first, redo
+// applies them first first, and the budget keeps or drops them together, so
+// no part is ever undone without the others.
 #pragma once
 
 #include <cstddef>
@@ -28,17 +33,21 @@ class History {
   explicit History(size_t budgetBytes = kDefaultBudget) : budget_(budgetBytes) {}
 
   // Makes an applied edit the newest step; every redo step is dropped. An
-  // empty edit changes nothing.
+  // empty edit changes nothing. An edit withPrevious joins the newest step
+  // as its next part; when that step is no longer kept (the budget dropped
+  // it), neither is this part.
   void push(Edit applied);
   // Takes back the newest step (applies it again the other way round),
-  // tells the listener, and returns the step's label; nullopt (and nothing
-  // changes) when there is nothing to undo.
+  // tells the listener (once per part), and returns the step's label (its
+  // first part's); nullopt (and nothing changes) when there is nothing to
+  // undo.
   std::optional<EditLabel> undo(TableDocument& doc, EditListener* listener = nullptr);
   std::optional<EditLabel> redo(TableDocument& doc, EditListener* listener = nullptr);
   bool canUndo() const { return done_ > 0; }
   bool canRedo() const { return done_ < steps_.size(); }
-  size_t undoDepth() const { return done_; }
-  size_t redoDepth() const { return steps_.size() - done_; }
+  // Steps, each counted once whatever its parts.
+  size_t undoDepth() const { return stepsIn(0, done_); }
+  size_t redoDepth() const { return stepsIn(done_, steps_.size()); }
   // For a newly loaded table: the steps describe cells of the old one.
   void clear();
 
@@ -52,7 +61,10 @@ class History {
 
  private:
   void enforceBudget();
-  std::optional<EditLabel> swapStep(TableDocument& doc, Edit& e, EditListener* listener);
+  void swapPart(TableDocument& doc, Edit& e, EditListener* listener);
+  void dropFront();
+  void dropBack();
+  size_t stepsIn(size_t from, size_t to) const;
 
   struct Entry {
     Edit edit;
@@ -60,10 +72,10 @@ class History {
   };
 
   size_t budget_;
-  std::deque<Entry> steps_;
+  std::deque<Entry> steps_;  // parts; a step is its first part and those withPrevious after it
   uint64_t base_ = 0;        // the position with nothing left to undo
   uint64_t lastSerial_ = 0;  // serials are never reused
-  size_t done_ = 0;          // steps_[0, done_) are undoable, the rest redoable
+  size_t done_ = 0;          // steps_[0, done_) are undoable, the rest redoable; never inside a step
   size_t bytes_ = 0;
 };
 

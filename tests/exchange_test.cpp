@@ -14,6 +14,7 @@
 #include "tablefile/table_builder.h"
 #include "app/exchange_messages.h"
 #include "table/history.h"
+#include "table/save.h"
 #include "tests/support/table_fixture.h"
 
 namespace dnt {
@@ -329,6 +330,156 @@ TEST(Import, CancelPlansNothing) {
   EXPECT_TRUE(p.empty());
   EXPECT_EQ(planImportFile(t.doc, t.dir / "missing.csv", CsvEncoding::Utf8, p).status,
             ImportResult::Status::Refused);
+}
+
+ImportResult planWith(const TableOnSheet& t, std::string_view csv, ImportPlan& p, bool add, bool del) {
+  MemorySource src(csv);
+  ImportOptions o;
+  o.encoding = CsvEncoding::Utf8;
+  o.addRecords = add;
+  o.deleteRecords = del;
+  return planCsvImport(t.doc, src, p, o);
+}
+
+// The table as a save writes it now.
+std::string savedBytes(TableOnSheet& t, const char* name) {
+  const std::string path = t.dir / name;
+  EXPECT_TRUE(saveTable(t.doc, path).ok());
+  return readFile(path);
+}
+
+TEST(Import, AddsAndDeletesRecordsAsAskedInOneUndoStep) {
+  TableOnSheet t(smallTable());
+  const std::string loaded = savedBytes(t, "loaded.dnt");
+  // 1003 changes its HP, 1002 is left out, 1005 and 1004 are new (in that
+  // order); 1001 is as it was.
+  const std::string csv = kHeaderUtf8 + "1003, pad ,8,nan,\r\n1005,凤,0,0.5,\r\n" +
+                          "1001,\"a,\"\"b\"\"\r\nc\",5,0.1,\r\n1004,x,-1,1e-3,\r\n";
+  ImportPlan p;
+  ASSERT_TRUE(planWith(t, csv, p, true, true).ok());
+  EXPECT_EQ(p.cells(), 1);
+  EXPECT_EQ(p.records(), 1);
+  EXPECT_EQ(p.added(), 2);
+  EXPECT_EQ(p.deleted(), 1);
+  EXPECT_EQ(p.summary.cellsChanged, 1);
+  EXPECT_EQ(p.summary.recordsAdded, 2);
+  EXPECT_EQ(p.summary.recordsDeleted, 1);
+  EXPECT_EQ(p.summary.recordsMissing, 0);
+  EXPECT_EQ(p.summary.addedIds, (std::vector<int32_t>{1005, 1004}));
+  EXPECT_EQ(p.summary.missingIds, (std::vector<int32_t>{1002}));
+  EXPECT_EQ(p.summary.columns[3].changed, 1) << "a new record's cells are not counted as changed";
+
+  History history;
+  const ImportCounts n = applyImport(p, t.doc, &history, true);
+  EXPECT_EQ(n.cells, 1);
+  EXPECT_EQ(n.added, 2);
+  EXPECT_EQ(n.deleted, 1);
+  EXPECT_TRUE(p.empty());
+  EXPECT_EQ(history.undoDepth(), 1u);
+  // Kept records stay in their order, new ones follow in the file's.
+  ASSERT_EQ(t.doc.recordCount(), 4);
+  std::vector<std::string> shown;
+  for (int32_t r = 1; r <= 4; ++r)
+    for (int32_t c = 1; c <= 5; ++c) shown.push_back(t.text(r, c));
+  EXPECT_EQ(shown, (std::vector<std::string>{"1001", "a,\"b\"\r\nc", "5", "0.1", "",  //
+                                             "1003", " pad ", "8", "nan", "",          //
+                                             "1005", "\xB7\xEF", "0", "0.5", "",        //
+                                             "1004", "x", "-1", "1e-3", ""}));
+  EXPECT_EQ(t.doc.cellColour(4, 3), kHighlight);
+  // Untouched records keep their bytes (1003's NaN its payload); new ones
+  // are appended.
+  const std::string imported = TableBuilder()
+                                   .header(4, 4)
+                                   .field(kName, 1).field("HP", 3).field("Speed", 5).field("Skip", 9)
+                                   .i32(1001).text("a,\"b\"\r\nc").i32(5).f32(0.1f)
+                                   .i32(1003).text(" pad ").i32(8).f32Bits(0x7FC00001u)
+                                   .i32(1005).text("\xB7\xEF").i32(0).f32(0.5f)
+                                   .i32(1004).text("x").i32(-1).f32(1e-3f)
+                                   .endMarker()
+                                   .take();
+  EXPECT_EQ(savedBytes(t, "imported.dnt"), imported);
+
+  ASSERT_EQ(history.undo(t.doc), (EditLabel{EditKind::Import, 1, 2, 1}));
+  EXPECT_EQ(t.doc.recordCount(), 3);
+  EXPECT_EQ(savedBytes(t, "undone.dnt"), loaded);
+  EXPECT_FALSE(history.canUndo());
+  ASSERT_TRUE(history.redo(t.doc));
+  EXPECT_EQ(savedBytes(t, "redone.dnt"), imported);
+}
+
+TEST(Import, EachRecordOptionAlone) {
+  const std::string csv = kHeaderUtf8 + "1003, pad ,2147483647,nan,\r\n1004,,0,0,\r\n";
+  struct Case {
+    bool add, del;
+    int64_t added, deleted, missing;
+    std::vector<std::string> ids;  // after the import
+  } cases[] = {
+      {true, false, 1, 0, 2, {"1001", "1002", "1003", "1004"}},
+      {false, true, 0, 2, 0, {"1003"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.add ? "add" : "delete");
+    TableOnSheet t(smallTable());
+    ImportPlan p;
+    std::string file = csv;
+    if (!c.add) file.erase(file.find("1004"));
+    const ImportResult r = planWith(t, file, p, c.add, c.del);
+    ASSERT_TRUE(r.ok()) << r.reason;
+    EXPECT_EQ(p.cells(), 0);
+    EXPECT_EQ(p.summary.recordsAdded, c.added);
+    EXPECT_EQ(p.summary.recordsDeleted, c.deleted);
+    EXPECT_EQ(p.summary.recordsMissing, c.missing);
+    applyImport(p, t.doc, &t.history);
+    std::vector<std::string> ids;
+    for (int32_t r = 1; r <= t.doc.recordCount(); ++r) ids.push_back(t.text(r, 1));
+    EXPECT_EQ(ids, c.ids);
+    EXPECT_EQ(t.history.undoDepth(), 1u);
+  }
+  // A new record given only blank values writes nothing but its id.
+  TableOnSheet t(smallTable());
+  ImportPlan p;
+  ASSERT_TRUE(planWith(t, kHeaderUtf8 + "1004,,0,0.0,\r\n", p, true, false).ok());
+  EXPECT_EQ(changesOf(t.doc, p), (std::vector<Change>{{0, 1, "1004"}}));
+}
+
+TEST(Import, RecordOptionsRefuseWhatTheyCannotDo) {
+  const std::string repeated = TableBuilder().header(1, 2).field("n", 3).i32(7).i32(1).i32(7).i32(2).endMarker().take();
+  const std::string ok2 = "1002,龙,-7,1.235e-005,\r\n";
+  struct Case {
+    const char* what;
+    std::string table, csv;
+    bool add, del;
+    std::vector<std::string> named;
+  } cases[] = {
+      {"an unknown id names both options", smallTable(), kHeaderUtf8 + ok2 + "1009,x,1,1,\r\n", false, true,
+       {"第 3 行", "“1009”", "--add", "--delete"}},
+      {"a new id twice in the file", smallTable(), kHeaderUtf8 + "1009,x,1,1,\r\n" + ok2 + "1009,y,1,1,\r\n", true,
+       false, {"第 4 行", "“1009”", "第 2 行", "不唯一"}},
+      {"a record twice in the file", smallTable(), kHeaderUtf8 + ok2 + ok2, false, true, {"第 3 行", "第 2 行"}},
+      {"a bad value in a new record", smallTable(), kHeaderUtf8 + "1009,x,many,1,\r\n", true, false,
+       {"第 2 行第 3 个字段", "“HP”"}},
+      {"repeated table ids, add", repeated, "_RowID,n\r\n7,1\r\n7,2\r\n", true, false, {"不唯一", "7", "不能新增或删除"}},
+      {"repeated table ids, delete", repeated, "_RowID,n\r\n7,1\r\n7,2\r\n", false, true, {"不唯一", "不能新增或删除"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TableOnSheet t(c.table);
+    ImportPlan p;
+    const ImportResult r = planWith(t, c.csv, p, c.add, c.del);
+    ASSERT_EQ(r.status, ImportResult::Status::Refused);
+    const std::string why = importRefusalText(r, MessageSurface::CommandLine);
+    for (const std::string& n : c.named) EXPECT_NE(why.find(n), std::string::npos) << n << " in " << why;
+    EXPECT_TRUE(p.empty());
+    EXPECT_EQ(p.deleted(), 0);
+  }
+  // The window names its check boxes instead.
+  TableOnSheet t(smallTable());
+  ImportPlan p;
+  const ImportResult r = planWith(t, kHeaderUtf8 + "1009,x,1,1,\r\n", p, false, false);
+  const std::string why = importRefusalText(r, MessageSurface::Window);
+  EXPECT_NE(why.find("“新增文件中的新记录”"), std::string::npos) << why;
+  EXPECT_NE(why.find("“删除文件中缺少的记录”"), std::string::npos) << why;
+  EXPECT_EQ(why.find("--add"), std::string::npos) << why;
 }
 
 // Every difference as a line, in the order the sink got them.

@@ -200,6 +200,75 @@ TEST(ExchangeTool, HeldBackCellsGoInWhenAskedAndADryRunWritesNothing) {
     EXPECT_EQ(runTool(usage, dir.path()).status, 2) << usage;
 }
 
+// b is a with records 2 and 4 gone, 3 changed and 7 and 5 new: importing
+// b's export into a with both record options gives b, and diff sees just
+// those records and that cell.
+TEST(ExchangeTool, AddAndDeleteRecordsFromACsvOrAWorkbook) {
+  TempDir dir;
+  const std::string a = TableBuilder().header(2, 4).field("name", 1).field("hp", 3)
+                            .i32(1).text("a").i32(10).i32(2).text("b").i32(20)
+                            .i32(3).text("c").i32(30).i32(4).text("d").i32(40)
+                            .endMarker().take();
+  const std::string b = TableBuilder().header(2, 4).field("name", 1).field("hp", 3)
+                            .i32(1).text("a").i32(10).i32(3).text("c").i32(33)
+                            .i32(7).text("g").i32(70).i32(5).text("\xC1\xFA").i32(0)
+                            .endMarker().take();
+  dir.write("a.dnt", a);
+  dir.write("b.dnt", b);
+  ASSERT_EQ(runTool("export b.dnt b.csv", dir.path()).status, 0);
+  ASSERT_EQ(runTool("export b.dnt b.xlsx", dir.path()).status, 0);
+  for (const char* in : {"b.csv", "b.xlsx"}) {
+    SCOPED_TRACE(in);
+    const bool csv = std::string(in) == "b.csv";
+    ToolRun r = runTool(std::string("import a.dnt ") + in + " out.dnt --add --delete", dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, std::string("changed 1 cell in 1 record, added 2 records, deleted 2 records\n") +
+                         (csv ? "CSV 的编码：UTF-8（自动识别）\n" : "") +
+                         "字段“hp”：改动 1 个单元格\n"
+                         "新增文件中的 2 条新记录（_RowID 7、5）\n"
+                         "删除文件中缺少的 2 条记录（_RowID 2、4）\n");
+    EXPECT_EQ(readFile(dir / "out.dnt"), b);
+    EXPECT_EQ(readFile(dir / "a.dnt"), a);
+    r = runTool("diff a.dnt out.dnt", dir.path());
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out,
+              "record added: 7\n"
+              "record added: 5\n"
+              "record removed: 2\n"
+              "record removed: 4\n"
+              "cell 3 \"hp\": \"30\" -> \"33\"\n"
+              "different: 2 records added, 2 records removed, 1 cell differs\n");
+  }
+
+  ToolRun dry = runTool("import a.dnt b.csv --dry-run --delete --add", dir.path());
+  ASSERT_EQ(dry.status, 0) << dry.err;
+  EXPECT_EQ(dry.out.substr(0, dry.out.find('\n')),
+            "would change 1 cell in 1 record, add 2 records, delete 2 records (dry run: nothing written)");
+  ToolRun added = runTool("import a.dnt b.csv added.dnt --add", dir.path());
+  ASSERT_EQ(added.status, 0) << added.err;
+  EXPECT_EQ(added.out.substr(0, added.out.find('\n')), "changed 1 cell in 1 record, added 2 records");
+  EXPECT_NE(added.out.find("文件中缺少 2 条记录：未删除（_RowID 2、4）\n"), std::string::npos) << added.out;
+  EXPECT_EQ(runTool("show added.dnt", dir.path()).out,
+            "_RowID\tname\thp\n1\ta\t10\n2\tb\t20\n3\tc\t33\n4\td\t40\n7\tg\t70\n5\t龙\t0\n");
+  // Without --add, an id a lacks refuses the import, naming the way out.
+  for (const char* options : {"", " --delete"}) {
+    SCOPED_TRACE(options);
+    ToolRun refused = runTool(std::string("import a.dnt b.csv no.dnt") + options, dir.path());
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("“7”在表格里没有对应的记录"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("--add"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("--delete"), std::string::npos) << refused.err;
+    EXPECT_FALSE(dnt_test::exists(dir / "no.dnt"));
+  }
+  // Ids a table repeats cannot say which records to add or delete.
+  dir.write("rep.dnt", repeatedIdsTable());
+  ASSERT_EQ(runTool("export rep.dnt rep.csv", dir.path()).status, 0);
+  ToolRun rep = runTool("import rep.dnt rep.csv no.dnt --delete", dir.path());
+  EXPECT_EQ(rep.status, 1);
+  EXPECT_NE(rep.err.find("_RowID 不唯一（4 出现不止一次）"), std::string::npos) << rep.err;
+  EXPECT_FALSE(dnt_test::exists(dir / "no.dnt"));
+}
+
 TEST(ExchangeTool, RefusalsWriteNothingAndUsageErrorsSayHow) {
   TempDir dir;
   const std::string table = TableBuilder().header(1, 1).field("n", 3).i32(1).i32(5).endMarker().take();

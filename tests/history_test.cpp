@@ -9,6 +9,7 @@
 #include "app/editing.h"
 #include "app/modify_actions.h"
 #include "table/edit_application.h"
+#include "table/record_edits.h"
 #include "tests/support/asking_window.h"
 #include "tests/support/fake_window.h"
 #include "tests/support/modify_fixture.h"
@@ -178,6 +179,101 @@ TEST(History, GrowingPastTheBudgetByUndoDropsTheFarthestRedo) {
   ASSERT_TRUE(h.redo(t.doc));
   EXPECT_EQ(snapshot(t.doc), afterA);
   EXPECT_FALSE(h.canRedo());
+}
+
+// Counts what the listener hears.
+struct Heard final : EditListener {
+  int edits = 0;
+  void tableChanged(const Edit&) override { ++edits; }
+};
+
+// A step of two parts, as an import that deletes and adds records makes
+// one: records 2 and 5 go, then two blank records come in at the end, one
+// with a text.
+void deleteThenAdd(TableDocument& d, History& h) {
+  ASSERT_EQ(applyEdit(d, &h, removeRecords(d, {2, 5})), EditProblem::None);
+  Edit in = insertBlankRecords(d, d.recordCount() + 1, 2, {70, 80});
+  in.cells.add(3, in.records.keys[0], "new");
+  in.withPrevious = true;
+  ASSERT_EQ(applyEdit(d, &h, std::move(in)), EditProblem::None);
+}
+
+TEST(History, AStepsPartsAreUndoneAndRedoneTogether) {
+  LoadedFixture t = table();
+  const Snapshot loaded = snapshot(t.doc);
+  History h;
+  ASSERT_EQ(applyEdit(t.doc, &h, cellEdit(t.doc, 1, 2, "9")), EditProblem::None);
+  const Snapshot edited = snapshot(t.doc);
+  const uint64_t atEdit = h.position();
+  deleteThenAdd(t.doc, h);
+  const Snapshot both = snapshot(t.doc);
+  const uint64_t atBoth = h.position();
+  ASSERT_EQ(t.doc.recordCount(), 6);
+  EXPECT_EQ(h.undoDepth(), 2u);
+
+  Heard heard;
+  ASSERT_TRUE(h.undo(t.doc, &heard));
+  EXPECT_EQ(heard.edits, 2) << "each part is told";
+  EXPECT_EQ(snapshot(t.doc), edited);
+  EXPECT_EQ(h.position(), atEdit);
+  EXPECT_EQ(h.undoDepth(), 1u);
+  EXPECT_EQ(h.redoDepth(), 1u);
+  ASSERT_TRUE(h.redo(t.doc, &heard));
+  EXPECT_EQ(heard.edits, 4);
+  EXPECT_EQ(snapshot(t.doc), both);
+  EXPECT_EQ(h.position(), atBoth);
+  ASSERT_TRUE(h.undo(t.doc));
+  ASSERT_TRUE(h.undo(t.doc));
+  EXPECT_EQ(snapshot(t.doc), loaded);
+  EXPECT_FALSE(h.canUndo());
+  EXPECT_EQ(h.redoDepth(), 2u);
+}
+
+TEST(History, TheBudgetKeepsOrDropsAStepWithAllItsParts) {
+  // The sizes, measured on a table of its own.
+  size_t edit = 0, parts = 0;
+  {
+    LoadedFixture probeTable = table();
+    History probe;
+    applyEdit(probeTable.doc, &probe, cellEdit(probeTable.doc, 1, 2, "9"));
+    edit = probe.memoryBytes();
+    deleteThenAdd(probeTable.doc, probe);
+    parts = probe.memoryBytes() - edit;
+  }
+  LoadedFixture t = table();
+  History h(parts + edit / 2);
+  applyEdit(t.doc, &h, cellEdit(t.doc, 1, 2, "9"));
+  deleteThenAdd(t.doc, h);
+  const Snapshot both = snapshot(t.doc);
+  EXPECT_EQ(h.undoDepth(), 1u) << "the edit before went, the two parts stay";
+  // One more step: the oldest goes, both its parts.
+  applyEdit(t.doc, &h, cellEdit(t.doc, 1, 3, "later"));
+  EXPECT_EQ(h.undoDepth(), 1u);
+  ASSERT_TRUE(h.undo(t.doc));
+  EXPECT_EQ(snapshot(t.doc), both);
+  EXPECT_FALSE(h.canUndo()) << "no part is undone without the others";
+
+  // A part whose first part was too large to keep is not kept either.
+  LoadedFixture u = table();
+  Edit big(EditLabel{EditKind::Import, 12});
+  for (int32_t r = 1; r <= 6; ++r)
+    for (int32_t c = 2; c <= 3; ++c) big.cells.add(c, u.doc.keyOf(r), "long enough a text to weigh " + std::to_string(r));
+  Edit small = cellEdit(u.doc, 1, 1, "99");
+  small.withPrevious = true;
+  size_t smallBytes = 0;
+  {
+    LoadedFixture probeTable = table();
+    History probe;
+    applyEdit(probeTable.doc, &probe, cellEdit(probeTable.doc, 1, 1, "99"));
+    smallBytes = probe.memoryBytes();
+  }
+  History k(smallBytes);
+  const uint64_t before = k.position();
+  ASSERT_EQ(applyEdit(u.doc, &k, std::move(big)), EditProblem::None);
+  ASSERT_EQ(applyEdit(u.doc, &k, std::move(small)), EditProblem::None);
+  EXPECT_FALSE(k.canUndo());
+  EXPECT_EQ(k.memoryBytes(), 0u);
+  EXPECT_NE(k.position(), before);
 }
 
 TEST(History, ManyColoursInOneStep) {

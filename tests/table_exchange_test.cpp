@@ -10,9 +10,13 @@
 #include <vector>
 
 #include "app/editing.h"
+#include "app/import_growth.h"
 #include "app/modify_actions.h"
 #include "app/opening.h"
+#include "exchange/byte_source.h"
+#include "exchange/import.h"
 #include "modify/engine.h"
+#include "table/save.h"
 #include "tablefile/table_builder.h"
 #include "tests/platform_test_support.h"
 #include "tests/support/asking_window.h"
@@ -171,6 +175,86 @@ TEST(TableExchange, AnImportIsOneUndoStepWithTheChangedCellsHighlighted) {
   ASSERT_TRUE(redoLast(s.ws, s.window));
   EXPECT_EQ(s.cell(3, 2), "\xB1\xFB");
   EXPECT_EQ(s.ws.doc.cellColour(1, 3), kHighlight);
+}
+
+TEST(TableExchange, TheRecordBoxesAskWithTheCountsAndTheImportIsOneUndoStep) {
+  Session s;
+  s.open("item.dnt", table(kThree));
+  const std::string loaded = s.dir / "loaded.dnt";
+  ASSERT_TRUE(saveTable(s.ws.doc, loaded).ok());
+  // 3 is renamed, 9 is new, 1 and 2 are left out.
+  const std::string in = s.dir.write("item.csv", "_RowID,名称,HP\r\n3,丙,30\r\n9,新,90\r\n");
+  const CsvFile both{in, CsvEncoding::Utf8, true, true};
+
+  // Without the boxes, the new id is refused, naming them.
+  s.files.csvAnswers = {CsvFile{in, CsvEncoding::Utf8}};
+  EXPECT_EQ(s.exchange.importTable(), ExchangeOutcome::Refused);
+  EXPECT_NE(s.window.lastMessageUtf8().find("勾选“新增文件中的新记录”"), std::string::npos) << s.window.lastMessageUtf8();
+  EXPECT_TRUE(s.window.questions.empty());
+
+  s.files.csvAnswers = {both};
+  s.window.answers = {false};
+  EXPECT_EQ(s.exchange.importTable(), ExchangeOutcome::Cancelled);
+  ASSERT_EQ(s.window.questions.size(), 1u);
+  EXPECT_EQ(s.window.questions[0].text, "将修改 1 个单元格，新增 1 条记录，删除 2 条记录。继续导入吗？");
+  EXPECT_EQ(s.note(), "导入已取消，表格没有改动。");
+  EXPECT_EQ(s.ws.doc.recordCount(), 3);
+  EXPECT_EQ(s.ws.history.undoDepth(), 0u);
+  EXPECT_EQ(s.window.changedCount, 0);
+
+  s.files.csvAnswers = {both};
+  s.window.answers = {true};
+  EXPECT_EQ(s.exchange.importTable(), ExchangeOutcome::Done);
+  ASSERT_EQ(s.ws.doc.recordCount(), 2);
+  EXPECT_EQ(s.cell(1, 1), "3");
+  EXPECT_EQ(s.cell(1, 2), "\xB1\xFB");  // 丙
+  EXPECT_EQ(s.cell(2, 1), "9");
+  EXPECT_EQ(s.cell(2, 2), "\xD0\xC2");  // 新
+  EXPECT_EQ(s.cell(2, 3), "90");
+  EXPECT_EQ(s.ws.doc.cellColour(1, 2), kHighlight);
+  EXPECT_EQ(s.note(), "已从“item.csv”导入：改动了 1 个单元格（1 条记录），新增了 1 条记录，删除了 2 条记录。按 Ctrl+Z 可撤销。");
+  EXPECT_EQ(s.ws.history.undoDepth(), 1u);
+
+  ASSERT_TRUE(undoLast(s.ws, s.window));
+  EXPECT_EQ(s.note(), "已撤销：导入 1 个单元格、新增 1 条记录、删除 2 条记录");
+  EXPECT_FALSE(s.ws.unsavedChanges());
+  ASSERT_TRUE(saveTable(s.ws.doc, s.dir / "undone.dnt").ok());
+  EXPECT_EQ(readFile(s.dir / "undone.dnt"), readFile(loaded));
+  ASSERT_TRUE(redoLast(s.ws, s.window));
+  EXPECT_EQ(s.ws.doc.recordCount(), 2);
+  EXPECT_EQ(s.cell(2, 2), "\xD0\xC2");
+  EXPECT_EQ(s.ws.doc.cellColour(1, 2), kHighlight);
+}
+
+// An import may not grow the table past what a load accepts; what it
+// deletes makes room.
+TEST(TableExchange, AnImportThatAddsRecordsFollowsTheLoadLimits) {
+  Session s;
+  s.open("item.dnt", table(kThree));
+  LoadLimits nine;  // 3 records of 2 fields and _RowID, no more
+  nine.minCellBudget = 9;
+  nine.cellsPerFileByte = 0;
+  struct Case {
+    const char* csv;
+    bool del, refused;
+  } cases[] = {
+      {"_RowID,名称,HP\r\n1,龙,10\r\n2,b,20\r\n3,c,30\r\n9,x,1\r\n", false, true},
+      {"_RowID,名称,HP\r\n1,龙,10\r\n2,b,20\r\n9,x,1\r\n", true, false},
+      {"_RowID,名称,HP\r\n1,龙,10\r\n", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.csv);
+    MemorySource src(c.csv);
+    ImportOptions o;
+    o.addRecords = true;
+    o.deleteRecords = c.del;
+    ImportPlan p;
+    ASSERT_TRUE(planCsvImport(s.ws.doc, src, p, o).ok());
+    const std::optional<std::string> why = importGrowthRefusal(s.ws.doc, p, nine);
+    EXPECT_EQ(why.has_value(), c.refused);
+    EXPECT_NE(why.value_or("超过了打开一个表格时所能容纳的数量").find("超过了打开一个表格时所能容纳的数量"), std::string::npos)
+        << why.value_or("");
+  }
 }
 
 TEST(TableExchange, AnUntouchedExportImportsAsNoChangeAndNoUndoStep) {

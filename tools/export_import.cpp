@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/exchange_messages.h"
+#include "app/import_growth.h"
 #include "app/import_report.h"
 #include "exchange/export.h"
 #include "exchange/import.h"
@@ -21,6 +22,7 @@ struct Options {
   std::optional<CsvEncoding> encoding;
   std::optional<ImportFormat> format;
   bool textQuoted = false, forceEncoding = false, acceptRewrites = false, dryRun = false;
+  bool add = false, del = false;
 };
 
 // flags: the switches the command takes besides --encoding and --format.
@@ -55,6 +57,8 @@ bool takeOptions(std::vector<std::string>& args, const std::string& command, con
       if (a == "--force-encoding") o.forceEncoding = true;
       if (a == "--accept-rewrites") o.acceptRewrites = true;
       if (a == "--dry-run") o.dryRun = true;
+      if (a == "--add") o.add = true;
+      if (a == "--delete") o.del = true;
     } else {
       status = usageError(command + ": unknown option " + a);
       return false;
@@ -90,7 +94,8 @@ int exportCommand(std::vector<std::string>& args) {
 int importCommand(std::vector<std::string>& args) {
   Options o;
   int status = 0;
-  if (!takeOptions(args, "import", {"--force-encoding", "--accept-rewrites", "--dry-run"}, o, status)) return status;
+  if (!takeOptions(args, "import", {"--force-encoding", "--accept-rewrites", "--dry-run", "--add", "--delete"}, o, status))
+    return status;
   if (args.size() != 3 && !(o.dryRun && args.size() == 2))
     return usageError("import takes FILE, IN (.xlsx or .csv) and OUT (OUT may be left out with --dry-run)");
   const std::string& in = args[0];
@@ -105,10 +110,16 @@ int importCommand(std::vector<std::string>& args) {
   ImportOptions options;
   options.encoding = o.encoding;
   options.forceEncoding = o.forceEncoding;
+  options.addRecords = o.add;
+  options.deleteRecords = o.del;
   ImportPlan plan;
   const ImportResult r = planImportFile(t.doc, file, plan, options, nullptr, format);
   if (!r.ok()) {
     std::fprintf(stderr, "dnt: %s: %s\n", file.c_str(), importRefusalText(r, MessageSurface::CommandLine).c_str());
+    return 1;
+  }
+  if (const std::optional<std::string> why = importGrowthRefusal(t.doc, plan)) {
+    std::fprintf(stderr, "dnt: %s: %s没有写入任何文件。\n", file.c_str(), why->c_str());
     return 1;
   }
   std::string matching;
@@ -122,15 +133,18 @@ int importCommand(std::vector<std::string>& args) {
   report.heldBackApplied = o.acceptRewrites;
   const std::vector<std::string> summary = importReport(plan, t.doc, report);
   const auto all = [](RecordIndex, int32_t) { return true; };
-  const auto [cells, records] =
-      applyImport(plan, t.doc, nullptr, false, nullptr,
-                  o.acceptRewrites ? std::function<bool(RecordIndex, int32_t)>(all) : nullptr);
+  const ImportCounts n = applyImport(plan, t.doc, nullptr, false, nullptr,
+                                     o.acceptRewrites ? std::function<bool(RecordIndex, int32_t)>(all) : nullptr);
   if (!o.dryRun && !saveLoaded(t, out)) return 1;
+  const auto records = [](int64_t k) { return std::to_string(k) + (k == 1 ? " record" : " records"); };
+  std::string counts = std::string(o.dryRun ? "would change " : "changed ") + std::to_string(n.cells) +
+                       (n.cells == 1 ? " cell" : " cells") + " in " + records(n.records);
+  // The options' counts, given even when none: the user asked for them.
+  if (o.add) counts += std::string(o.dryRun ? ", add " : ", added ") + records(n.added);
+  if (o.del) counts += std::string(o.dryRun ? ", delete " : ", deleted ") + records(n.deleted);
   Out lines;
   if (!matching.empty()) lines.line(matching);
-  lines.line(std::string(o.dryRun ? "would change " : "changed ") + std::to_string(cells) +
-             (cells == 1 ? " cell" : " cells") + " in " + std::to_string(records) + (records == 1 ? " record" : " records") +
-             (o.dryRun ? " (dry run: nothing written)" : ""));
+  lines.line(counts + (o.dryRun ? " (dry run: nothing written)" : ""));
   for (const std::string& s : summary) lines.line(s);
   return lines.flush() ? 0 : 1;
 }
@@ -145,10 +159,13 @@ struct Register {
                                "       every text in quotes); the extension chooses, --format overrides it\n",
                      exportCommand});
     registerCommand({"import", "usage: dnt import FILE IN.xlsx|IN.csv OUT [--format xlsx|csv] [--encoding utf-8|gbk]\n"
-                               "              [--force-encoding] [--accept-rewrites] [--dry-run]\n"
+                               "              [--force-encoding] [--accept-rewrites] [--add] [--delete] [--dry-run]\n"
                                "       FILE with the changes of IN (as export writes it) saved to OUT;\n"
                                "       records matched by _RowID, cells checked as an edit checks them,\n"
                                "       all or nothing; a CSV's encoding is detected unless given.\n"
+                               "       --add appends IN's records whose _RowID FILE lacks (else refused);\n"
+                               "       --delete deletes FILE's records that IN lacks (else kept); both\n"
+                               "       need _RowID values that are unique in FILE and in IN.\n"
                                "       Cells a spreadsheet rewrote by itself (\"00123\" -> \"123\", line breaks)\n"
                                "       are held back and listed unless --accept-rewrites; --dry-run prints\n"
                                "       the summary and writes nothing\n",

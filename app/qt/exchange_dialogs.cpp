@@ -1,9 +1,11 @@
 #include "app/qt/exchange_dialogs.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -28,9 +30,25 @@ std::optional<CsvFile> chooseCsv(QWidget* parent, bool toWrite, const std::strin
   // An import offers the table's own CSV when there is one.
   const QString name = fromFs(fsName);
   if (toWrite || QFileInfo::exists(QDir(fromFs(fsFolder)).filePath(name))) dialog.selectFile(name);
+  // An import's record boxes, unticked every time, under the dialog's own
+  // rows (Qt's dialog lays itself out on a grid).
+  QCheckBox* add = nullptr;
+  QCheckBox* del = nullptr;
+  if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()); grid && !toWrite) {
+    add = new QCheckBox(fromGbk(text::kAddRecordsBox), &dialog);
+    add->setObjectName(QStringLiteral("addRecords"));
+    del = new QCheckBox(fromGbk(text::kDeleteRecordsBox), &dialog);
+    del->setObjectName(QStringLiteral("deleteRecords"));
+    const int row = grid->rowCount();
+    grid->addWidget(add, row, 0, 1, -1);
+    grid->addWidget(del, row + 1, 0, 1, -1);
+  }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return CsvFile{toFs(dialog.selectedFiles().front()),
+  CsvFile chosen{toFs(dialog.selectedFiles().front()),
                  dialog.selectedNameFilter() == gbk ? CsvEncoding::Gbk : CsvEncoding::Utf8};
+  chosen.addRecords = add && add->isChecked();
+  chosen.deleteRecords = del && del->isChecked();
+  return chosen;
 }
 
 }  // namespace

@@ -14,6 +14,8 @@ namespace dnt::qt {
 
 // Qt's own file dialogs (the same on every system, in Chinese), so that the
 // chosen file type is always known: "UTF-8" or "GBK" is the CSV's encoding.
+// The import's dialog also has the record check boxes ("addRecords",
+// "deleteRecords"), unticked each time it opens.
 class FileDialogs final : public ExchangeFiles {
  public:
   explicit FileDialogs(QWidget* parent) : parent_(parent) {}

@@ -2,6 +2,7 @@
 // keys, the grid's menu, the worker and its progress dialog, the highlight an
 // import leaves and its undo, and the tint a comparison draws.
 #include <QAction>
+#include <QCheckBox>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -345,12 +346,13 @@ TEST(ExchangeWindow, TheFileDialogsStartInTheFolderAndTheirFileTypeIsTheEncoding
   const QString utf8 = QString::fromUtf8("CSV 文件，UTF-8 编码 (*.csv)"), gbk = QString::fromUtf8("CSV 文件，GBK 编码 (*.csv)");
   struct Seen {
     QString folder, filter, file;
+    QStringList boxes;  // the check boxes, as name=text, ticked or not
   } seen;
-  // Answers the dialog once it shows: switches the file type, names the file
-  // and accepts.
-  auto answer = [&](const QString& filter, const QString& file) {
+  // Answers the dialog once it shows: switches the file type, names the file,
+  // ticks the boxes named and accepts.
+  auto answer = [&](const QString& filter, const QString& file, const QStringList& tick = {}) {
     auto* timer = new QTimer(&s.window);
-    QObject::connect(timer, &QTimer::timeout, [&, timer, filter, file] {
+    QObject::connect(timer, &QTimer::timeout, [&, timer, filter, file, tick] {
       QFileDialog* d = nullptr;
       for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* f = qobject_cast<QFileDialog*>(w); f && f->isVisible()) d = f;
@@ -358,7 +360,11 @@ TEST(ExchangeWindow, TheFileDialogsStartInTheFolderAndTheirFileTypeIsTheEncoding
       timer->stop();
       timer->deleteLater();
       seen = {d->directory().absolutePath(), d->selectedNameFilter(),
-              d->selectedFiles().isEmpty() ? QString() : QFileInfo(d->selectedFiles().front()).fileName()};
+              d->selectedFiles().isEmpty() ? QString() : QFileInfo(d->selectedFiles().front()).fileName(), {}};
+      for (QCheckBox* box : d->findChildren<QCheckBox*>()) {
+        seen.boxes << box->objectName() + "=" + box->text() + (box->isChecked() ? " [x]" : " [ ]");
+        if (tick.contains(box->objectName())) box->setChecked(true);
+      }
       d->selectNameFilter(filter);
       // Typed, as a user does (selectFile leaves a focused name box alone).
       d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(file);
@@ -375,6 +381,8 @@ TEST(ExchangeWindow, TheFileDialogsStartInTheFolderAndTheirFileTypeIsTheEncoding
   EXPECT_EQ(seen.folder, QString::fromStdString(s.tables.path()));
   EXPECT_EQ(seen.filter, utf8);
   EXPECT_EQ(seen.file, QStringLiteral("t.csv"));
+  EXPECT_TRUE(seen.boxes.isEmpty()) << "an export adds or deletes no records";
+  EXPECT_FALSE(written->addRecords || written->deleteRecords);
 
   answer(utf8, QStringLiteral("a.csv"));
   const std::optional<CsvFile> read = dialogs.csvToRead(s.tables.path() + "/", "a.csv", CsvEncoding::Gbk);
@@ -383,6 +391,52 @@ TEST(ExchangeWindow, TheFileDialogsStartInTheFolderAndTheirFileTypeIsTheEncoding
   EXPECT_EQ(read->encoding, CsvEncoding::Utf8);
   EXPECT_EQ(seen.filter, gbk);
   EXPECT_EQ(seen.file, QStringLiteral("a.csv"));  // the table's own CSV is offered when it exists
+  const QStringList unticked{QString::fromUtf8("addRecords=新增文件中的新记录 [ ]"),
+                             QString::fromUtf8("deleteRecords=删除文件中缺少的记录 [ ]")};
+  EXPECT_EQ(seen.boxes, unticked);
+  EXPECT_FALSE(read->addRecords || read->deleteRecords);
+
+  // Each box gives its own answer, and the next dialog starts unticked.
+  for (const QString& box : {QStringLiteral("addRecords"), QStringLiteral("deleteRecords")}) {
+    SCOPED_TRACE(box.toStdString());
+    answer(utf8, QStringLiteral("a.csv"), {box});
+    const std::optional<CsvFile> ticked = dialogs.csvToRead(s.tables.path() + "/", "a.csv", CsvEncoding::Utf8);
+    ASSERT_TRUE(ticked.has_value());
+    EXPECT_EQ(seen.boxes, unticked);
+    EXPECT_EQ(ticked->addRecords, box == "addRecords");
+    EXPECT_EQ(ticked->deleteRecords, box == "deleteRecords");
+  }
+}
+
+// With both boxes ticked the window asks first, then the grid shows the
+// records the file has; one Ctrl+Z brings the table back as it was.
+TEST(ExchangeWindow, AnImportThatAddsAndDeletesRecordsIsOneUndoStep) {
+  GuiSession s({{"a.dnt", table(4)}});
+  s.open("a.dnt");
+  Exchange x(s);
+  SheetModel* m = s.window.sheetModel();
+  const std::string csv = s.tables.write("a.csv", "_RowID,Name,HP\r\n3,r3,33\r\n1,r1,1\r\n7,r7,70\r\n");
+  x.files.csvAnswers = {CsvFile{csv, CsvEncoding::Utf8, true, true}};
+  s.window.answers = {true};
+  QTest::keyClick(&s.window, Qt::Key_I, Qt::ControlModifier);
+  ASSERT_EQ(s.window.questions.size(), 1u);
+  EXPECT_EQ(s.window.questions[0], "导入|将修改 1 个单元格，新增 1 条记录，删除 2 条记录。继续导入吗？");
+  EXPECT_TRUE(s.window.messages.empty());
+  ASSERT_EQ(m->rowCount(), 3);
+  QStringList rows;
+  for (int32_t r = 1; r <= 3; ++r) rows << x.shown(r, 1).toString() + " " + x.shown(r, 2).toString() + " " + x.shown(r, 3).toString();
+  EXPECT_EQ(rows, (QStringList{"1 r1 1", "3 r3 33", "7 r7 70"}));
+  EXPECT_EQ(s.ws.history.undoDepth(), 1u);
+
+  QTest::keyClick(&s.window, Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_EQ(m->rowCount(), 4);
+  rows.clear();
+  for (int32_t r = 1; r <= 4; ++r) rows << x.shown(r, 1).toString() + " " + x.shown(r, 3).toString();
+  EXPECT_EQ(rows, (QStringList{"1 1", "2 2", "3 3", "4 4"}));
+  EXPECT_FALSE(s.ws.unsavedChanges());
+  QTest::keyClick(&s.window, Qt::Key_Y, Qt::ControlModifier);
+  ASSERT_EQ(m->rowCount(), 3);
+  EXPECT_EQ(x.shown(3, 1).toString(), "7");
 }
 
 }  // namespace
