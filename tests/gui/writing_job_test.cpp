@@ -93,6 +93,7 @@ TEST(WritingJob, TypingUndoAndCommandsDuringAPasteAreRefusedWithANoteAndNothingI
       {"Ctrl+D (duplicate)", [&] { s.click(100, kHp); s.key(Qt::Key_D, Qt::ControlModifier); }},
       {"Ctrl+- (delete)", [&] { s.click(100, kHp); s.key(Qt::Key_Minus, Qt::ControlModifier); }},
       {"Delete (clear)", [&] { s.click(100, kHp); s.key(Qt::Key_Delete); }},
+      {"Ctrl+X (cut)", [&] { s.click(100, kHp); s.key(Qt::Key_X, Qt::ControlModifier); }},
   };
   for (const auto& [what, attempt] : tries) {
     ASSERT_TRUE(s.writing()) << what << ": the paste ended too soon to show the rule";
