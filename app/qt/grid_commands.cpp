@@ -1,6 +1,7 @@
 // GridCommands: its parts made and wired, the keys, the menus' sections, and
-// what a load and a cell to show do. Copy, cut and paste are in grid_clipboard.cpp,
-// filters and sort in grid_filter_sort.cpp, go to in grid_go_to.cpp.
+// what a load and a cell to show do. Copy, cut and paste are in
+// grid_clipboard.cpp, filters and sort in grid_filter_sort.cpp, go to in
+// grid_go_to.cpp.
 #include "app/qt/grid_commands.h"
 
 #include <QAction>
@@ -119,7 +120,9 @@ void GridCommands::addMenuSections() {
   });
 }
 
-QList<QAction*> GridCommands::tableActions() const { return {cut_, paste_, insertBelow_, duplicate_, deleteRecords_, clear_}; }
+QList<QAction*> GridCommands::tableActions() const {
+  return {cut_, paste_, insertBelow_, duplicate_, deleteRecords_, clear_};
+}
 
 void GridCommands::tableReplaced() {
   runner_->cancelAll();

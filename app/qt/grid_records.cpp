@@ -3,8 +3,7 @@
 // deleted (删除所选记录, Ctrl+-) and cells cleared (Delete, Backspace), from
 // the grid's keys and its cell and row-header menus; the view following
 // records in and out, the label that counts repeated _RowIDs and _RowID's
-// width, wide enough for the widest id. The rules
-// are app/record_commands'.
+// width, wide enough for the widest id. The rules are app/record_commands'.
 #include <QAction>
 #include <QLabel>
 #include <QMenu>

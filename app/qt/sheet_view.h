@@ -8,7 +8,8 @@
 //
 // Selection is one rectangle (drag, Shift+click, Shift+arrows, Ctrl+A, a
 // click on a column's header or a row's): Qt keeps it as a few ranges, never
-// as anything per cell. _RowID stays at the left when the grid scrolls right
+// as anything per cell. Ctrl+Home and Ctrl+End scroll to the first and the
+// last column as well as to the first and the last cell. _RowID stays at the left when the grid scrolls right
 // (FrozenColumn, a twin view over the same model and selection); the grid
 // treats the place it covers as _RowID's.
 //
