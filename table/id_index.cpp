@@ -250,36 +250,54 @@ RecordIndex IdIndex::recordOf(const TableDocument& doc, int32_t id, RecordIndex 
   return found;
 }
 
-std::optional<int32_t> IdIndex::largest(const TableDocument& doc) {
+std::optional<int32_t> IdIndex::largest(const TableDocument& doc) { return extreme(doc, true); }
+
+std::optional<int32_t> IdIndex::smallest(const TableDocument& doc) { return extreme(doc, false); }
+
+std::optional<int32_t> IdIndex::extreme(const TableDocument& doc, bool top) {
   readyFor(doc);
   const TextOverlay* texts = doc.cells().writtenTexts(kRowIdColumn);
   auto standing = [&](int32_t record) {
     return !(texts && texts->has(record)) && doc.indexOf(RecordKey{static_cast<uint32_t>(record)}) != 0;
   };
-  std::optional<int32_t> top;
+  std::optional<int32_t> best;
   auto take = [&](int32_t id) {
-    if (!top || id > *top) top = id;
+    if (!best || (top ? id > *best : id < *best)) best = id;
   };
+  // Each list ascends by id: walked from the end sought, its first entry
+  // still held is its extreme.
+  auto firstStanding = [&](auto begin, auto end, auto&& holds, auto&& idOf) {
+    for (auto it = begin; it != end; ++it)
+      if (holds(*it)) {
+        take(idOf(*it));
+        return;
+      }
+  };
+  auto loaded = [&](int32_t record) { return loadedId(record); };
   if (table_ && increasing_) {
-    for (int32_t r = table_->rowCount(); r >= 1; --r)
+    const int32_t n = table_->rowCount();
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t r = top ? n - i : i + 1;
       if (standing(r)) {
         take(loadedId(r));
         break;
       }
+    }
   } else if (table_) {
-    for (auto it = byId_.rbegin(); it != byId_.rend(); ++it)
-      if (standing(*it)) {
-        take(loadedId(*it));
-        break;
-      }
+    if (top)
+      firstStanding(byId_.rbegin(), byId_.rend(), standing, loaded);
+    else
+      firstStanding(byId_.begin(), byId_.end(), standing, loaded);
   }
-  for (const std::vector<uint64_t>* list : {&written_, &stored_})
-    for (auto it = list->rbegin(); it != list->rend(); ++it)
-      if (doc.indexOf(RecordKey{static_cast<uint32_t>(*it & 0xFFFFFFFFu)}) != 0) {
-        take(unbiased(*it >> 32));
-        break;
-      }
-  return top;
+  auto live = [&](uint64_t entry) { return doc.indexOf(RecordKey{static_cast<uint32_t>(entry & 0xFFFFFFFFu)}) != 0; };
+  auto idOf = [](uint64_t entry) { return unbiased(entry >> 32); };
+  for (const std::vector<uint64_t>* list : {&written_, &stored_}) {
+    if (top)
+      firstStanding(list->rbegin(), list->rend(), live, idOf);
+    else
+      firstStanding(list->begin(), list->end(), live, idOf);
+  }
+  return best;
 }
 
 int64_t IdIndex::repeatedIds(const TableDocument& doc) {

@@ -71,6 +71,8 @@ class IdIndex {
   // store no number left out); nullopt when no record holds one. Quick: it
   // looks only at the top of each sorted list.
   std::optional<int32_t> largest(const TableDocument& doc);
+  // The smallest, the same way.
+  std::optional<int32_t> smallest(const TableDocument& doc);
   // How many ids more than one record holds.
   int64_t repeatedIds(const TableDocument& doc);
 
@@ -78,6 +80,7 @@ class IdIndex {
 
  private:
   void readyFor(const TableDocument& doc);
+  std::optional<int32_t> extreme(const TableDocument& doc, bool top);
   void refreshWritten(const TableDocument& doc);
   int32_t loadedId(int32_t record) const;
   // The live records holding id: f(place) for each.

@@ -84,6 +84,9 @@ std::shared_ptr<LoadedTable> LoadedTable::parse(FileImage image, const LoadLimit
     // Where each text's length lies in a record whose texts are all empty.
     std::vector<uint64_t> textAt(static_cast<size_t>(T));
     for (int32_t k = 0; k < T; ++k) textAt[k] = t->fixedPos_[t->textFields_[k]];
+    // Kept while the lengths are read anyway: nothing else would give a
+    // bound on a column's copied size without walking it again.
+    std::vector<uint16_t> shortest(static_cast<size_t>(T), R > 0 ? UINT16_MAX : 0);
     const char* bytes = t->image_.data();
     while (walked < R && pos < size) {
       uint64_t start = pos;
@@ -110,10 +113,15 @@ std::shared_ptr<LoadedTable> LoadedTable::parse(FileImage image, const LoadLimit
           return nullptr;
         }
         extra += static_cast<uint64_t>(len);
+        shortest[k] = std::min(shortest[k], static_cast<uint16_t>(len));
       }
       pos = start + recordSize + extra;
       ++walked;
     }
+    t->shortest_.assign(static_cast<size_t>(F), 0);
+    // A record the file's end cuts shows less than its lengths say.
+    if (walked == R && pos <= size)
+      for (int32_t k = 0; k < T; ++k) t->shortest_[static_cast<size_t>(t->textFields_[k])] = shortest[k];
   } else {
     uint64_t inside = size > pos ? (size - pos + recordSize - 1) / recordSize : 0;
     walked = static_cast<int32_t>(std::min<uint64_t>(R, inside));
@@ -181,7 +189,7 @@ void LoadedTable::appendText(int32_t row, int32_t col, std::string& out) const {
 
 size_t LoadedTable::memoryBytes() const {
   return size_ + rowStarts_.capacity() * 4 + checkpoints_.capacity() * 4 + fixedPos_.capacity() * 8 +
-         descriptors_.capacity() * 8;
+         descriptors_.capacity() * 8 + shortest_.capacity() * 2;
 }
 
 }  // namespace dnt

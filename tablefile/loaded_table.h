@@ -94,6 +94,13 @@ class LoadedTable final : public CellBase {
     copyBytes(offset, 2, reinterpret_cast<char*>(b));
     return static_cast<uint16_t>(b[0] | b[1] << 8);
   }
+  // The shortest text of field i over the loaded records, in bytes: what
+  // copying a column is sure to cost at least. 0 for fields that hold no
+  // texts, and when a record lies past the end of a cut-short file (its
+  // texts read as empty).
+  uint16_t shortestText(int32_t field) const {
+    return field >= 0 && static_cast<size_t>(field) < shortest_.size() ? shortest_[static_cast<size_t>(field)] : 0;
+  }
   // Field value widths in a record: 2 + m for a text, 4 for numbers, 0 else.
   static int32_t fixedWidth(uint8_t type) { return type == 1 ? 2 : (type >= 2 && type <= 5 ? 4 : 0); }
   size_t memoryBytes() const;
@@ -113,6 +120,7 @@ class LoadedTable final : public CellBase {
   // before field i; textFields_ lists the text fields.
   std::vector<uint64_t> fixedPos_;
   std::vector<int32_t> textsBefore_, textFields_;
+  std::vector<uint16_t> shortest_;       // per field (shortestText)
   int32_t storedRows_ = 0;               // records that start inside the file
   std::vector<uint32_t> rowStarts_;      // per stored record (when texts exist)
   std::vector<uint32_t> checkpoints_;    // per stored record: text 8, 16, ...

@@ -1,8 +1,11 @@
 // Clipboard text both ways, and copying a view's selection.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/view_table.h"
 #include "view/clipboard_text.h"
+#include "view/copy_bound.h"
 #include "view/copy_job.h"
 
 namespace dnt {
@@ -97,6 +100,67 @@ TEST(CopyJob, RefusesATextOverTheLimitWithItsSize) {
   testing::runJob(fits);
   EXPECT_FALSE(fits.tooLarge());
   EXPECT_EQ(fits.takeText().size(), 5500u);
+}
+
+// The bound a copy is refused by up front, against the text the copy makes:
+// never over it, and as tight as each column's shortest text allows.
+TEST(CopyBound, NeverExceedsTheCopiedTextAndFollowsTheShortestTexts) {
+  // name: 3 to 5 bytes (龙 is two GBK bytes, three UTF-8); odd: a field of
+  // unknown type, shown empty.
+  const std::vector<testing::FieldSpec> fields = {{"name", 1}, {"level", 3}, {"rate", 5}, {"odd", 9}};
+  const std::vector<testing::RecordSpec> records = {
+      {7, {"abc", "-12", "0.5", ""}}, {8, {"\xC1\xFA" "de", "3", "1234567", ""}}, {123456, {"a\tb\"c", "0", "nan", ""}}};
+  // Per row of every column: id 1, name 3, level 1, rate 1, odd 0, four
+  // tabs and a line break.
+  struct Case {
+    const char* what;
+    std::function<void(ViewTable&)> change;
+    CellRange range;
+    const char* lineBreak;
+    uint64_t least;
+  };
+  const std::vector<Case> cases = {
+      {"every cell", nullptr, {1, 1, 3, 5}, "\n", 3 * 11},
+      {"clipped to the table", nullptr, {0, 0, 99, 99}, "\n", 3 * 11},
+      {"name alone, CRLF", nullptr, {1, 2, 3, 2}, "\r\n", 3 * 5},
+      {"numbers have a digit", nullptr, {2, 3, 3, 4}, "\n", 2 * 4},
+      {"a written name may be empty", [](ViewTable& t) { t.doc.setCell(1, 2, "x"); }, {1, 2, 3, 2}, "\n", 3 * 1},
+      {"a new record may show a blank name",
+       [](ViewTable& t) {
+         t.doc.addKeys({0});
+         t.doc.placeRecords({2}, {RecordKey{4}});
+       },
+       {1, 1, 4, 5}, "\n", 4 * 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ViewTable t(fields, records);
+    if (c.change) c.change(t);
+    const auto map = t.view();
+    EXPECT_EQ(leastCopyBytes(t.doc, *map, c.range, c.lineBreak), c.least);
+    CopyJob job(t.doc, map, c.range, c.lineBreak);
+    testing::runJob(job);
+    EXPECT_LE(c.least, job.bytes());
+  }
+
+  // A filtered view counts the rows it shows.
+  ViewTable t(fields, records);
+  FilterSet f;
+  f.set(3, FieldKind::Integer, {FilterOp::NotEqual, "3"});
+  EXPECT_EQ(leastCopyBytes(t.doc, *t.view(f), {1, 1, 3, 5}), 2u * 11);
+}
+
+TEST(CopyBound, ARecordTheFilesEndCutsShowsLessThanItsLengthSays) {
+  // The last text announces 6 bytes; the file holds 3 of them.
+  const std::string whole = testing::tableBytes({{"name", 1}}, {{1, {"abcdef"}}, {2, {"abcdef"}}});
+  ViewTable t(whole.substr(0, whole.size() - 6 - 3));
+  ASSERT_EQ(t.text(2, 2), "abc");
+  const auto map = t.view();
+  CopyJob job(t.doc, map, {1, 2, 2, 2});
+  testing::runJob(job);
+  EXPECT_EQ(job.takeText(), "abcdef\nabc\n");
+  EXPECT_LE(leastCopyBytes(t.doc, *map, {1, 2, 2, 2}), 11u);
+  EXPECT_EQ(t.doc.loaded()->shortestText(0), 0);
 }
 
 }  // namespace

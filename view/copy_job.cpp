@@ -21,11 +21,16 @@ CopyJob::CopyJob(const TableDocument& doc, std::shared_ptr<const RowMap> map,
       range_(range),
       lineBreak_(std::move(lineBreak)),
       maxBytes_(maxBytes) {
-  range_.firstRow = std::max(range_.firstRow, 1);
-  range_.lastRow = std::min(range_.lastRow, map_ ? map_->rowCount() : 0);
-  range_.firstCol = std::max(range_.firstCol, 1);
-  range_.lastCol = std::min(range_.lastCol, doc_.columnCount() - 1);
+  range_ = map_ ? clipped(doc_, *map_, range_) : CellRange{};
   restart();
+}
+
+CellRange CopyJob::clipped(const TableDocument& doc, const RowMap& map, CellRange range) {
+  range.firstRow = std::max(range.firstRow, 1);
+  range.lastRow = std::min(range.lastRow, map.rowCount());
+  range.firstCol = std::max(range.firstCol, 1);
+  range.lastCol = std::min(range.lastCol, doc.columnCount() - 1);
+  return range;
 }
 
 void CopyJob::restart() {
@@ -92,9 +97,11 @@ bool CopyJob::step(Deadline deadline) {
   return true;
 }
 
-std::string CopyJob::refusalText() const {
-  return "选中的单元格复制成文本有 " + std::to_string(bytes_) + " 字节（" + mebibytesText(bytes_) + "），超过了复制的上限 " +
-         mebibytesText(maxBytes_) + "，没有复制。请选择较小的区域。";
+std::string CopyJob::refusalText() const { return refusalText(bytes_, maxBytes_); }
+
+std::string CopyJob::refusalText(uint64_t bytes, uint64_t maxBytes, bool atLeast) {
+  return std::string("选中的单元格复制成文本") + (atLeast ? "至少" : "") + "有 " + std::to_string(bytes) + " 字节（" +
+         mebibytesText(bytes) + "），超过了复制的上限 " + mebibytesText(maxBytes) + "，没有复制。请选择较小的区域。";
 }
 
 }  // namespace dnt

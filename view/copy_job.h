@@ -28,6 +28,13 @@ class CopyJob {
   CopyJob(const TableDocument& doc, std::shared_ptr<const RowMap> map,
           CellRange range, std::string lineBreak = "\n", uint64_t maxBytes = kMaxBytes);
 
+  // The range a job copies: clipped to the map's rows and to columns 1 and
+  // up.
+  static CellRange clipped(const TableDocument& doc, const RowMap& map, CellRange range);
+  // The refusal of a text of bytes over maxBytes, for the user (UTF-8);
+  // atLeast when bytes is only a lower bound of its size.
+  static std::string refusalText(uint64_t bytes, uint64_t maxBytes, bool atLeast = false);
+
   bool step(Deadline deadline);  // true once through
   bool done() const { return done_; }
   WorkDone progress() const;

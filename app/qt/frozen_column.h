@@ -11,7 +11,8 @@
 // cells at the same place, where the grid finds _RowID, so selecting and
 // Shift+click work across both as on one grid, and the keys stay with the
 // grid. Dragging its header's edge sets _RowID's width in the sheet and in
-// the grid.
+// the grid; it is as wide as the grid's _RowID, which is never narrower than
+// the table's widest id needs (SheetView::fitRowIds).
 #pragma once
 
 #include "app/qt/sheet_view.h"

@@ -1,12 +1,15 @@
-// GridCommands: copy (Ctrl+C) and paste (Ctrl+V) through the clipboard,
-// UTF-8 text with a tab between cells and a line per row, so a block goes to
-// and comes from a spreadsheet as cells. Both run as jobs in slices; a paste
-// is checked whole before it writes anything and becomes one undo step.
+// GridCommands: copy (Ctrl+C), cut (Ctrl+X) and paste (Ctrl+V) through the
+// clipboard, UTF-8 text with a tab between cells and a line per row, so a
+// block goes to and comes from a spreadsheet as cells. Copy and paste run as
+// jobs in slices; a paste is checked whole before it writes anything and
+// becomes one undo step. A cut is a copy that, once its text is on the
+// clipboard, clears the cells as Delete does (that clear the undo step).
 #include "app/editing.h"
 #include "app/qt/clipboard_utf8.h"
 #include "app/qt/grid_commands.h"
 #include "app/qt/sheet_view.h"
 #include "app/qt/slice_runner.h"
+#include "view/copy_bound.h"
 
 namespace dnt::qt {
 
@@ -15,21 +18,53 @@ void GridCommands::copy() {
   if (range.cells() == 0) return;
   // A table half written holds neither the old cells nor the new.
   if (!rule_.allows()) return;
-  auto job = std::make_shared<CopyJob>(ws_.doc, model_->map(), range);
+  startCopy(range, nullptr);
+}
+
+void GridCommands::cut() {
+  if (!mayChangeTable()) return;
+  const CellRange range = grid_->selectedRange();
+  if (range.cells() == 0) return;
+  // The records as the selection holds them now; should they move before
+  // the copy ends, the copy is cancelled and so is the clear.
+  startCopy(range, [this, range, records = selectedRecords()] {
+    // Whatever started meanwhile (a paste waiting for the copy) comes first.
+    if (!mayChangeTable()) return;
+    clearCells(ws_, window_, records, range.firstCol, range.lastCol);
+  });
+}
+
+bool GridCommands::startCopy(const CellRange& range, std::function<void()> then) {
+  const std::shared_ptr<const RowMap> map = model_->map();
+  // A copy sure to be too large says so at once rather than after a job
+  // through every cell.
+  const uint64_t least = leastCopyBytes(ws_.doc, *map, range);
+  if (least > copyLimit) {
+    tell(CopyJob::refusalText(least, copyLimit, true), "无法复制");
+    return false;
+  }
+  auto job = std::make_shared<CopyJob>(ws_.doc, map, range, "\n", copyLimit);
   SliceRunner::Task task;
   task.step = [job](Deadline d) { return job->step(d); };
-  task.finished = [this, job, range] { copied(*job, range); };
+  task.finished = [this, job, range, then = std::move(then)] {
+    if (copied(*job, range) && then) then();
+  };
   task.fraction = [job] { return job->progress().fraction(); };
   task.label = QString::fromUtf8("正在复制");
   task.holdsWriters = true;  // a paste started meanwhile writes once the copy has its cells
   runner_->start(SliceRunner::Kind::Copy, std::move(task));
+  return true;
 }
 
-void GridCommands::copied(CopyJob& job, const CellRange& range) {
-  if (job.tooLarge()) return tell(job.refusalText(), "无法复制");
+bool GridCommands::copied(CopyJob& job, const CellRange& range) {
+  if (job.tooLarge()) {
+    tell(job.refusalText(), "无法复制");
+    return false;
+  }
   setClipboardUtf8(job.takeText());
   if (range.cells() > 1)
     note("已复制 " + std::to_string(range.rows()) + " 行 × " + std::to_string(range.cols()) + " 列");
+  return true;
 }
 
 void GridCommands::paste() {

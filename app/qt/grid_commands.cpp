@@ -1,6 +1,7 @@
 // GridCommands: its parts made and wired, the keys, the menus' sections, and
-// what a load and a cell to show do. Copy and paste are in grid_clipboard.cpp,
-// filters and sort in grid_filter_sort.cpp, go to in grid_go_to.cpp.
+// what a load and a cell to show do. Copy, cut and paste are in
+// grid_clipboard.cpp, filters and sort in grid_filter_sort.cpp, go to in
+// grid_go_to.cpp.
 #include "app/qt/grid_commands.h"
 
 #include <QAction>
@@ -58,9 +59,11 @@ void GridCommands::addActions(QWidget* host) {
     owner->addAction(a);
     return a;
   };
-  // Copy and paste belong to the grid (and its frozen column): elsewhere
-  // Ctrl+C and Ctrl+V are the text boxes' own.
+  // Copy, cut and paste belong to the grid (and its frozen column): elsewhere
+  // Ctrl+C, Ctrl+X and Ctrl+V are the text boxes' own.
   copy_ = make(grid_, "copy", "复制(&C)", QKeySequence::Copy, Qt::WidgetWithChildrenShortcut, [this] { copy(); });
+  cut_ = make(grid_, "cut", "剪切(&T)", QKeySequence(Qt::CTRL | Qt::Key_X), Qt::WidgetWithChildrenShortcut,
+              [this] { cut(); });
   paste_ = make(grid_, "paste", "粘贴(&P)", QKeySequence::Paste, Qt::WidgetWithChildrenShortcut, [this] { paste(); });
   find_ = make(host, "find", "查找(&F)…", QKeySequence(Qt::CTRL | Qt::Key_F), Qt::WindowShortcut, [this] { openFind(); });
   make(host, "findNext", "查找下一个", QKeySequence(Qt::Key_F3), Qt::WindowShortcut,
@@ -75,6 +78,7 @@ void GridCommands::addMenuSections() {
   // Every item has a letter for the keyboard; "只显示等于此值的行" keeps its
   // words as they are. The actions the keys run, so the menu shows their keys.
   menus_->addCellSection([this](QMenu& menu, GridPos) {
+    menu.addAction(cut_);
     menu.addAction(copy_);
     menu.addAction(paste_);
   });
@@ -116,7 +120,9 @@ void GridCommands::addMenuSections() {
   });
 }
 
-QList<QAction*> GridCommands::tableActions() const { return {paste_, insertBelow_, duplicate_, deleteRecords_, clear_}; }
+QList<QAction*> GridCommands::tableActions() const {
+  return {cut_, paste_, insertBelow_, duplicate_, deleteRecords_, clear_};
+}
 
 void GridCommands::tableReplaced() {
   runner_->cancelAll();
@@ -129,6 +135,7 @@ void GridCommands::tableReplaced() {
   idsReady_ = false;
   idsRevision_ = ~uint64_t(0);
   repeatedIds_->hide();
+  grid_->fitRowIds({});
   SliceRunner::Task warm;
   warm.step = [this](Deadline d) { return ws_.view.ids().prepare(ws_.doc, d); };
   warm.finished = [this] {

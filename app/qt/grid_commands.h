@@ -1,5 +1,5 @@
 // GridCommands: what the window does with its grid beyond showing and editing
-// cells: copy and paste, find, go to, filters and sort, and the context menus
+// cells: copy, cut and paste, find, go to, filters and sort, and the context menus
 // that reach them. Their long work runs in slices (SliceRunner), its progress
 // in the status bar, Esc in the grid cancelling it. The main window makes one,
 // tells it of each load and of cells to show, and places its status bar parts.
@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -66,6 +67,9 @@ class GridCommands : public QObject {
 
   // The commands, as the keys and the menus run them.
   void copy();
+  // Copies, then clears the copied cells as clearSelected() does; nothing is
+  // cleared when the copy is refused or cancelled.
+  void cut();
   void paste();
   void openFind();
   void findNext(FindDirection direction);
@@ -91,10 +95,13 @@ class GridCommands : public QObject {
   // old records stop, the view follows, the current cell stays with its
   // record.
   void recordsMoved(bool cameIn, const std::vector<int32_t>& at);
-  // "_RowID 重复：n 个" while ids repeat; read again when _RowID's texts or
-  // the records changed.
+  // "_RowID 重复：n 个" while ids repeat, and _RowID shown wide enough for
+  // the widest id; read again when _RowID's texts or the records changed.
   void updateRepeatedIds();
   QLabel* repeatedIds() const { return repeatedIds_; }
+
+  // The clipboard's limit on a copy; tests make it small.
+  uint64_t copyLimit = CopyJob::kMaxBytes;
 
   SliceRunner* runner() const { return runner_; }
   JobProgress* progress() const { return progress_; }
@@ -115,7 +122,11 @@ class GridCommands : public QObject {
   // not 0) or else the current record current.
   void applyView(ViewChoice choice, int32_t focusRecord = 0, int32_t focusCol = 0);
   void updateRowsShown();
-  void copied(CopyJob& job, const CellRange& range);
+  // Starts the copy of range, or refuses it at once when it is sure to be
+  // over copyLimit; then runs once the text is on the clipboard.
+  bool startCopy(const CellRange& range, std::function<void()> then);
+  // Puts the job's text on the clipboard; false when it was too large.
+  bool copied(CopyJob& job, const CellRange& range);
   void pasted(PasteJob& job, const std::shared_ptr<const RowMap>& map);
   void wentTo(const GoToResult& result, const QString& typed, bool byId);
   void addActions(QWidget* host);
@@ -141,6 +152,7 @@ class GridCommands : public QObject {
   FilterDialog* filter_;
   GridMenus* menus_;
   QAction* copy_ = nullptr;
+  QAction* cut_ = nullptr;
   QAction* paste_ = nullptr;
   QAction* find_ = nullptr;
   QAction* goToAction_ = nullptr;

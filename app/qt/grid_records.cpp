@@ -2,8 +2,8 @@
 // Ctrl+Shift+= below the current record), duplicated (创建副本, Ctrl+D),
 // deleted (删除所选记录, Ctrl+-) and cells cleared (Delete, Backspace), from
 // the grid's keys and its cell and row-header menus; the view following
-// records in and out, and the label that counts repeated _RowIDs. The rules
-// are app/record_commands'.
+// records in and out, the label that counts repeated _RowIDs and _RowID's
+// width, wide enough for the widest id. The rules are app/record_commands'.
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -139,6 +139,11 @@ void GridCommands::updateRepeatedIds() {
   const int64_t n = ws_.view.ids().repeatedIds(ws_.doc);
   repeatedIds_->setText(fromUtf8(repeatedIdsText(n)));
   repeatedIds_->setVisible(n > 0);
+  // The widest id is the smallest's or the largest's.
+  QStringList widest;
+  for (const std::optional<int32_t>& id : {ws_.view.ids().smallest(ws_.doc), ws_.view.ids().largest(ws_.doc)})
+    if (id) widest.push_back(QString::number(*id));
+  grid_->fitRowIds(widest);
 }
 
 }  // namespace dnt::qt

@@ -98,6 +98,7 @@ void MainWindow::sheetReplaced() {
   exchange_->tableReplaced();
   commands_->tableReplaced();
   sheetModel_->replace();
+  grid_->showTopLeft();  // where the last table was scrolled means nothing in this one
 }
 
 void MainWindow::sheetChanged() {

@@ -96,7 +96,9 @@ void SheetView::readWidths() {
   verticalHeader()->setFixedWidth(doc.columnWidth(0));
   QHeaderView* h = horizontalHeader();
   for (int j = 0; j < model_->columnCount(); ++j) {
-    const int w = doc.columnWidth(j + 1);
+    // The twin's _RowID is as wide as the grid's.
+    const int least = host_ ? host_->leastIdWidth_ : leastIdWidth_;
+    const int w = j == 0 ? std::max(doc.columnWidth(j + 1), least) : doc.columnWidth(j + 1);
     if (h->sectionSize(j) != w) h->resizeSection(j, w);
   }
   readingWidths_ = false;
@@ -129,6 +131,31 @@ void SheetView::initViewItemOption(QStyleOptionViewItem* option) const {
 void SheetView::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) emit escapePressed();
   QTableView::keyPressEvent(event);
+  // Ctrl+Home lands on _RowID, which is always in sight, so the grid would
+  // stay scrolled right: the first and last cells bring their edges along.
+  const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
+  if (ctrl && event->key() == Qt::Key_Home) horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+  if (ctrl && event->key() == Qt::Key_End) horizontalScrollBar()->setValue(horizontalScrollBar()->maximum());
+}
+
+void SheetView::fitRowIds(const QStringList& widest) {
+  int least = 0;
+  // As the delegate lays a text out: a margin each side, and the grid line.
+  const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+  for (const QString& text : widest) least = std::max(least, fontMetrics().horizontalAdvance(text) + 2 * margin + 2);
+  if (least == leastIdWidth_) return;
+  leastIdWidth_ = least;
+  // Only ever wider: a width the user dragged stays until the ids need more.
+  if (model_->columnCount() > 0 && columnWidth(0) < least) {
+    readingWidths_ = true;
+    horizontalHeader()->resizeSection(0, least);
+    readingWidths_ = false;
+  }
+}
+
+void SheetView::showTopLeft() {
+  verticalScrollBar()->setValue(0);
+  horizontalScrollBar()->setValue(0);
 }
 
 // --- The frozen _RowID ------------------------------------------------------

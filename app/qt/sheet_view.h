@@ -8,7 +8,8 @@
 //
 // Selection is one rectangle (drag, Shift+click, Shift+arrows, Ctrl+A, a
 // click on a column's header or a row's): Qt keeps it as a few ranges, never
-// as anything per cell. _RowID stays at the left when the grid scrolls right
+// as anything per cell. Ctrl+Home and Ctrl+End scroll to the first and the
+// last column as well as to the first and the last cell. _RowID stays at the left when the grid scrolls right
 // (FrozenColumn, a twin view over the same model and selection); the grid
 // treats the place it covers as _RowID's.
 //
@@ -21,6 +22,7 @@
 
 #include <QPersistentModelIndex>
 #include <QPointer>
+#include <QStringList>
 #include <QTableView>
 
 #include <functional>
@@ -60,6 +62,12 @@ class SheetView : public QTableView {
   void goToPos(GridPos pos, ScrollHint hint = EnsureVisible);
   // Selects the rectangle, its top-left cell current.
   void selectRange(const CellRange& range);
+  // Scrolls to the first row and column (a table just opened).
+  void showTopLeft();
+  // _RowID is shown at least as wide as the widest of these texts needs (the
+  // table's smallest and largest ids): wider than the sheet's width when
+  // that would cut them. The sheet keeps its width; empty: the sheet's again.
+  void fitRowIds(const QStringList& widest);
 
   SheetModel* sheetModel() const { return model_; }
   SheetDelegate* sheetDelegate() const { return delegate_; }
@@ -109,6 +117,7 @@ class SheetView : public QTableView {
   QWidget* corner_ = nullptr;
   QItemSelectionModel* noSelection_ = nullptr;
   bool readingWidths_ = false;
+  int leastIdWidth_ = 0;            // fitRowIds
   QPersistentModelIndex editing_;   // the cell of the open editor
   QPointer<QWidget> refused_;       // the editor whose last commit was refused
   std::function<bool()> editGate_;

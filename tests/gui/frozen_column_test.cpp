@@ -14,6 +14,7 @@
 
 #include "app/qt/elided_label.h"
 #include "app/qt/frozen_column.h"
+#include "app/qt/sheet_delegate.h"
 #include "tests/support/grid_driver.h"
 
 namespace dnt::qt {
@@ -135,6 +136,82 @@ TEST(FrozenColumn, ItsWidthIsTheSheetsAndACutIdShowsWhole) {
   QCoreApplication::sendEvent(w.frozen->viewport(), &help);
   EXPECT_TRUE(QToolTip::isVisible());
   EXPECT_EQ(QToolTip::text(), "100003");
+}
+
+TEST(FrozenColumn, CtrlHomeAndCtrlEndBringTheFirstAndLastColumnsIntoSight) {
+  Wide w;
+  QScrollBar* across = w.grid->horizontalScrollBar();
+  w.click(30, 12);
+  w.scrollRight();
+  ASSERT_GT(across->value(), 0);
+  w.key(Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(w.grid->currentPos(), (GridPos{1, 1}));
+  EXPECT_EQ(across->value(), 0) << "scrolled back to the first column";
+  EXPECT_EQ(w.grid->verticalScrollBar()->value(), 0);
+  w.key(Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(w.grid->currentPos(), (GridPos{60, 21}));
+  EXPECT_EQ(across->value(), across->maximum());
+  EXPECT_GT(across->maximum(), 0);
+  w.key(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(across->value(), 0) << "with Shift too";
+}
+
+TEST(FrozenColumn, ATableOpenedStartsAtTheTopLeft) {
+  Wide w;
+  w.click(50, 15);
+  w.scrollRight();
+  ASSERT_GT(w.grid->horizontalScrollBar()->value(), 0);
+  ASSERT_GT(w.grid->verticalScrollBar()->value(), 0);
+  w.open("t.dnt");
+  w.waitIdle();
+  EXPECT_EQ(w.grid->horizontalScrollBar()->value(), 0);
+  EXPECT_EQ(w.grid->verticalScrollBar()->value(), 0);
+}
+
+// _RowID is shown whole, however wide the table's ids: at the load, and
+// after an edit makes a wider one. The sheet keeps its width; the grid's
+// column under the overlay widens with it, so no field hides beneath.
+TEST(FrozenColumn, IsWideEnoughForTheWidestIdWhileTheSheetKeepsItsWidth) {
+  const std::vector<testing::FieldSpec> fields = {{"F", 3}};
+  auto cut = [](GridSession& s) {
+    std::vector<int32_t> rows;
+    FrozenColumn* frozen = s.grid->frozenColumn();
+    for (int32_t r = 1; r <= s.model->rowCount(); ++r)
+      if (frozen->sheetDelegate()->textIsCut(frozen, s.index(r, 1))) rows.push_back(r);
+    return rows;
+  };
+  auto sameEdges = [](GridSession& s) {
+    EXPECT_EQ(s.grid->frozenColumn()->width(), s.grid->columnWidth(0));
+    EXPECT_EQ(s.grid->columnViewportPosition(1), s.grid->columnWidth(0)) << "the first field starts where _RowID ends";
+  };
+  for (const std::vector<int32_t>& ids : {std::vector<int32_t>{1, -2147483647 - 1, 5}, {1000000, 1234567, 7}}) {
+    GridSession s(fields, {{ids[0], {"1"}}, {ids[1], {"2"}}, {ids[2], {"3"}}});
+    EXPECT_EQ(cut(s), std::vector<int32_t>{}) << ids[1];
+    EXPECT_EQ(s.ws.doc.columnWidth(1), 60);
+    sameEdges(s);
+  }
+
+  GridSession s(fields, {{1, {"1"}}, {2, {"2"}}, {3, {"3"}}});
+  EXPECT_EQ(s.grid->frozenColumn()->width(), 60);
+  s.grid->setCurrentIndex(s.index(2, 1));
+  s.key(Qt::Key_F2);
+  QLineEdit* editor = nullptr;
+  for (QLineEdit* e : s.grid->frozenColumn()->viewport()->findChildren<QLineEdit*>())
+    if (e->isVisible()) editor = e;
+  ASSERT_NE(editor, nullptr);
+  editor->setText("-2147483648");
+  s.key(Qt::Key_Return);
+  ASSERT_EQ(s.ws.doc.cell(2, 1), "-2147483648");
+  EXPECT_EQ(cut(s), std::vector<int32_t>{});
+  EXPECT_GT(s.grid->frozenColumn()->width(), 60);
+  EXPECT_EQ(s.ws.doc.columnWidth(1), 60);
+  sameEdges(s);
+  // Another table of short ids: the sheet's width again.
+  s.key(Qt::Key_Z, Qt::ControlModifier);
+  s.open("t.dnt");
+  s.waitIdle();
+  EXPECT_EQ(s.grid->frozenColumn()->width(), 60);
+  EXPECT_EQ(s.grid->columnWidth(0), 60);
 }
 
 }  // namespace

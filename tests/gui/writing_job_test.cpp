@@ -93,6 +93,14 @@ TEST(WritingJob, TypingUndoAndCommandsDuringAPasteAreRefusedWithANoteAndNothingI
       {"Ctrl+D (duplicate)", [&] { s.click(100, kHp); s.key(Qt::Key_D, Qt::ControlModifier); }},
       {"Ctrl+- (delete)", [&] { s.click(100, kHp); s.key(Qt::Key_Minus, Qt::ControlModifier); }},
       {"Delete (clear)", [&] { s.click(100, kHp); s.key(Qt::Key_Delete); }},
+      {"Ctrl+X (cut)",
+       [&] {
+         const QString before = QApplication::clipboard()->text();
+         s.click(100, kHp);
+         s.key(Qt::Key_X, Qt::ControlModifier);
+         EXPECT_FALSE(s.commands->runner()->running(SliceRunner::Kind::Copy));
+         EXPECT_EQ(QApplication::clipboard()->text(), before) << "refused before it copies";
+       }},
   };
   for (const auto& [what, attempt] : tries) {
     ASSERT_TRUE(s.writing()) << what << ": the paste ended too soon to show the rule";
