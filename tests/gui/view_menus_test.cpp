@@ -165,5 +165,50 @@ TEST(ViewMenus, SelectColumnAndFitWidth) {
   EXPECT_EQ(s.ws.doc.columnWidth(2), s.grid->columnWidth(1)) << "the width goes to the sheet";
 }
 
+// Below the last row, and anywhere in a view without rows, a right-click
+// opens the table's menu: the cell menu's own commands that need no cell.
+TEST(ViewMenus, BelowTheRowsTheMenuHoldsTheCommandsThatNeedNoCell) {
+  GridSession s(kFields, kRecords);
+  s.click(2, 3);
+  const int belowRows = s.grid->rowViewportPosition(4) + s.grid->rowHeight(4) + 10;
+  ASSERT_LT(belowRows, s.grid->viewport()->height());
+  auto items = [](QMenu* menu) {
+    QStringList names;
+    for (QAction* a : menu->actions())
+      if (!a->isSeparator()) names << a->objectName() + "=" + a->text();
+    return names;
+  };
+  QMenu* cells = s.cellMenu(2, 3);
+  ASSERT_NE(cells, nullptr);
+  const QStringList cellItems = items(cells);
+  std::vector<QAction*> cellActions;
+  for (const char* name : {"paste", "find", "goTo", "clearFilters"}) cellActions.push_back(s.item(cells, name));
+  cells->close();
+
+  for (QWidget* where : {s.grid->viewport(), s.grid->frozenColumn()->viewport()}) {
+    QMenu* menu = s.contextMenu(where, QPoint(where->width() / 2, belowRows), "tableMenu");
+    ASSERT_NE(menu, nullptr);
+    const QStringList names = items(menu);
+    EXPECT_EQ(names, (QStringList{"paste=粘贴(&P)", "find=查找(&F)…", "goTo=转到(&G)…", "clearFilters=清除筛选(&E)"}));
+    for (const QString& n : names) EXPECT_TRUE(cellItems.contains(n)) << n.toStdString() << ": as the cell's menu words it";
+    int i = 0;
+    for (const char* name : {"paste", "find", "goTo", "clearFilters"})
+      EXPECT_EQ(s.item(menu, name), cellActions[static_cast<size_t>(i++)]) << name << ": the cell menu's own action";
+    EXPECT_FALSE(s.item(menu, "clearFilters")->isEnabled()) << "no filter to clear";
+    menu->close();
+    EXPECT_EQ(s.selection(), (CellRange{2, 3, 2, 3})) << "the selection stays";
+  }
+  ASSERT_TRUE(s.choose(s.contextMenu(s.grid->viewport(), QPoint(20, belowRows), "tableMenu"), "find"));
+  EXPECT_TRUE(s.control<QWidget>("findBar")->isVisible());
+
+  // A filter that leaves no row: the menu is there wherever the user clicks,
+  // and clears the filter.
+  s.commands->filterBy(3, {FilterOp::Greater, "100"});
+  s.waitIdle();
+  ASSERT_EQ(s.model->rowCount(), 0);
+  ASSERT_TRUE(s.choose(s.contextMenu(s.grid->viewport(), QPoint(40, 10), "tableMenu"), "clearFilters"));
+  EXPECT_EQ(s.shown().size(), 5u);
+}
+
 }  // namespace
 }  // namespace dnt::qt
