@@ -6,10 +6,13 @@
 // runs and undo reach the right records and keep the rows where they are;
 // K_修改 asks first while a filter is on; the saved file keeps file order.
 #include <QComboBox>
+#include <QHelpEvent>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -208,6 +211,71 @@ TEST(ViewMenus, BelowTheRowsTheMenuHoldsTheCommandsThatNeedNoCell) {
   ASSERT_EQ(s.model->rowCount(), 0);
   ASSERT_TRUE(s.choose(s.contextMenu(s.grid->viewport(), QPoint(40, 10), "tableMenu"), "clearFilters"));
   EXPECT_EQ(s.shown().size(), 5u);
+}
+
+// A filtered column's header and the sorted column's show a mark beside the
+// field's name, which stays as it was; the header's tooltip says what the
+// mark stands for.
+TEST(ViewMenus, AFilteredOrSortedColumnsHeaderIsMarkedAndTellsItsCondition) {
+  GridSession s(kFields, kRecords);
+  auto header = [&](int32_t col, int role) { return s.model->headerData(col - 1, Qt::Horizontal, role); };
+  auto tip = [&](int32_t col) { return header(col, Qt::ToolTipRole).toString(); };
+  for (int32_t col = 1; col <= 4; ++col) {
+    EXPECT_FALSE(header(col, Qt::DecorationRole).isValid()) << col;
+    EXPECT_FALSE(header(col, Qt::ToolTipRole).isValid()) << col;
+  }
+
+  ASSERT_TRUE(s.choose(s.headerMenu(3), "filterByCondition"));
+  s.control<QComboBox>("filterOp")->setCurrentIndex(1);  // 大于
+  auto* value = s.control<QLineEdit>("filterValue");
+  value->setText("15");
+  QTest::keyClick(value, Qt::Key_Return);
+  s.waitIdle();
+  ASSERT_TRUE(s.choose(s.headerMenu(2), "sortDescending"));
+  EXPECT_EQ(tip(3), QString::fromUtf8("筛选：HP 大于 15"));
+  EXPECT_EQ(tip(2), QString::fromUtf8("排序：降序排序"));
+  EXPECT_FALSE(header(4, Qt::DecorationRole).isValid());
+  for (int32_t col : {2, 3}) EXPECT_FALSE(header(col, Qt::DecorationRole).value<QIcon>().isNull()) << col;
+  EXPECT_EQ(header(3, Qt::DisplayRole).toString(), "HP") << "the name stays";
+  EXPECT_EQ(header(2, Qt::DisplayRole).toString(), "Name");
+  const QImage funnel = header(3, Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();
+  const QImage arrow = header(2, Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();
+  EXPECT_NE(funnel, arrow);
+
+  // Both on one column (a text filter whose value is empty), and the other
+  // way round: the arrow turns.
+  s.commands->filterBy(2, {FilterOp::NotEqual, ""});
+  ASSERT_TRUE(s.choose(s.headerMenu(2), "sortAscending"));
+  EXPECT_EQ(tip(2), QString::fromUtf8("筛选：Name 不等于 “”\n排序：升序排序"));
+  const QImage both = header(2, Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();
+  EXPECT_NE(both, funnel);
+  EXPECT_NE(both, arrow);
+
+  // The header shows it: the mark is painted in the section, and hovering
+  // over the section gives the tooltip.
+  QHeaderView* h = s.grid->horizontalHeader();
+  const QRect section(h->sectionViewportPosition(2), 0, h->sectionSize(2), h->height());
+  auto inkPixels = [&](const QRect& r) {
+    const QImage shot = h->viewport()->grab().toImage();
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) n += shot.pixelColor(x, y) == QColor(0x2F, 0x55, 0x8A);
+    return n;
+  };
+  EXPECT_GT(inkPixels(section), 0);
+  QHelpEvent hover(QEvent::ToolTip, section.center(), h->viewport()->mapToGlobal(section.center()));
+  QApplication::sendEvent(h->viewport(), &hover);
+  EXPECT_EQ(QToolTip::text(), QString::fromUtf8("筛选：HP 大于 15"));
+  QToolTip::hideText();
+
+  // Cleared and back in file order: no mark, no tooltip.
+  ASSERT_TRUE(s.choose(s.headerMenu(3), "clearFilters"));
+  ASSERT_TRUE(s.choose(s.headerMenu(2), "fileOrder"));
+  for (int32_t col = 1; col <= 4; ++col) {
+    EXPECT_FALSE(header(col, Qt::DecorationRole).isValid()) << col;
+    EXPECT_FALSE(header(col, Qt::ToolTipRole).isValid()) << col;
+  }
+  EXPECT_EQ(inkPixels(section), 0);
 }
 
 }  // namespace
