@@ -204,6 +204,22 @@ TEST(ViewMenus, BelowTheRowsTheMenuHoldsTheCommandsThatNeedNoCell) {
   ASSERT_TRUE(s.choose(s.contextMenu(s.grid->viewport(), QPoint(20, belowRows), "tableMenu"), "find"));
   EXPECT_TRUE(s.control<QWidget>("findBar")->isVisible());
 
+  // The menu key on the last row opens that cell's menu: the point it gives
+  // is the current cell's, as the window system asks the grid for it.
+  s.click(5, 3);
+  const QPoint keyPoint = s.grid->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+  QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, keyPoint, s.grid->mapToGlobal(keyPoint));
+  QApplication::sendEvent(s.grid, &menuKey);
+  QMenu* opened = nullptr;
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    for (QMenu* m : s.grid->findChildren<QMenu*>())
+      if (m->isVisible()) opened = m;
+    return opened != nullptr;
+  }, 2000));
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->objectName(), "cellMenu");
+  opened->close();
+
   // A filter that leaves no row: the menu is there wherever the user clicks,
   // and clears the filter.
   s.commands->filterBy(3, {FilterOp::Greater, "100"});
