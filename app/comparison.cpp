@@ -121,6 +121,7 @@ Comparison::Result Comparison::run(const Workspace& ws, const std::string& fsPat
       c->columnMissing_.resize(static_cast<size_t>(f.columnA) + 1, false);
     c->columnMissing_[static_cast<size_t>(f.columnA)] = true;
   }
+  c->rowsDiffering_ = s.differingRows();
   c->addedIds_ = listedIds(docB, s.addedRowsB, r.matching.byPosition);
   c->removedIds_ = listedIds(ws.doc, s.removedRowsA, r.matching.byPosition);
   // What the lists held is in the bits and the listed ids now.
@@ -138,6 +139,17 @@ bool Comparison::tinted(int32_t record, int32_t column) const {
   if (static_cast<size_t>(record) < recordMissing_.size() && recordMissing_[static_cast<size_t>(record)]) return true;
   if (static_cast<size_t>(column) < columnMissing_.size() && columnMissing_[static_cast<size_t>(column)]) return true;
   return cells_.differs(record, column);
+}
+
+bool Comparison::recordTinted(int32_t record) const {
+  if (record < 1) return false;
+  const size_t r = static_cast<size_t>(record);
+  if (r < recordMissing_.size() && recordMissing_[r]) return true;
+  // A field the other table lacks is tinted in every record (the list
+  // grows only to mark one).
+  if (!columnMissing_.empty()) return true;
+  const size_t w = r >> 6;
+  return w < rowsDiffering_.size() && (rowsDiffering_[w] >> (r & 63) & 1);
 }
 
 std::string Comparison::statusText() const {

@@ -6,7 +6,7 @@
 // The other table is loaded into a state and sheet of its own, never the
 // window's (title, panes, field list and strips stay as they are), and let
 // go once compared: what is kept is one bit per cell of the columns that
-// differ somewhere, one per record, and the listed ids.
+// differ somewhere, two per record, and the listed ids.
 //
 // The tint is a snapshot of the moment of comparing, keyed to the open
 // table's records and sheet columns (never to rows of a view, which a filter
@@ -45,6 +45,9 @@ class Comparison {
   static Result run(const Workspace& ws, const std::string& fsPathB, Progress* progress = nullptr);
 
   bool tinted(int32_t record, int32_t column) const;
+  // Whether any cell of the record is tinted: one look per record, so a
+  // walk to the next tinted cell skips untouched rows at once.
+  bool recordTinted(int32_t record) const;
 
   const DiffCounts& counts() const { return counts_; }
   const std::string& otherPath() const { return pathB_; }
@@ -69,6 +72,7 @@ class Comparison {
   DiffSummary cells_;                  // the cells of matched records that differ
   std::vector<bool> recordMissing_;    // by record of the open table
   std::vector<bool> columnMissing_;    // by sheet column of the open table
+  std::vector<uint64_t> rowsDiffering_;  // by record, a bit each: a cell of a matched record differs
   std::vector<std::string> fieldLines_;  // UTF-8, one per field change
   std::vector<std::string> addedIds_, removedIds_;
 };

@@ -30,6 +30,9 @@ bool editCell(Workspace& ws, int32_t row, int32_t col, std::string_view gbkText)
   std::string current;
   if (!ws.doc.getCell(row, col, current) || current == gbkText) return false;
   Edit edit(EditLabel{EditKind::CellEdit, 1});
+  // A cell changed by hand stands out as a run's or a paste's do; undo gives
+  // it its old colour back.
+  edit.highlight = kHighlight;
   edit.cells.add(col, ws.doc.keyOf(row), gbkText);
   return dnt::applyEdit(ws.doc, &ws.history, std::move(edit)) == EditProblem::None;
 }

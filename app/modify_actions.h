@@ -19,8 +19,8 @@ namespace dnt {
 // run refreshes the grid once.
 CommandResult modifyClicked(Workspace& ws, Window& window, ModifyControls& controls, ModifyButton button);
 
-// An in-place edit of a body cell: writes the GBK text as a one-cell undo
-// step. False, and nothing changes, outside the body or when the cell
+// An in-place edit of a body cell: writes the GBK text, highlighted as a
+// run's cells are, as a one-cell undo step. False, and nothing changes, outside the body or when the cell
 // already shows that text.
 bool editCell(Workspace& ws, int32_t row, int32_t col, std::string_view gbkText);
 

@@ -203,6 +203,15 @@ bool DiffSummary::differs(int32_t rowA, int32_t columnA) const {
   return w < col.size() && (col[w] >> (rowA & 63) & 1);
 }
 
+std::vector<uint64_t> DiffSummary::differingRows() const {
+  std::vector<uint64_t> rows;
+  for (const std::vector<uint64_t>& col : bits_) {
+    if (col.size() > rows.size()) rows.resize(col.size(), 0);
+    for (size_t w = 0; w < col.size(); ++w) rows[w] |= col[w];
+  }
+  return rows;
+}
+
 void DiffSummary::cell(const CellDifference& d) {
   if (static_cast<size_t>(d.columnA) >= bits_.size()) bits_.resize(static_cast<size_t>(d.columnA) + 1);
   std::vector<uint64_t>& col = bits_[static_cast<size_t>(d.columnA)];

@@ -92,6 +92,9 @@ class DiffSummary final : public DiffSink {
   int64_t differingCells = 0;
 
   bool differs(int32_t rowA, int32_t columnA) const;
+  // The rows of A with a differing cell in any column: row r is bit r % 64
+  // of word r / 64 (words past the last such row may be missing).
+  std::vector<uint64_t> differingRows() const;
 
   void matching(const DiffMatching& m) override { match = m; }
   void field(const FieldChange& f) override { fields.push_back(f); }

@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include "app/exchange_texts.h"
+#include "app/qt/difference_steps.h"
 #include "app/qt/grid_commands.h"
 #include "app/qt/grid_menus.h"
 #include "app/qt/main_window.h"
@@ -39,11 +40,15 @@ ExchangeController::ExchangeController(Workspace& ws, MainWindow& window)
   window_.sheetModel()->setTint([this](int32_t record, int32_t column) { return exchange_.tinted(record, column); },
                                 kTint);
 
-  // A section of the cell's menu, after the grid's own commands.
+  differences_ = new DifferenceSteps([this] { return exchange_.comparison(); }, window_.sheetView(), window_, &window_);
+
+  // A section of the cell's menu, after the grid's own commands; the steps
+  // through the tint only while there is one.
   window_.gridCommands()->menus()->addCellSection([this](QMenu& menu, GridPos) {
     menu.addActions({export_, import_});
     menu.addSeparator();
     menu.addActions({compare_, clear_});
+    if (exchange_.comparison()) menu.addActions(differences_->actions());
   });
 }
 

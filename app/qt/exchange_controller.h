@@ -10,7 +10,9 @@
 // one stops it). What the worker throws comes back as a refusal, worded in
 // TableExchange. The first three read the whole table and
 // are table commands: the window turns them off with the others while the
-// file search runs. "clearComparison" is on while there is a comparison.
+// file search runs. "clearComparison" is on while there is a comparison;
+// F8 and Shift+F8 step through its tint (DifferenceSteps), and their items
+// join the cell's menu while it lasts.
 #pragma once
 
 #include <QColor>
@@ -26,6 +28,7 @@ class QAction;
 
 namespace dnt::qt {
 
+class DifferenceSteps;
 class MainWindow;
 
 class ExchangeController final : public QObject, private ExchangeRunner {
@@ -60,6 +63,7 @@ class ExchangeController final : public QObject, private ExchangeRunner {
   ProgressRunner runner_;
   TableExchange exchange_;
   ComparisonReport* report_ = nullptr;
+  DifferenceSteps* differences_ = nullptr;  // F8 and Shift+F8 through the tint
   QAction* export_ = nullptr;
   QAction* import_ = nullptr;
   QAction* compare_ = nullptr;

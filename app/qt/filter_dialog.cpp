@@ -8,25 +8,10 @@
 #include <QPushButton>
 
 #include "app/qt/qt_text.h"
-#include "modify/engine.h"
+#include "app/view_words.h"
 #include "sheet/value_check.h"
 
 namespace dnt::qt {
-
-namespace {
-
-std::string_view opText(FilterOp op) {
-  switch (op) {
-    case FilterOp::Equal: return kEqual;
-    case FilterOp::Greater: return kGreater;
-    case FilterOp::Less: return kLess;
-    case FilterOp::NotEqual: return kNotEqual;
-    case FilterOp::Contains: return kContains;
-  }
-  return {};
-}
-
-}  // namespace
 
 FilterDialog::FilterDialog(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("filterDialog"));
@@ -68,7 +53,7 @@ void FilterDialog::ask(int32_t col, const QString& fieldName, FieldKind kind, co
   offered_ = filterOpsFor(kind);
   field_->setText(QString::fromUtf8("只显示“%1”满足下面条件的行：").arg(fieldName));
   ops_->clear();
-  for (FilterOp op : offered_) ops_->addItem(fromGbk(opText(op)));
+  for (FilterOp op : offered_) ops_->addItem(fromGbk(filterOpText(op)));
   ops_->setCurrentIndex(0);
   value_->clear();
   if (current) {

@@ -86,13 +86,25 @@ void GridCommands::addMenuSections() {
     menu.addAction(find_);
     menu.addAction(goToAction_);
   });
+  clearFilters_ = new QAction(QString::fromUtf8("清除筛选(&E)"), this);
+  clearFilters_->setObjectName(QStringLiteral("clearFilters"));
+  connect(clearFilters_, &QAction::triggered, this, [this] { clearFilters(); });
   menus_->addCellSection([this](QMenu& menu, GridPos cell) {
     QAction* byValue = menu.addAction(QString::fromUtf8("只显示等于此值的行"), this, [this, cell] { filterByValue(cell); });
     byValue->setObjectName(QStringLiteral("filterByValue"));
     byValue->setEnabled(kindOf(cell.col) != FieldKind::None);
-    QAction* clear = menu.addAction(QString::fromUtf8("清除筛选(&E)"), this, [this] { clearFilters(); });
-    clear->setObjectName(QStringLiteral("clearFilters"));
-    clear->setEnabled(!wantedView().filters.empty());
+    clearFilters_->setEnabled(!wantedView().filters.empty());
+    menu.addAction(clearFilters_);
+  });
+  // Below the rows: the cell menu's commands that need no cell.
+  menus_->addTableSection([this](QMenu& menu) { menu.addAction(paste_); });
+  menus_->addTableSection([this](QMenu& menu) {
+    menu.addAction(find_);
+    menu.addAction(goToAction_);
+  });
+  menus_->addTableSection([this](QMenu& menu) {
+    clearFilters_->setEnabled(!wantedView().filters.empty());
+    menu.addAction(clearFilters_);
   });
   auto item = [this](QMenu& menu, const char* name, const char* text, bool enabled, auto&& run) {
     QAction* a = menu.addAction(QString::fromUtf8(text), this, run);

@@ -156,6 +156,7 @@ class GridCommands : public QObject {
   QAction* paste_ = nullptr;
   QAction* find_ = nullptr;
   QAction* goToAction_ = nullptr;
+  QAction* clearFilters_ = nullptr;  // on while a filter is on, set as a menu opens
   ViewChoice making_;  // the choice of the map being made
   QAction* insertBelow_ = nullptr;
   QAction* duplicate_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QMenu>
+#include <QTableView>
 
 #include "app/qt/frozen_column.h"
 #include "app/qt/sheet_view.h"
@@ -47,8 +48,27 @@ QMenu* GridMenus::headerMenu(int32_t column, QWidget* parent) const {
   return menu;
 }
 
+QMenu* GridMenus::tableMenu(QWidget* parent) const {
+  auto* menu = new QMenu(parent);
+  menu->setObjectName(QStringLiteral("tableMenu"));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  for (const TableSection& section : tableSections_) {
+    if (!menu->isEmpty()) menu->addSeparator();
+    section(*menu);
+  }
+  return menu;
+}
+
 void GridMenus::onCellRequest(QAbstractItemView* view, const QPoint& pos) {
-  // The menu key gives a point that may lie on no cell: the current one.
+  // Below the last row (or in a view without rows) there is no record to
+  // act on, only the table. The menu key gives the current cell's point,
+  // which lies on a row whenever there is a current cell.
+  const auto* table = qobject_cast<const QTableView*>(view);
+  if (table && table->rowAt(pos.y()) < 0) {
+    tableMenu(grid_)->popup(view->viewport()->mapToGlobal(pos));
+    return;
+  }
+  // Right of the last column: the current cell.
   QModelIndex index = view->indexAt(pos);
   QPoint at = view->viewport()->mapToGlobal(pos);
   if (!index.isValid()) {

@@ -7,7 +7,7 @@
 
 namespace dnt::qt {
 
-SheetModel::SheetModel(Workspace& ws, QObject* parent) : QAbstractTableModel(parent), ws_(ws) {
+SheetModel::SheetModel(Workspace& ws, QObject* parent) : QAbstractTableModel(parent), ws_(ws), marks_(ws) {
   map_ = ws_.view.map();
   rows_ = map_->rowCount();
   cols_ = std::max(0, ws_.doc.columnCount() - 1);
@@ -47,6 +47,10 @@ QVariant SheetModel::headerData(int section, Qt::Orientation orientation, int ro
       return cellText(row, col);
     case Qt::ForegroundRole:
       return colourFromBgr(ws_.doc.cellColour(row, col));
+    case Qt::DecorationRole:
+      return orientation == Qt::Horizontal ? marks_.icon(col) : QVariant();
+    case Qt::ToolTipRole:
+      return orientation == Qt::Horizontal ? marks_.toolTip(col) : QVariant();
     default:
       return {};
   }

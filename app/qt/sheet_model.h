@@ -10,7 +10,9 @@
 // map. The loader and the modification engine write the sheet directly;
 // afterwards the window calls replace() (a load, or a new map: one model
 // reset) or refresh() (cells changed in bulk: one change over everything, or
-// a reset if the shape changed) once; never one signal per cell.
+// a reset if the shape changed) once; never one signal per cell. A column's
+// header also marks a filter or sort by it (HeaderMarks), which only a new
+// map changes.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -20,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "app/qt/header_marks.h"
 #include "app/workspace.h"
 #include "view/grid_pos.h"
 
@@ -69,6 +72,7 @@ class SheetModel : public QAbstractTableModel {
   QString cellText(int32_t row, int32_t col) const;
 
   Workspace& ws_;
+  HeaderMarks marks_;
   std::function<bool(int32_t, int32_t)> tinted_;
   QColor tint_;
   std::shared_ptr<const RowMap> map_;

@@ -6,10 +6,13 @@
 // runs and undo reach the right records and keep the rows where they are;
 // K_修改 asks first while a filter is on; the saved file keeps file order.
 #include <QComboBox>
+#include <QHelpEvent>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +166,132 @@ TEST(ViewMenus, SelectColumnAndFitWidth) {
   ASSERT_TRUE(s.choose(s.headerMenu(2), "fitWidth"));
   EXPECT_GT(s.grid->columnWidth(1), before);
   EXPECT_EQ(s.ws.doc.columnWidth(2), s.grid->columnWidth(1)) << "the width goes to the sheet";
+}
+
+// Below the last row, and anywhere in a view without rows, a right-click
+// opens the table's menu: the cell menu's own commands that need no cell.
+TEST(ViewMenus, BelowTheRowsTheMenuHoldsTheCommandsThatNeedNoCell) {
+  GridSession s(kFields, kRecords);
+  s.click(2, 3);
+  const int belowRows = s.grid->rowViewportPosition(4) + s.grid->rowHeight(4) + 10;
+  ASSERT_LT(belowRows, s.grid->viewport()->height());
+  auto items = [](QMenu* menu) {
+    QStringList names;
+    for (QAction* a : menu->actions())
+      if (!a->isSeparator()) names << a->objectName() + "=" + a->text();
+    return names;
+  };
+  QMenu* cells = s.cellMenu(2, 3);
+  ASSERT_NE(cells, nullptr);
+  const QStringList cellItems = items(cells);
+  std::vector<QAction*> cellActions;
+  for (const char* name : {"paste", "find", "goTo", "clearFilters"}) cellActions.push_back(s.item(cells, name));
+  cells->close();
+
+  for (QWidget* where : {s.grid->viewport(), s.grid->frozenColumn()->viewport()}) {
+    QMenu* menu = s.contextMenu(where, QPoint(where->width() / 2, belowRows), "tableMenu");
+    ASSERT_NE(menu, nullptr);
+    const QStringList names = items(menu);
+    EXPECT_EQ(names, (QStringList{"paste=粘贴(&P)", "find=查找(&F)…", "goTo=转到(&G)…", "clearFilters=清除筛选(&E)"}));
+    for (const QString& n : names) EXPECT_TRUE(cellItems.contains(n)) << n.toStdString() << ": as the cell's menu words it";
+    int i = 0;
+    for (const char* name : {"paste", "find", "goTo", "clearFilters"})
+      EXPECT_EQ(s.item(menu, name), cellActions[static_cast<size_t>(i++)]) << name << ": the cell menu's own action";
+    EXPECT_FALSE(s.item(menu, "clearFilters")->isEnabled()) << "no filter to clear";
+    menu->close();
+    EXPECT_EQ(s.selection(), (CellRange{2, 3, 2, 3})) << "the selection stays";
+  }
+  ASSERT_TRUE(s.choose(s.contextMenu(s.grid->viewport(), QPoint(20, belowRows), "tableMenu"), "find"));
+  EXPECT_TRUE(s.control<QWidget>("findBar")->isVisible());
+
+  // The menu key on the last row opens that cell's menu: the point it gives
+  // is the current cell's, as the window system asks the grid for it.
+  s.click(5, 3);
+  const QPoint keyPoint = s.grid->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+  QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, keyPoint, s.grid->mapToGlobal(keyPoint));
+  QApplication::sendEvent(s.grid, &menuKey);
+  QMenu* opened = nullptr;
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    for (QMenu* m : s.grid->findChildren<QMenu*>())
+      if (m->isVisible()) opened = m;
+    return opened != nullptr;
+  }, 2000));
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->objectName(), "cellMenu");
+  opened->close();
+
+  // A filter that leaves no row: the menu is there wherever the user clicks,
+  // and clears the filter.
+  s.commands->filterBy(3, {FilterOp::Greater, "100"});
+  s.waitIdle();
+  ASSERT_EQ(s.model->rowCount(), 0);
+  ASSERT_TRUE(s.choose(s.contextMenu(s.grid->viewport(), QPoint(40, 10), "tableMenu"), "clearFilters"));
+  EXPECT_EQ(s.shown().size(), 5u);
+}
+
+// A filtered column's header and the sorted column's show a mark beside the
+// field's name, which stays as it was; the header's tooltip says what the
+// mark stands for.
+TEST(ViewMenus, AFilteredOrSortedColumnsHeaderIsMarkedAndTellsItsCondition) {
+  GridSession s(kFields, kRecords);
+  auto header = [&](int32_t col, int role) { return s.model->headerData(col - 1, Qt::Horizontal, role); };
+  auto tip = [&](int32_t col) { return header(col, Qt::ToolTipRole).toString(); };
+  for (int32_t col = 1; col <= 4; ++col) {
+    EXPECT_FALSE(header(col, Qt::DecorationRole).isValid()) << col;
+    EXPECT_FALSE(header(col, Qt::ToolTipRole).isValid()) << col;
+  }
+
+  ASSERT_TRUE(s.choose(s.headerMenu(3), "filterByCondition"));
+  s.control<QComboBox>("filterOp")->setCurrentIndex(1);  // 大于
+  auto* value = s.control<QLineEdit>("filterValue");
+  value->setText("15");
+  QTest::keyClick(value, Qt::Key_Return);
+  s.waitIdle();
+  ASSERT_TRUE(s.choose(s.headerMenu(2), "sortDescending"));
+  EXPECT_EQ(tip(3), QString::fromUtf8("筛选：HP 大于 15"));
+  EXPECT_EQ(tip(2), QString::fromUtf8("排序：降序排序"));
+  EXPECT_FALSE(header(4, Qt::DecorationRole).isValid());
+  for (int32_t col : {2, 3}) EXPECT_FALSE(header(col, Qt::DecorationRole).value<QIcon>().isNull()) << col;
+  EXPECT_EQ(header(3, Qt::DisplayRole).toString(), "HP") << "the name stays";
+  EXPECT_EQ(header(2, Qt::DisplayRole).toString(), "Name");
+  const QImage funnel = header(3, Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();
+  const QImage arrow = header(2, Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();
+  EXPECT_NE(funnel, arrow);
+
+  // Both on one column (a text filter whose value is empty), and the other
+  // way round: the arrow turns.
+  s.commands->filterBy(2, {FilterOp::NotEqual, ""});
+  ASSERT_TRUE(s.choose(s.headerMenu(2), "sortAscending"));
+  EXPECT_EQ(tip(2), QString::fromUtf8("筛选：Name 不等于 “”\n排序：升序排序"));
+  const QImage both = header(2, Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();
+  EXPECT_NE(both, funnel);
+  EXPECT_NE(both, arrow);
+
+  // The header shows it: the mark is painted in the section, and hovering
+  // over the section gives the tooltip.
+  QHeaderView* h = s.grid->horizontalHeader();
+  const QRect section(h->sectionViewportPosition(2), 0, h->sectionSize(2), h->height());
+  auto inkPixels = [&](const QRect& r) {
+    const QImage shot = h->viewport()->grab().toImage();
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) n += shot.pixelColor(x, y) == QColor(0x2F, 0x55, 0x8A);
+    return n;
+  };
+  EXPECT_GT(inkPixels(section), 0);
+  QHelpEvent hover(QEvent::ToolTip, section.center(), h->viewport()->mapToGlobal(section.center()));
+  QApplication::sendEvent(h->viewport(), &hover);
+  EXPECT_EQ(QToolTip::text(), QString::fromUtf8("筛选：HP 大于 15"));
+  QToolTip::hideText();
+
+  // Cleared and back in file order: no mark, no tooltip.
+  ASSERT_TRUE(s.choose(s.headerMenu(3), "clearFilters"));
+  ASSERT_TRUE(s.choose(s.headerMenu(2), "fileOrder"));
+  for (int32_t col = 1; col <= 4; ++col) {
+    EXPECT_FALSE(header(col, Qt::DecorationRole).isValid()) << col;
+    EXPECT_FALSE(header(col, Qt::ToolTipRole).isValid()) << col;
+  }
+  EXPECT_EQ(inkPixels(section), 0);
 }
 
 }  // namespace
