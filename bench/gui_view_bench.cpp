@@ -3,8 +3,8 @@
 // index is still being built, then later ones), find (a CJK text and a digit
 // string that occur nowhere), a filter and a sort of a numeric field, copy
 // of 100,000 x 10 cells and the paste back of a block of that size in which
-// every cell differs, and selecting a whole column or everything and copying
-// that. Each is started as the window starts it (an event) and runs in its
+// every cell differs, selecting a whole column or everything and copying
+// that, and records inserted, duplicated and deleted, with their undo. Each is started as the window starts it (an event) and runs in its
 // slices while the event loop turns.
 //
 // What is measured is the window's responsiveness: the longest single event
@@ -34,7 +34,6 @@
 #include "app/qt/sheet_view.h"
 #include "app/qt/slice_runner.h"
 #include "bench/bench_table.h"
-#include "platform/gbk.h"
 #include "app/load_texts.h"
 #include "table/load.h"
 
@@ -73,7 +72,9 @@ class TimingApp : public QApplication {
 class BenchWindow : public dnt::qt::MainWindow {
  public:
   using MainWindow::MainWindow;
-  void messageBox(std::string_view text, std::string_view) override { std::printf("  message: %s\n", dnt::gbkToUtf8(text).c_str()); }
+  void messageBox(std::string_view utf8Text, std::string_view) override {
+    std::printf("  message: %.*s\n", static_cast<int>(utf8Text.size()), utf8Text.data());
+  }
   bool askYesNo(std::string_view, std::string_view) override { return true; }
 };
 
@@ -208,5 +209,33 @@ int main(int argc, char** argv) {
   stalls.run("Ctrl+A (50,000,000 cells)", [&] { grid->selectAll(); }, idle);
   std::printf("  %lld selection ranges\n", static_cast<long long>(grid->selectionModel()->selection().size()));
   stalls.run("copy everything (refused: over 256 MiB)", [&] { commands->copy(); }, idle);
+
+  // Records: one inserted in the middle, 100,000 duplicated and deleted.
+  stalls.run("insert a record below row 500,000 (Ctrl++)",
+             [&] {
+               grid->goToPos({500000, 2});
+               commands->insertRecord(dnt::InsertSide::Below);
+             },
+             idle);
+  std::printf("  %d records\n", ws.doc.recordCount());
+  stalls.run("undo the insert", [&] { dnt::undoLast(ws, window); }, idle);
+  auto selectRows = [&](int32_t first, int32_t last) { grid->selectRange({first, 1, last, 50}); };
+  stalls.run("duplicate 100,000 records (Ctrl+D)",
+             [&] {
+               selectRows(1, 100000);
+               commands->duplicateSelected();
+             },
+             idle);
+  std::printf("  %d records\n", ws.doc.recordCount());
+  stalls.run("undo the duplicate", [&] { dnt::undoLast(ws, window); }, idle);
+  stalls.run("delete 100,000 records (Ctrl+-)",
+             [&] {
+               selectRows(400001, 500000);
+               commands->deleteSelected();
+             },
+             idle);
+  std::printf("  %d records\n", ws.doc.recordCount());
+  stalls.run("undo the delete", [&] { dnt::undoLast(ws, window); }, idle);
+  stalls.run("redo the delete", [&] { dnt::redoLast(ws, window); }, idle);
   return 0;
 }
