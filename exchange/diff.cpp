@@ -79,7 +79,10 @@ class Comparer {
         // Records laid out alike and shown as loaded in both: equal bytes
         // show equal cells.
         const std::optional<std::string_view> ba = a_.cells.recordBytes(r), bb = b_.cells.recordBytes(rb);
-        if (ba && bb && *ba == *bb) continue;
+        if (ba && bb) {
+          if (*ba != *bb) compareRecordBytes(r, rb, *ba, *bb);
+          continue;
+        }
       }
       for (const ColumnPair& p : pairs_) compareCell(r, rb, p);
     }
@@ -149,6 +152,51 @@ class Comparer {
     sameLayout_ = a_.F == b_.F && a_.doc.typeCodes() == b_.doc.typeCodes() &&
                   pairs_.size() == static_cast<size_t>(a_.F) + 1;
     for (size_t i = 0; sameLayout_ && i < pairs_.size(); ++i) sameLayout_ = pairs_[i].colA == pairs_[i].colB;
+  }
+
+  // Two records laid out alike, both as loaded, whose bytes differ: the
+  // cells wholly inside the bytes both share at the start are passed over,
+  // and so is the rest of the record once its bytes are equal again (a
+  // run changes one cell of a record; making every cell's text would be
+  // most of the comparison's time).
+  void compareRecordBytes(int32_t ra, int32_t rb, std::string_view a, std::string_view b) {
+    const size_t head = sharedHead(a, b);
+    size_t oa = 0, ob = 0;
+    for (const ColumnPair& p : pairs_) {
+      const uint8_t type = p.colA == kRowIdColumn ? 3 : a_.type(p.colA);
+      size_t wa = static_cast<size_t>(LoadedTable::fixedWidth(type)), wb = wa;
+      if (type == 1 && oa + 2 <= a.size() && ob + 2 <= b.size()) {
+        wa += le16(a.data() + oa);
+        wb += le16(b.data() + ob);
+      }
+      if (oa + wa <= head && ob + wb <= head) {
+        oa += wa;
+        ob += wb;
+        continue;
+      }
+      compareCell(ra, rb, p);
+      oa += wa;
+      ob += wb;
+      if (oa <= a.size() && ob <= b.size() && a.substr(oa) == b.substr(ob)) return;
+    }
+  }
+
+  // How many bytes a and b share at their start.
+  static size_t sharedHead(std::string_view a, std::string_view b) {
+    const size_t n = std::min(a.size(), b.size());
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t x, y;
+      std::memcpy(&x, a.data() + i, 8);
+      std::memcpy(&y, b.data() + i, 8);
+      if (x != y) break;
+    }
+    while (i < n && a[i] == b[i]) ++i;
+    return i;
+  }
+  static size_t le16(const char* p) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return size_t{u[0]} | size_t{u[1]} << 8;
   }
 
   void compareCell(int32_t ra, int32_t rb, const ColumnPair& p) {
