@@ -211,7 +211,7 @@ class Encoder {
       const RecordKey key = doc_.keyOf(r);
       const RecordIndex loaded = doc_.loadedRecordOf(key);
       if (loaded != 0 && !plan_.writtenKeys.has(key.value)) {
-        const uint64_t from = t_->recordOffset(loaded), to = t_->fieldOffset(loaded, F);
+        const uint64_t from = t_->recordOffset(loaded), to = t_->recordEnd(loaded);
         if (from != runTo) {
           copy(runFrom, runTo);
           runFrom = from;

@@ -70,11 +70,7 @@ std::optional<std::string_view> TableCells::recordBytes(int32_t row) const {
   for (const TextOverlay* w : written_)
     if (w && w->has(at.key)) return std::nullopt;
   const uint64_t from = loaded_->recordOffset(at.loaded);
-  // Records follow each other in the file: the next one's start ends this
-  // one without a walk over its texts.
-  const uint64_t to = at.loaded < completeRecords_ ? loaded_->recordOffset(at.loaded + 1)
-                                                   : loaded_->fieldOffset(at.loaded, loaded_->fieldCount());
-  return std::string_view(image_ + from, to - from);
+  return std::string_view(image_ + from, loaded_->recordEnd(at.loaded) - from);
 }
 
 TableCells::Cell TableCells::loadedCell(int32_t loaded, int32_t col, std::string& scratch) const {

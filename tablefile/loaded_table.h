@@ -72,6 +72,11 @@ class LoadedTable final : public CellBase {
   // end of the record).
   uint64_t fieldOffset(int32_t r, int32_t i) const;
   uint64_t recordOffset(int32_t r) const { return fieldOffset(r, 0) - 4; }
+  // fieldOffset(r, F), and without a walk over the record's texts where the
+  // next record starts inside the file: records follow each other.
+  uint64_t recordEnd(int32_t r) const {
+    return r < storedRows_ ? rowStart(r + 1) : fieldOffset(r, fieldCount_);
+  }
 
   // Bytes of the file; zeros past its end.
   void copyBytes(uint64_t offset, uint64_t n, char* out) const {
