@@ -39,4 +39,4 @@ trap 'rm -rf "$dir"' EXIT
 mkdir -m 700 "$dir/runtime" "$dir/home"
 # openbox keeps its settings under HOME.
 HOME="$dir/home" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$dir/runtime" \
-  xvfb-run -a -s "-screen 0 1280x800x24" sh "$0" --inside "$dir" "$(realpath "$exe")" "$filter"
+  sh "$(dirname "$(realpath "$0")")/xvfb_run.sh" -s "-screen 0 1280x800x24" sh "$0" --inside "$dir" "$(realpath "$exe")" "$filter"
