@@ -7,11 +7,13 @@
 // - saving after 100,000 deletes and 100,000 inserts against saving the
 //   untouched table.
 // Each edit goes through the one application, with a history, as the window
-// applies it; every undo is checked to give the table back.
+// applies it; every undo is checked to give the table back. Times are the
+// thread's processor time, so that other work on the machine does not
+// count (a save's wait for the disk does not either).
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -31,11 +33,17 @@
 namespace dnt {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// The calling thread's processor time, in milliseconds.
+struct Clock {
+  using time_point = double;
+  static double now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+  }
+};
 
-double ms(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double, std::milli>(b - a).count();
-}
+double ms(double a, double b) { return b - a; }
 
 TableDocument& table() {
   static TableDocument* doc = [] {
