@@ -144,16 +144,16 @@ class ImportPlanner {
   }
   // A field quoted for a message, whatever its encoding.
   std::string quoted(std::string_view field) const { return utf8_ ? quotedUtf8ForMessage(field) : quotedForMessage(field); }
-  std::string fieldName(int32_t i) const {  // i counts from 0, _RowID first
-    if (i == 0) return "“_RowID”";
+  std::string columnName(int32_t col) const {  // a sheet column's
+    if (col == kRowIdColumn) return "“_RowID”";
     std::string name;
-    doc_.getCell(0, i + 1, name);
+    doc_.getCell(0, col, name);
     return quotedForMessage(name);
   }
-  // The line of the first byte that is not UTF-8, or 0 when all are. For a
-  // GBK file, notes whether it could be UTF-8.
-  uint64_t notUtf8Line() {
-    const size_t n = std::min(rows_.size(), static_cast<size_t>(F_) + 1);
+  // The line of the first byte that is not UTF-8 in the first n fields, or 0
+  // when all are. For a GBK file, notes whether it could be UTF-8.
+  uint64_t notUtf8Line(size_t n) {
+    n = std::min(rows_.size(), n);
     if (!utf8_) {
       for (size_t i = 0; i < n && lookAlike_ >= 0; ++i) {
         const std::string_view f = rows_.field(i);
@@ -170,10 +170,12 @@ class ImportPlanner {
     return 0;
   }
   std::string checkHeader();
+  std::string matchNames(size_t named);
+  std::string nearName(std::string_view field);
   // Why the record cannot be matched; empty when row_ is set.
   std::string matchRecord(int64_t k);
-  void cell(int32_t i);
-  void badCell(int32_t i, std::string what);
+  void cell(size_t i);  // i: the file's column
+  void badCell(size_t i, std::string what);
   std::string where() const { return "第 " + std::to_string(rows_.line()) + " 行"; }
 
   const TableDocument& doc_;
@@ -184,6 +186,11 @@ class ImportPlanner {
   Progress* progress_;
   const int32_t F_, R_;
   const CellValues values_;
+
+  // The header: by column of the file, the sheet column it fills (the
+  // named columns only); where _RowID is.
+  std::vector<int32_t> colAt_;
+  size_t idAt_ = 0;
 
   IdIndex ids_;
   // By record, matching by id: the line it was on; lines past 32 bits are
@@ -205,29 +212,96 @@ class ImportPlanner {
 };
 
 std::string ImportPlanner::checkHeader() {
-  const size_t want = static_cast<size_t>(F_) + 1;
+  const size_t full = static_cast<size_t>(F_) + 1;
   const size_t have = rows_.fieldsInRecord();
-  const std::string columns = "表格有 _RowID 和 " + std::to_string(F_) + " 个字段，共 " + std::to_string(want) + " 列";
-  for (size_t i = 0; i < std::min(have, want); ++i) {
-    const std::string_view field = rows_.field(i);
-    std::string expected = "_RowID";
+  const size_t named = rows_.filledFields();
+  // The table's own header, as export writes it: every column by position,
+  // so fields of one name, or of none, still find their columns.
+  bool asExported = have >= full && named <= full;
+  std::string expected;
+  for (size_t i = 0; i < full && asExported; ++i) {
+    expected = "_RowID";
     if (i > 0) doc_.getCell(0, static_cast<int32_t>(i) + 1, expected);
     std::string_view gbk;
-    if (!gbkOf(field, gbk) || gbk != expected)
-      return "标题行第 " + std::to_string(i + 1) + " 列是" + quoted(field) + "，表格的第 " + std::to_string(i + 1) +
-             " 列是" + quotedForMessage(expected) + "。标题行必须是 _RowID 和表格的字段名，顺序相同。";
+    asExported = gbkOf(rows_.field(i), gbk) && gbk == expected;
   }
-  if (have < want)
-    return "标题行只有 " + std::to_string(have) + " 列，缺少第 " + std::to_string(have + 1) + " 列" +
-           fieldName(static_cast<int32_t>(have)) + "（" + columns + "）。";
-  if (have > want) {
-    // Empty columns after the last field: what a spreadsheet leaves.
-    if (rows_.filledFields() <= want) {
-      plan_.summary.trailingEmptyColumns = static_cast<int64_t>(have - want);
-      return {};
+  if (asExported) {
+    for (size_t i = 0; i < full; ++i) colAt_.push_back(static_cast<int32_t>(i) + 1);
+    plan_.summary.trailingEmptyColumns = static_cast<int64_t>(have - full);
+    return {};
+  }
+  // Empty columns after the last name are a spreadsheet's leftovers.
+  plan_.summary.trailingEmptyColumns = static_cast<int64_t>(have - named);
+  return matchNames(named);
+}
+
+// A header of some of the fields, in any order: each name must be one
+// column's, once.
+std::string ImportPlanner::matchNames(size_t named) {
+  const std::string rule = "标题行必须有 _RowID，再加上表格的字段名（可以只有一部分，顺序不限），每个只出现一次。";
+  struct Name {
+    int32_t col = 0;       // the sheet column of this name
+    int32_t columns = 0;   // how many columns of the table have it
+    size_t fileAt = 0;     // 1 + the file column that gave it, once given
+  };
+  std::unordered_map<std::string, Name> names;
+  names["_RowID"] = {kRowIdColumn, 1, 0};
+  std::string name;
+  for (int32_t col = kFirstFieldColumn; col <= F_ + 1; ++col) {
+    doc_.getCell(0, col, name);
+    Name& n = names[name];
+    if (n.columns++ == 0) n.col = col;
+  }
+  bool id = false;
+  for (size_t i = 0; i < named; ++i) {
+    // More named columns than the table has: a name repeats or is unknown
+    // among those kept.
+    if (i >= rows_.size()) return "标题行有 " + std::to_string(named) + " 列，比表格的列还多。" + rule;
+    const std::string_view field = rows_.field(i);
+    const std::string at = "标题行第 " + std::to_string(i + 1) + " 列";
+    std::string_view gbk;
+    const auto it = gbkOf(field, gbk) ? names.find(std::string(gbk)) : names.end();
+    if (it == names.end()) {
+      if (field.empty()) return at + "是空的，而它后面还有字段名。" + rule;
+      return at + "是" + quoted(field) + "，表格没有这个字段" + nearName(field) + "。" + rule;
     }
-    return "标题行有 " + std::to_string(have) + " 列，多出的第 " + std::to_string(want + 1) + " 列是" +
-           quoted(rows_.field(want)) + "（" + columns + "）。";
+    Name& n = it->second;
+    if (n.fileAt != 0)
+      return at + "的" + quoted(field) + "在第 " + std::to_string(n.fileAt) + " 列已经出现过。" + rule;
+    if (n.columns > 1)
+      return at + "是" + quoted(field) + "，而表格有 " + std::to_string(n.columns) +
+             " 个字段叫这个名字，分不出是哪一个。请让标题行按表格的顺序列出全部字段（导出的文件就是这样）。";
+    n.fileAt = i + 1;
+    if (n.col == kRowIdColumn) {
+      id = true;
+      idAt_ = i;
+    }
+    colAt_.push_back(n.col);
+  }
+  if (!id)
+    return std::string("标题行没有 _RowID 列：导入按 _RowID 找到每条记录，文件必须有这一列。") + rule;
+  return {};
+}
+
+// "（表格有字段“HP”）" when a field's name differs from the given one only
+// in the case of its letters or in spaces around it, as hand edits make.
+std::string ImportPlanner::nearName(std::string_view field) {
+  auto folded = [](std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    std::string out(s);
+    for (char& c : out)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+  };
+  std::string_view gbk;
+  if (!gbkOf(field, gbk)) return {};
+  const std::string want = folded(gbk);
+  if (want == "_rowid") return "（应为“_RowID”）";
+  std::string name;
+  for (int32_t col = kFirstFieldColumn; col <= F_ + 1; ++col) {
+    doc_.getCell(0, col, name);
+    if (folded(name) == want) return "（表格有字段" + quotedForMessage(name) + "）";
   }
   return {};
 }
@@ -241,7 +315,7 @@ std::string ImportPlanner::matchRecord(int64_t k) {
     row_ = static_cast<int32_t>(k);
     return {};
   }
-  const std::string_view field = rows_.field(0);
+  const std::string_view field = rows_.field(idAt_);
   std::string_view gbk;
   std::optional<double> v;
   if (gbkOf(field, gbk) && isWholeNumber(gbk)) v = readNumber(gbk);
@@ -275,16 +349,25 @@ std::string ImportPlanner::matchRecord(int64_t k) {
   return {};
 }
 
-void ImportPlanner::badCell(int32_t i, std::string what) {
+void ImportPlanner::badCell(size_t i, std::string what) {
   if (bad_.badCells++ > 0) return;
-  bad_.firstBadLine = rows_.lineAt(static_cast<size_t>(i), 0);
-  bad_.firstBadField = i + 1;
-  bad_.reason = "第 " + std::to_string(bad_.firstBadLine) + " 行第 " + std::to_string(i + 1) + " 个字段（" +
-                fieldName(i) + "）" + what;
+  bad_.firstBadLine = rows_.lineAt(i, 0);
+  bad_.firstBadField = static_cast<int32_t>(i) + 1;
+  // The record's id as the table holds it (a new record's as the file
+  // gives it): the line alone is hard to find in a spreadsheet.
+  if (newRecord_) {
+    bad_.firstBadId = std::to_string(newId_);
+  } else {
+    std::string id;
+    doc_.getCell(row_, kRowIdColumn, id);
+    bad_.firstBadId = gbkToUtf8(id);
+  }
+  bad_.reason = "第 " + std::to_string(bad_.firstBadLine) + " 行（_RowID " + bad_.firstBadId + "）的第 " +
+                std::to_string(i + 1) + " 个字段（" + columnName(colAt_[i]) + "）" + what;
 }
 
-void ImportPlanner::cell(int32_t i) {
-  const int32_t col = i + 1;
+void ImportPlanner::cell(size_t i) {
+  const int32_t col = colAt_[i];
   if (newRecord_ && col == kRowIdColumn) {
     // The id as the number it holds, as the record is found by it.
     if (newId_ != 0) {
@@ -293,8 +376,8 @@ void ImportPlanner::cell(int32_t i) {
     }
     return;
   }
-  const std::string_view field = rows_.field(static_cast<size_t>(i));
-  const RowSource::Kind given = rows_.kind(static_cast<size_t>(i));
+  const std::string_view field = rows_.field(i);
+  const RowSource::Kind given = rows_.kind(i);
   std::string_view gbk;
   const bool convertible = gbkOf(field, gbk);
   if (newRecord_) {
@@ -388,7 +471,7 @@ ImportResult ImportPlanner::run() {
   RowSource::Step step = rows_.next();
   if (step == RowSource::Step::Failed) return refuse(rows_.error());
   if (step == RowSource::Step::End) return refuse("文件是空的，没有标题行。");
-  if (const uint64_t line = notUtf8Line()) return refuseNotUtf8(line);
+  if (const uint64_t line = notUtf8Line(rows_.size())) return refuseNotUtf8(line);
   if (std::string why = checkHeader(); !why.empty()) return refuse(why);
 
   const IdUniqueness ids = ids_.uniqueness(doc_);
@@ -406,7 +489,7 @@ ImportResult ImportPlanner::run() {
     seenOnLine_.assign(static_cast<size_t>(R_) + 1, 0);
   }
 
-  const size_t want = static_cast<size_t>(F_) + 1;
+  const size_t want = colAt_.size();
   int64_t k = 0;
   uint64_t emptyFrom = 0;  // the line of the first of the empty rows read last
   int64_t empties = 0;
@@ -426,7 +509,7 @@ ImportResult ImportPlanner::run() {
     const size_t leftover = static_cast<size_t>(plan_.summary.trailingEmptyColumns);
     if (have != want && !(have > want && have <= want + leftover && rows_.filledFields() <= want))
       return refuse(where() + "有 " + std::to_string(have) + " 个字段，标题行有 " + std::to_string(want) + " 个。");
-    if (const uint64_t line = notUtf8Line()) return refuseNotUtf8(line);
+    if (const uint64_t line = notUtf8Line(want)) return refuseNotUtf8(line);
     if (std::string why = matchRecord(k); !why.empty()) {
       ImportResult r = refuse(why);
       r.unknownId = unknownId_;
@@ -435,8 +518,10 @@ ImportResult ImportPlanner::run() {
     held_.clear();
     changed_ = heldCount_ = 0;
     // Matched by id, the id cell is the key itself and never changes; a
-    // new record's is written.
-    for (int32_t i = plan_.byPosition || newRecord_ ? 0 : 1; i <= F_; ++i) cell(i);
+    // new record's is written. Fields the file lacks stay as they are (a
+    // new record's blank).
+    for (size_t i = 0; i < want; ++i)
+      if (i != idAt_ || plan_.byPosition || newRecord_) cell(i);
     if (changed_ > 0) ++plan_.records_;
     if (heldCount_ > 0) plan_.held_.add(row_, heldCount_, held_);
     if (k % kProgressEvery == 0 && !stepProgress(progress_, rows_.bytesRead(), rows_.totalBytes())) {

@@ -3,15 +3,19 @@
 //
 // planImport reads and checks the whole file through a RowSource (one code
 // path for every format) and lists the cell changes it makes, writing
-// nothing: the header must be "_RowID" and the field names in the table's
-// order; records are matched by _RowID (each id must be a record's, once;
-// records the file leaves out stay as they are and are counted), or by
-// position when the table's own ids are not unique (the file must then hold
-// every record). No record is added or removed unless the options ask:
-// addRecords appends the file's records whose ids the table lacks (in file
-// order, each field as the file gives it, _RowID as the number it holds);
-// deleteRecords deletes the records the file lacks. Either needs ids that
-// tell records apart, in the table and in the file.
+// nothing. The header names _RowID and any of the table's fields, in any
+// order, each once; fields it leaves out stay as they are (in a record
+// added, blank: an empty text or 0). A header as export writes it (every
+// field in the table's order) is matched by position, so fields that share
+// a name still come back; any other by name, where a name several fields
+// share is refused. Records are matched by _RowID (each id must be a
+// record's, once; records the file leaves out stay as they are and are
+// counted), or by position when the table's own ids are not unique (the
+// file must then hold every record). No record is added or removed unless
+// the options ask: addRecords appends the file's records whose ids the
+// table lacks (in file order, each field as the file gives it, _RowID as
+// the number it holds); deleteRecords deletes the records the file lacks.
+// Either needs ids that tell records apart, in the table and in the file.
 //
 // A cell is no change when its text is the text the grid shows, nor, in a
 // numeric field or _RowID, when it reads as the same number (a spreadsheet
@@ -21,7 +25,8 @@
 // Every change must pass the check of an in-place edit (checkTyped), be GBK,
 // and hold no zero byte; a spreadsheet's error value (#DIV/0!, Err:502) is
 // refused where it differs from the cell. One bad cell refuses the whole
-// import, naming the first and the count.
+// import, naming the first (its line, field and record's _RowID) and the
+// count.
 //
 // What a spreadsheet did by itself is told apart (exchange/rewrites.h): such
 // changes are held back in the plan, listed, and applied only when asked
@@ -150,10 +155,12 @@ struct ImportResult {
   uint64_t notUtf8Line = 0;
   std::string reason;  // UTF-8; empty when planned
   // Refused for its cells: how many cannot be imported, and where the first
-  // stands (line or row of the file, 1-based field).
+  // stands (line or row of the file, 1-based field of the file, and the
+  // _RowID of its record, UTF-8; reason names all three).
   int64_t badCells = 0;
   uint64_t firstBadLine = 0;
   int32_t firstBadField = 0;
+  std::string firstBadId;
   // Refused for an id the table lacks, without addRecords: the caller says
   // how to ask for records to be added.
   bool unknownId = false;

@@ -191,9 +191,7 @@ TEST(Import, RefusesNamingWhatIsWrong) {
       {"a UTF-8 file read as GBK", "\xEF\xBB\xBF" + kHeaderUtf8, {"UTF-8"}, CsvEncoding::Gbk},
       {"a misnamed field", "_RowID,名称,Hp,Speed,Skip\r\n", {"第 3 列", "“Hp”", "“HP”"}},
       {"a GBK header read as UTF-8 names the line", kHeaderGbk, {"第 1 行", "UTF-8"}},
-      {"fields in another order", "_RowID,HP,名称,Speed,Skip\r\n", {"第 2 列", "“HP”", "“名称”"}},
-      {"a missing field", "_RowID,名称,HP,Speed\r\n", {"只有 4 列", "“Skip”"}},
-      {"an extra column", kHeaderUtf8.substr(0, kHeaderUtf8.size() - 2) + ",More\r\n", {"6 列", "“More”"}},
+      {"an extra column", kHeaderUtf8.substr(0, kHeaderUtf8.size() - 2) + ",More\r\n", {"第 6 列", "“More”"}},
       {"a record with a field too few", kHeaderUtf8 + ok2 + "1003, pad ,1,1\r\n", {"第 3 行", "4 个字段"}},
       {"a record with an extra field: an unquoted comma in a text",
        kHeaderUtf8 + ok2 + "1003, pad,ded ,1,1,\r\n", {"第 3 行", "有 6 个字段", "标题行有 5 个"}},
@@ -240,11 +238,101 @@ TEST(Import, ABadCellRefusesAllNamingTheFirstAndTheCount) {
     ASSERT_EQ(r.status, ImportResult::Status::Refused) << r.reason;
     EXPECT_EQ(r.badCells, 2);
     EXPECT_EQ(r.firstBadLine, 4u);  // the first record spans lines 2 and 3
-    EXPECT_NE(r.reason.find("第 4 行"), std::string::npos) << r.reason;
+    EXPECT_EQ(r.firstBadId, "1002");
+    EXPECT_NE(r.reason.find("第 4 行（_RowID 1002）的第 "), std::string::npos) << r.reason;
     EXPECT_NE(r.reason.find(c.named), std::string::npos) << r.reason;
     EXPECT_NE(r.reason.find("共有 2 个"), std::string::npos) << r.reason;
     EXPECT_TRUE(p.empty());
   }
+}
+
+TEST(Import, AHeaderMayNameSomeFieldsInAnyOrder) {
+  TableOnSheet t(smallTable());
+  struct Case {
+    const char* what;
+    std::string csv;
+    std::vector<Change> want;
+    int64_t trailingColumns = 0;
+  } cases[] = {
+      {"a subset", "_RowID,HP\r\n1002,8\r\n1003,2147483647\r\n", {{2, 3, "8"}}},
+      {"a subset in another order, _RowID not first", "Speed,_RowID,名称\r\n2.5,1002,凤\r\n",
+       {{2, 2, "\xB7\xEF"}, {2, 4, "2.5"}}},
+      {"every field in another order", "HP,Skip,Speed,名称,_RowID\r\n-7,,1.235e-005,凤,1002\r\n0,,nan, pad ,1003\r\n",
+       {{2, 2, "\xB7\xEF"}, {3, 3, "0"}}},
+      {"_RowID alone", "_RowID\r\n1003\r\n1001\r\n", {}},
+      {"empty columns after the last name, in records or not", "_RowID,HP,,\r\n1002,8,,\r\n1003,9\r\n",
+       {{2, 3, "8"}, {3, 3, "9"}}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ImportPlan p;
+    const ImportResult r = plan(t, c.csv, p);
+    ASSERT_TRUE(r.ok()) << r.reason;
+    EXPECT_EQ(changesOf(t.doc, p), c.want);
+    EXPECT_EQ(p.summary.trailingEmptyColumns, c.trailingColumns);
+    // The tallies count what changed, by the table's column; fields the
+    // file lacks count nothing.
+    std::vector<int64_t> byColumn(6), tallied;
+    for (const Change& ch : c.want) ++byColumn[static_cast<size_t>(ch.col)];
+    for (const FieldTally& f : p.summary.columns) tallied.push_back(f.changed);
+    EXPECT_EQ(tallied, byColumn);
+  }
+
+  const std::string rows = "1002,8\r\n";
+  struct Refusal {
+    const char* what;
+    std::string csv;
+    std::vector<std::string> named;
+  } refusals[] = {
+      {"an unknown name", "_RowID,HP,Mana\r\n" + rows, {"第 3 列", "“Mana”", "没有这个字段"}},
+      {"a name in other letters", "_RowID,hp\r\n" + rows, {"第 2 列", "“hp”", "“HP”"}},
+      {"a name given twice", "_RowID,HP,名称,HP\r\n", {"第 4 列", "“HP”", "第 2 列已经出现过"}},
+      {"_RowID given twice", "HP,_RowID,_RowID\r\n", {"第 3 列", "“_RowID”", "第 2 列已经出现过"}},
+      {"no _RowID", "名称,HP\r\n龙,8\r\n", {"没有 _RowID"}},
+      {"an empty name before others", "_RowID,,HP\r\n1002,,8\r\n", {"第 2 列", "空的"}},
+      {"a record with a field too few", "_RowID,HP\r\n1002\r\n", {"第 2 行", "有 1 个字段", "标题行有 2 个"}},
+      {"a record with a field past the header's", "_RowID,HP,\r\n1002,8,9\r\n", {"第 2 行", "有 3 个字段"}},
+      {"a bad cell: the file's column, the field and the record's id",
+       "HP,_RowID\r\n-7,1002\r\nabc,1003\r\n", {"第 3 行（_RowID 1003）的第 1 个字段（“HP”）的值“abc”不是一个数字"}},
+  };
+  for (const Refusal& c : refusals) {
+    SCOPED_TRACE(c.what);
+    ImportPlan p;
+    const ImportResult r = plan(t, c.csv, p);
+    EXPECT_EQ(r.status, ImportResult::Status::Refused);
+    for (const std::string& n : c.named) EXPECT_NE(r.reason.find(n), std::string::npos) << n << " in " << r.reason;
+    EXPECT_TRUE(p.empty());
+  }
+}
+
+// Fields that share a name are told apart by their places only, so a header
+// must then be the whole table's in its order.
+TEST(Import, FieldsThatShareANameNeedTheWholeHeader) {
+  TableOnSheet t(TableBuilder().header(3, 1).field("d", 3).field("d", 3).field("e", 3).i32(1).i32(10).i32(20).i32(30).take());
+  ImportPlan p;
+  ASSERT_TRUE(plan(t, "_RowID,d,d,e\r\n1,10,21,30\r\n", p).ok());
+  EXPECT_EQ(changesOf(t.doc, p), (std::vector<Change>{{1, 3, "21"}}));
+  ASSERT_TRUE(plan(t, "e,_RowID\r\n31,1\r\n", p).ok()) << "a name of one field is fine";
+  EXPECT_EQ(changesOf(t.doc, p), (std::vector<Change>{{1, 4, "31"}}));
+  for (const char* header : {"_RowID,d\r\n", "_RowID,e,d,d\r\n"}) {
+    SCOPED_TRACE(header);
+    const ImportResult r = plan(t, header, p);
+    EXPECT_EQ(r.status, ImportResult::Status::Refused);
+    EXPECT_NE(r.reason.find("“d”，而表格有 2 个字段叫这个名字"), std::string::npos) << r.reason;
+  }
+}
+
+TEST(Import, APartialHeaderMatchesByPositionWhenTheTableIdsRepeat) {
+  TableOnSheet t(TableBuilder().header(2, 3).field("n", 3).field("t", 1)
+                     .i32(7).i32(1).text("a").i32(7).i32(2).text("b").i32(8).i32(3).text("c").take());
+  ImportPlan p;
+  ASSERT_TRUE(plan(t, "t,_RowID\r\na,7\r\nB,70\r\nc,8\r\n", p).ok());
+  EXPECT_TRUE(p.byPosition);
+  EXPECT_EQ(changesOf(t.doc, p), (std::vector<Change>{{2, 1, "70"}, {2, 3, "B"}}));
+  ImportResult r = plan(t, "t,_RowID\r\na,7\r\nb,7\r\n", p);
+  EXPECT_NE(r.reason.find("文件必须包含每一条记录"), std::string::npos) << r.reason;
+  r = plan(t, "t\r\na\r\nb\r\nc\r\n", p);
+  EXPECT_NE(r.reason.find("没有 _RowID"), std::string::npos) << r.reason;
 }
 
 // An id a spreadsheet wrote beyond 32 bits is no record's id, however it
@@ -289,7 +377,7 @@ TEST(Import, MatchesByPositionWhenTheTableIdsRepeat) {
   EXPECT_NE(r.reason.find("第 5 行"), std::string::npos) << r.reason;
   r = plan(t, "_RowID,n\r\n7,1\r\nx,2\r\n8,3\r\n", p);
   EXPECT_FALSE(r.ok()) << "an id cell changed by position is checked as an id";
-  EXPECT_NE(r.reason.find("第 3 行第 1 个字段"), std::string::npos) << r.reason;
+  EXPECT_NE(r.reason.find("第 3 行（_RowID 7）的第 1 个字段"), std::string::npos) << r.reason;
 }
 
 TEST(Import, ApplyIsOneUndoStepWithTheHighlight) {
@@ -442,6 +530,23 @@ TEST(Import, EachRecordOptionAlone) {
   EXPECT_EQ(changesOf(t.doc, p), (std::vector<Change>{{0, 1, "1004"}}));
 }
 
+TEST(Import, RecordsAddedFromAPartialFileAreBlankWhereItIsSilent) {
+  TableOnSheet t(smallTable());
+  ImportPlan p;
+  const ImportResult r = planWith(t, "HP,_RowID\r\n9,1002\r\n5,1009\r\n", p, true, false);
+  ASSERT_TRUE(r.ok()) << r.reason;
+  EXPECT_EQ(changesOf(t.doc, p), (std::vector<Change>{{0, 1, "1009"}, {0, 3, "5"}, {2, 3, "9"}}));
+  EXPECT_EQ(p.summary.columns[3].changed, 1) << "a new record's cells are not counted as changed";
+  applyImport(p, t.doc, &t.history);
+  ASSERT_EQ(t.doc.recordCount(), 4);
+  std::vector<std::string> added;
+  for (int32_t c = 1; c <= 5; ++c) added.push_back(t.text(4, c));
+  EXPECT_EQ(added, (std::vector<std::string>{"1009", "", "5", "0", ""}));
+  EXPECT_EQ(t.text(2, 2), kDragon);
+  EXPECT_EQ(t.text(2, 3), "9");
+  EXPECT_EQ(t.text(2, 4), "1.235e-005");
+}
+
 TEST(Import, RecordOptionsRefuseWhatTheyCannotDo) {
   const std::string repeated = TableBuilder().header(1, 2).field("n", 3).i32(7).i32(1).i32(7).i32(2).endMarker().take();
   const std::string ok2 = "1002,龙,-7,1.235e-005,\r\n";
@@ -457,7 +562,7 @@ TEST(Import, RecordOptionsRefuseWhatTheyCannotDo) {
        false, {"第 4 行", "“1009”", "第 2 行", "不唯一"}},
       {"a record twice in the file", smallTable(), kHeaderUtf8 + ok2 + ok2, false, true, {"第 3 行", "第 2 行"}},
       {"a bad value in a new record", smallTable(), kHeaderUtf8 + "1009,x,many,1,\r\n", true, false,
-       {"第 2 行第 3 个字段", "“HP”"}},
+       {"第 2 行（_RowID 1009）的第 3 个字段", "“HP”"}},
       {"repeated table ids, add", repeated, "_RowID,n\r\n7,1\r\n7,2\r\n", true, false, {"不唯一", "7", "不能新增或删除"}},
       {"repeated table ids, delete", repeated, "_RowID,n\r\n7,1\r\n7,2\r\n", false, true, {"不唯一", "不能新增或删除"}},
   };

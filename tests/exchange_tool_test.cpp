@@ -11,6 +11,7 @@
 #include "tablefile/table_builder.h"
 #include "tests/platform_test_support.h"
 #include "tests/support/tool_run.h"
+#include "tests/support/zip_fixture.h"
 
 namespace dnt {
 namespace {
@@ -267,6 +268,63 @@ TEST(ExchangeTool, AddAndDeleteRecordsFromACsvOrAWorkbook) {
   EXPECT_EQ(rep.status, 1);
   EXPECT_NE(rep.err.find("_RowID 不唯一（4 出现不止一次）"), std::string::npos) << rep.err;
   EXPECT_FALSE(dnt_test::exists(dir / "no.dnt"));
+}
+
+// A file of _RowID and some fields, in any order: the fields it lacks stay
+// as they are (blank in a record added); a CSV and a workbook alike.
+TEST(ExchangeTool, AFileOfSomeFieldsInAnyOrder) {
+  TempDir dir;
+  dir.write("in.dnt", TableBuilder().header(3, 3).field("name", 1).field("hp", 3).field("rate", 5)
+                          .i32(1).text("a").i32(10).f32(0.5f)
+                          .i32(2).text("b").i32(20).f32(1)
+                          .i32(3).text("c").i32(30).f32(2.5f)
+                          .endMarker().take());
+  // A header cell left behind past the last name, empty but styled.
+  dir.write("some.xlsx", dnt::testing::workbookWith(
+                             "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>rate</t></is></c>"
+                             "<c r=\"B1\" t=\"inlineStr\"><is><t>_RowID</t></is></c><c r=\"C1\" s=\"1\"/></row>"
+                             "<row r=\"2\"><c r=\"A2\"><v>0.75</v></c><c r=\"B2\"><v>3</v></c></row>"));
+  const std::string head = "_RowID\tname\thp\trate\n";
+  struct Case {
+    const char* file;
+    std::string contents;  // empty: written above
+    const char* options;
+    const char* first;     // the first line printed
+    std::string shown;     // dnt show of what was written
+  } cases[] = {
+      {"some.csv", "hp,_RowID\n25,2\n", "", "changed 1 cell in 1 record",
+       head + "1\ta\t10\t0.5\n2\tb\t25\t1\n3\tc\t30\t2.5\n"},
+      {"some.xlsx", "", "", "changed 1 cell in 1 record", head + "1\ta\t10\t0.5\n2\tb\t20\t1\n3\tc\t30\t0.75\n"},
+      {"new.csv", "_RowID,name\n9,new\n1,A\n", " --add", "changed 1 cell in 1 record, added 1 record",
+       head + "1\tA\t10\t0.5\n2\tb\t20\t1\n3\tc\t30\t2.5\n9\tnew\t0\t0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    if (!c.contents.empty()) dir.write(c.file, c.contents);
+    ToolRun r = runTool(std::string("import in.dnt ") + c.file + " out.dnt" + c.options, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), c.first);
+    EXPECT_EQ(runTool("show out.dnt", dir.path()).out, c.shown);
+  }
+
+  struct Refusal {
+    const char* csv;
+    std::vector<std::string> named;
+  } refusals[] = {
+      {"_RowID,hp,mana\n1,10,5\n", {"标题行第 3 列是“mana”，表格没有这个字段"}},
+      {"_RowID,hp,hp\n1,10,10\n", {"标题行第 3 列的“hp”在第 2 列已经出现过"}},
+      {"hp\n10\n", {"没有 _RowID"}},
+      {"name,_RowID,hp\nx,1,10\ny,2,many\nz,3,more\n",
+       {"第 3 行（_RowID 2）的第 3 个字段（“hp”）", "共有 2 个"}},
+  };
+  for (const Refusal& c : refusals) {
+    SCOPED_TRACE(c.csv);
+    dir.write("bad.csv", c.csv);
+    ToolRun r = runTool("import in.dnt bad.csv no.dnt", dir.path());
+    EXPECT_EQ(r.status, 1);
+    for (const std::string& n : c.named) EXPECT_NE(r.err.find(n), std::string::npos) << n << " in " << r.err;
+    EXPECT_FALSE(dnt_test::exists(dir / "no.dnt"));
+  }
 }
 
 TEST(ExchangeTool, RefusalsWriteNothingAndUsageErrorsSayHow) {

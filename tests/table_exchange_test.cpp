@@ -278,8 +278,10 @@ TEST(TableExchange, ARefusedImportChangesNothingAndSaysWhy) {
     const char* reasonHolds;
   };
   const std::vector<Case> cases = {
-      {"header", "_RowID,Name,HP\r\n1,a,1\r\n", CsvEncoding::Utf8, "名称"},
+      {"header", "_RowID,Name,HP\r\n1,a,1\r\n", CsvEncoding::Utf8, "第 2 列是“Name”，表格没有这个字段"},
       {"number", "_RowID,名称,HP\r\n1,龙,12\r\n2,b,abc\r\n", CsvEncoding::Utf8, "abc"},
+      {"a cell of a file of some fields", "HP,_RowID\r\n12,1\r\nabc,2\r\n", CsvEncoding::Utf8,
+       "第 3 行（_RowID 2）的第 1 个字段（“HP”）"},
       {"unknown id", "_RowID,名称,HP\r\n1,龙,12\r\n9,b,20\r\n", CsvEncoding::Utf8, "9"},
       // GBK bytes read as UTF-8: the dialog's choice is named, not the tool's.
       {"encoding", "_RowID," + kName + ",HP\r\n1,a,1\r\n", CsvEncoding::Utf8, "在文件对话框中选择 GBK 编码"},

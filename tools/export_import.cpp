@@ -161,6 +161,7 @@ struct Register {
     registerCommand({"import", "usage: dnt import FILE IN.xlsx|IN.csv OUT [--format xlsx|csv] [--encoding utf-8|gbk]\n"
                                "              [--force-encoding] [--accept-rewrites] [--add] [--delete] [--dry-run]\n"
                                "       FILE with the changes of IN (as export writes it) saved to OUT;\n"
+                               "       IN may hold _RowID and only some fields, in any order (by name);\n"
                                "       records matched by _RowID, cells checked as an edit checks them,\n"
                                "       all or nothing; a CSV's encoding is detected unless given.\n"
                                "       --add appends IN's records whose _RowID FILE lacks (else refused);\n"
