@@ -318,6 +318,49 @@ TEST(ModifyCommand, AsksBeforeTextsBecomeNumbers) {
   }
 }
 
+// A run over listed records keeps every guard, judged on the records it
+// visits: results only a record left out could not hold refuse nothing,
+// and the question counts only the listed texts.
+TEST(ModifyCommand, AListedRunKeepsTheGuardsForTheRecordsItVisits) {
+  const std::vector<std::string> ints = {"1", "30000", "3", "4"}, texts = {"1", "x", "3", "y"};
+  struct Case {
+    int32_t field;  // 1 Int, 2 Text
+    std::vector<RecordIndex> records;
+    std::string op, coef;
+    Outcome outcome;
+    std::vector<std::string> after;  // the field afterwards
+    std::string message;             // the warning or the question
+  } cases[] = {
+      {1, {1, 3}, "*", "100000", Outcome::Ran, {"100000", "30000", "300000", "4"}, ""},
+      {1, {1, 2}, "*", "100000", Outcome::Warned, ints,
+       "共有 1 个单元格的运算结果无法保存到表格文件，第一个在第 2 行（_RowID “2”）："},
+      {1, {1}, "/", "0", Outcome::Warned, ints, "除数不能为 0"},
+      {2, {3, 4}, "+", "1", Outcome::Declined, texts, "1 个单元格不是数字，运算后将变成数字。继续吗？"},
+      {2, {1, 3}, "+", "1", Outcome::Ran, {"2", "x", "4", "y"}, ""},
+  };
+  for (const Case& c : cases) {
+    LoadedFixture t({{"Int", 3, ints}, {"Text", 1, texts}});
+    t.selectField(c.field);
+    t.controls.operation = c.op;
+    t.controls.coef = c.coef;
+    t.controls.answer = false;
+    const std::string what = c.op + c.coef + " on " + std::to_string(c.records.size()) + " listed";
+    CommandResult r = runModifyCommand(ModifyButton::Modify, t.doc, &t.history, t.display, t.controls, c.records);
+    EXPECT_EQ(r.outcome, c.outcome) << what;
+    EXPECT_EQ(t.column(c.field + 1), c.after) << what;
+    const std::vector<std::string>& said = c.outcome == Outcome::Declined ? t.controls.questions : t.controls.warnings;
+    if (c.message.empty()) {
+      EXPECT_TRUE(t.controls.warnings.empty() && t.controls.questions.empty()) << what;
+      EXPECT_EQ(t.history.undoDepth(), 1u) << what;
+      EXPECT_EQ(r.run.rows, static_cast<int32_t>(c.records.size())) << what;
+    } else {
+      ASSERT_EQ(said.size(), 1u) << what;
+      EXPECT_EQ(said[0].rfind(c.message, 0), 0u) << what << ": " << said[0];
+      EXPECT_TRUE(untouched(t)) << what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dnt
 
