@@ -1,18 +1,27 @@
 #include "app/modify_actions.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/editing.h"
+#include "app/modify_texts.h"
 
 namespace dnt {
 
 CommandResult modifyClicked(Workspace& ws, Window& window, ModifyControls& controls, ModifyButton button) {
+  std::optional<std::vector<RecordIndex>> only;
   if (ws.view.filterOn()) {
-    const std::string all = std::to_string(ws.view.map()->recordCount());
-    const std::string question = "表格正在筛选，只显示了 " + std::to_string(ws.view.map()->rowCount()) + " / 共 " +
-                                 all + " 行。\r\n\r\n批量修改照常作用于表格的全部 " + all +
-                                 " 行，包括筛选隐藏的行。继续吗？";
-    if (!window.askYesNo(question, "筛选中")) {
+    const int32_t records = ws.doc.rowCount() - 1;
+    const size_t answer = window.askChoice(filteredRunQuestion(ws.view.map()->rowCount(), records),
+                                           kFilteredRunTitle, filteredRunAnswers(records));
+    if (answer == 0) {
+      // Edits since the filters were applied may have let records in or
+      // out: the run covers the records that pass now, and the grid shows
+      // them.
+      only = ws.view.applyNow(ws.doc);
+      window.viewReapplied();
+    } else if (answer != 1) {
       CommandResult declined;
       declined.outcome = CommandResult::Outcome::Declined;
       return declined;
@@ -20,7 +29,7 @@ CommandResult modifyClicked(Workspace& ws, Window& window, ModifyControls& contr
   }
   // The run's edit is applied and recorded by the command; the grid hears
   // of a run once, whether it changed cells or not.
-  CommandResult result = runModifyCommand(button, ws.doc, &ws.history, window, controls);
+  CommandResult result = runModifyCommand(button, ws.doc, &ws.history, window, controls, std::move(only));
   if (result.outcome == CommandResult::Outcome::Ran) window.sheetChanged();
   return result;
 }

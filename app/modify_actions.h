@@ -14,9 +14,10 @@
 namespace dnt {
 
 // A click of K_修改 or 测试用按钮. While the grid shows a filtered view the
-// user is asked first (Declined on No): the run acts on every row of the
-// table, shown or not. A run that rewrote cells becomes one undo step; any
-// run refreshes the grid once.
+// user is asked first: only the filtered records (the filters applied again
+// first, the run visiting the records that pass, in file order), every
+// record of the table, or nothing (Declined). A run that rewrote cells
+// becomes one undo step; any run refreshes the grid once.
 CommandResult modifyClicked(Workspace& ws, Window& window, ModifyControls& controls, ModifyButton button);
 
 // An in-place edit of a body cell: writes the GBK text, highlighted as a

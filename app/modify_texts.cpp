@@ -31,4 +31,14 @@ std::string notNumbersQuestion(int64_t n) {
   return std::to_string(n) + " 个单元格不是数字，运算后将变成数字。继续吗？";
 }
 
+std::string filteredRunQuestion(int32_t shown, int32_t records) {
+  return "表格正在筛选，只显示了 " + std::to_string(shown) + " / 共 " + std::to_string(records) +
+         " 行。\r\n\r\n只修改筛选出的记录（先按表格现在的内容重新筛选），还是修改表格的全部 " +
+         std::to_string(records) + " 行，包括筛选隐藏的行？";
+}
+
+std::vector<std::string> filteredRunAnswers(int32_t records) {
+  return {"只修改筛选出的记录", "修改全部 " + std::to_string(records) + " 行", "取消"};
+}
+
 }  // namespace dnt

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "modify/modify_controls.h"
 
@@ -23,5 +24,11 @@ std::string modifyWarningText(const ModifyWarning& warning);
 
 // "n 个单元格不是数字，运算后将变成数字。继续吗？"
 std::string notNumbersQuestion(int64_t n);
+
+// The question K_修改 asks while a filter is on, n of m records shown, and
+// its answers in order: the filtered records, all m, cancel.
+inline constexpr std::string_view kFilteredRunTitle = "筛选中";
+std::string filteredRunQuestion(int32_t shown, int32_t records);
+std::vector<std::string> filteredRunAnswers(int32_t records);
 
 }  // namespace dnt

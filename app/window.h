@@ -7,6 +7,7 @@
 // it lists are the listing's (Workspace::tableFiles).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -52,6 +53,14 @@ class Window : public Display {
   // Modal question with Yes and No buttons; true for Yes. Closing the box
   // counts as No, and so does a window that cannot ask.
   virtual bool askYesNo(std::string_view /*utf8Text*/, std::string_view /*utf8Title*/) { return false; }
+  // Modal question with one button per answer, in the order given; the
+  // index of the answer chosen. The last answer is the one that does
+  // nothing: closing the box (or Esc) chooses it, and so does a window that
+  // cannot ask.
+  virtual size_t askChoice(std::string_view /*utf8Text*/, std::string_view /*utf8Title*/,
+                           const std::vector<std::string>& utf8Answers) {
+    return utf8Answers.empty() ? 0 : utf8Answers.size() - 1;
+  }
   // A short note in the status bar that needs no answer and goes by itself.
   virtual void showStatusMessage(std::string_view /*utf8Text*/) {}
   // Takes the note away at once (it was about a table no longer open).
@@ -91,6 +100,10 @@ class Window : public Display {
   // from there (an insert, duplicate or delete, or its undo or redo): the
   // grid reads it again once, its view following the records.
   virtual void recordsMoved(bool /*cameIn*/, const std::vector<int32_t>& /*at*/) { sheetChanged(); }
+  // The view's filters and order were applied again at once
+  // (TableView::applyNow): the grid shows its new map, keeping the current
+  // record current.
+  virtual void viewReapplied() {}
 
   virtual LayoutInput layoutInput() const = 0;
   virtual void setLayoutValue(LayoutTarget target, int32_t value) = 0;

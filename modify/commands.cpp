@@ -39,7 +39,8 @@ bool holdsNumber(std::string_view gbk) {
 }
 
 CommandResult runModifyCommand(ModifyButton button, TableDocument& doc, History* history, Display& display,
-                               ModifyControls& controls, EditListener* listener) {
+                               ModifyControls& controls, std::optional<std::vector<RecordIndex>> records,
+                               EditListener* listener) {
   CommandResult result;
   const ModifyInputs in = readModifyInputs(display, controls);
   std::optional<Kind> warning;
@@ -57,7 +58,9 @@ CommandResult runModifyCommand(ModifyButton button, TableDocument& doc, History*
   };
   if (warning) return warn(*warning);
   if (conditionOf(in.condition)) {
-    const std::optional<ModifyRequest> request = modifyRequest(in, doc.fieldCount());
+    std::optional<ModifyRequest> request = modifyRequest(in, doc.fieldCount());
+    const int32_t rows = records ? static_cast<int32_t>(records->size()) : rowCountFromPane(in.rowsPane);
+    if (request) request->records = std::move(records);
     const FieldKind kind = request ? doc.columnKind(request->field.column()) : FieldKind::None;
     RunPlan plan = planBatchModification(doc, request, kind);
     if (plan.unstorable > 0) {
@@ -77,7 +80,7 @@ CommandResult runModifyCommand(ModifyButton button, TableDocument& doc, History*
     if (!plan.ran) {
       // The report still says what the inputs named.
       plan.column = targetColumn(in.fieldItem);
-      plan.rows = rowCountFromPane(in.rowsPane);
+      plan.rows = rows;
     }
     result.run = applyBatchModification(doc, history, display, std::move(plan), listener);
     if (result.run.ran) result.outcome = CommandResult::Outcome::Ran;

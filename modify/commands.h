@@ -4,7 +4,9 @@
 // with 列表框1 disabled while it lasts.
 #pragma once
 
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "modify/engine.h"
 #include "modify/modify_controls.h"
@@ -36,8 +38,11 @@ struct CommandResult {
 // bytes) is refused with a warning naming how many and the first row; one
 // that would turn texts into numbers asks first (controls.confirmNotNumbers).
 // Only then does anything change. With a history the run becomes its newest
-// step; the listener hears of a run once.
+// step; the listener hears of a run once. Given records (ascending), the run
+// visits those instead of 1..R (ModifyRequest::records), with the same
+// checks.
 CommandResult runModifyCommand(ModifyButton button, TableDocument& doc, History* history, Display& display,
-                               ModifyControls& controls, EditListener* listener = nullptr);
+                               ModifyControls& controls, std::optional<std::vector<RecordIndex>> records = std::nullopt,
+                               EditListener* listener = nullptr);
 
 }  // namespace dnt

@@ -130,7 +130,8 @@ RunPlan planBatchModification(const TableDocument& doc, const std::optional<Modi
   RunPlan plan;
   if (!request) return plan;
   const ModifyRequest& q = *request;
-  const int32_t col = q.field.column(), R = q.rows;
+  const int32_t col = q.field.column();
+  const int32_t R = q.records ? static_cast<int32_t>(q.records->size()) : q.rows;
   plan.column = col;
   plan.rows = R;
   plan.ran = true;
@@ -148,13 +149,16 @@ RunPlan planBatchModification(const TableDocument& doc, const std::optional<Modi
 
   // Rows past the table (pane 2 naming more rows than it has) are passed
   // over like rows that fail the condition.
-  const int32_t visit = std::min(R, doc.rowCount() - 1);
+  const int32_t last = doc.rowCount() - 1;
+  const int32_t visit = q.records ? R : std::min(R, last);
   std::string cellText, result;
-  for (int32_t r = 1; r <= visit; ++r) {
-    if (!doc.getCell(r, col, cellText)) continue;
+  for (int32_t place = 1; place <= visit; ++place) {
+    const int32_t r = q.records ? (*q.records)[static_cast<size_t>(place) - 1] : place;
+    if (r < 1 || r > last || !doc.getCell(r, col, cellText)) continue;
     const double c = needNumber ? readNumber(cellText) : 0;
     if (!qualifies(q.condition, c - v)) continue;
     plan.qualifying.push_back(r);
+    if (q.records) plan.places.push_back(place);
     ValueProblem problem = fixedProblem;
     if (!fixed) {
       if (!cellText.empty() && !isWholeNumber(cellText)) ++plan.notNumbers;
@@ -190,10 +194,10 @@ RunReport applyBatchModification(TableDocument& doc, History* history, Display& 
   const int32_t R = plan.rows;
   std::string strip;
   int32_t percent = 0;
-  const std::vector<RecordIndex>& rows = plan.qualifying;
+  const std::vector<int32_t>& places = plan.places.empty() ? plan.qualifying : plan.places;
   EditApplication run(doc, history, std::move(plan.edit), listener);
   run.step(Deadline::never(), [&](int64_t i) {
-    const int32_t r = rows[static_cast<size_t>(i)];
+    const int32_t r = places[static_cast<size_t>(i)];
     ++report.changed;
     // Divide first, multiply by 100 second: row 29 of 100 shows 29%.
     percent = integerPart(static_cast<double>(r) / static_cast<double>(R) * 100.0);

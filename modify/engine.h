@@ -88,6 +88,10 @@ struct ModifyRequest {
   std::string conditionValue;  // GBK; not read by the unconditional pass
   Operation operation = Operation::Add;
   std::string coefficient;  // GBK
+  // A run over the rows a filter lets through: the pass visits these
+  // records (ascending) instead, R being their count and r each one's place
+  // among them.
+  std::optional<std::vector<RecordIndex>> records;
 };
 
 // The request the window's inputs make, read as the run always read them:
@@ -113,8 +117,11 @@ struct RunReport {
 struct RunPlan {
   bool ran = false;  // a pass would run (see RunReport::ran)
   int32_t column = 0;
-  int32_t rows = 0;
+  int32_t rows = 0;                     // R
   std::vector<RecordIndex> qualifying;  // ascending
+  // Each qualifying record's r on the strip, when the run visits listed
+  // records; empty when r is the record itself.
+  std::vector<int32_t> places;
   // The run's edit: the results of "+", "-", "*", "/" by record, or the
   // one text "定值" writes into every qualifying cell.
   Edit edit;

@@ -391,6 +391,55 @@ TEST(EnginePlan, ChangesNothingAndCountsTextsThatBecomeNumbers) {
   }
 }
 
+// A run over listed records (the rows a filter lets through) visits those
+// alone, the condition still deciding among them; the strip counts R as
+// the list's length and r as each record's place in it, whatever pane 2
+// says.
+TEST(EnginePlan, AListedRunVisitsItsRecordsAndCountsThemOnTheStrip) {
+  struct Case {
+    std::vector<RecordIndex> records;
+    std::string cond, value;
+    std::vector<std::string> column;
+    std::vector<std::string> strips;
+    std::vector<int32_t> current;  // each strip's r, the closing one included
+  } cases[] = {
+      {{2, 3, 5, 6}, kGreaterText, "2.5", {"1", "2", "13", "4", "15", "16"},
+       {kModifying + "1/4  50%", kModifying + "2/4  75%", kModifying + "3/4  100%", kFinished + "4/4  100%"},
+       {2, 3, 4, 5}},
+      {{4}, std::string(kUnconditional), "", {"1", "2", "3", "14", "5", "6"},
+       {kModifying + "0/1  100%", kFinished + "1/1  100%"}, {1, 2}},
+      {{1, 2}, kGreaterText, "5", {"1", "2", "3", "4", "5", "6"}, {kFinished + "2/2  0%"}, {3}},
+      {{}, std::string(kUnconditional), "", {"1", "2", "3", "4", "5", "6"}, {kFinished + "0/0  0%"}, {1}},
+  };
+  for (const Case& c : cases) {
+    LoadedFixture t({{"N", 3, numbers(1, 6)}});
+    t.selectField(1);
+    t.controls.condition = c.cond;
+    t.controls.value = c.value;
+    t.controls.coef = "10";
+    std::optional<ModifyRequest> q = modifyRequest(readModifyInputs(t.display, t.controls), t.doc.fieldCount());
+    ASSERT_TRUE(q);
+    ASSERT_EQ(q->rows, 6);
+    q->records = c.records;
+    RunPlan plan = planBatchModification(t.doc, q, FieldKind::Integer);
+    RunReport r = applyBatchModification(t.doc, &t.history, t.display, std::move(plan));
+    const std::string what = std::to_string(c.records.size()) + " listed";
+    EXPECT_TRUE(r.ran) << what;
+    EXPECT_EQ(r.rows, static_cast<int32_t>(c.records.size())) << what;
+    EXPECT_EQ(t.column(2), c.column) << what;
+    for (int32_t row = 1; row <= 6; ++row)
+      EXPECT_EQ(t.doc.cellColour(row, 2), t.cell(row, 2) == std::to_string(row) ? 0u : 255u) << what << " " << row;
+    EXPECT_EQ(t.display.stripTexts(), c.strips) << what;
+    std::vector<int32_t> current;
+    for (const auto& s : t.display.strips) {
+      current.push_back(s.current);
+      EXPECT_EQ(s.total, static_cast<int32_t>(c.records.size()));
+    }
+    EXPECT_EQ(current, c.current) << what;
+    EXPECT_EQ(t.history.undoDepth(), r.changed > 0 ? 1u : 0u) << what;
+  }
+}
+
 TEST(EnginePlan, ResultsTheFieldCannotHold) {
   const std::string big(kMaxTextBytes + 1, 'x');
   struct Case {

@@ -8,11 +8,13 @@
 #include "app/edit_texts.h"
 #include "app/editing.h"
 #include "app/modify_actions.h"
+#include "platform/gbk.h"
 #include "table/edit_application.h"
 #include "table/record_edits.h"
 #include "tests/support/asking_window.h"
 #include "tests/support/fake_window.h"
 #include "tests/support/modify_fixture.h"
+#include "tests/support/view_table.h"
 
 namespace dnt {
 namespace {
@@ -459,9 +461,10 @@ TEST(ModifyActions, ARunIsOneStepAndOneRefresh) {
   EXPECT_EQ(w.changedCount, 8);
 }
 
-// While the grid shows a filtered view, K_修改 asks first; the run it then
-// makes acts on every row, shown or hidden, and the view keeps its rows.
-TEST(ModifyActions, UnderAFilterTheRunAsksFirstAndActsOnEveryRow) {
+// While the grid shows a filtered view, K_修改 asks which records to run on
+// before it reads anything: the filtered ones (the filters applied again
+// first, so edits since count), all of them, or none.
+TEST(ModifyActions, UnderAFilterTheRunAsksWhichRecordsAndRunsOnThem) {
   Workspace ws;
   testing::AskingWindow w;
   {
@@ -472,40 +475,76 @@ TEST(ModifyActions, UnderAFilterTheRunAsksFirstAndActsOnEveryRow) {
   }
   ws.view.reset(ws.doc.rowCount() - 1);
   ASSERT_TRUE(ws.view.filters().set(2, FieldKind::Integer, {FilterOp::Greater, "4"}));
+  ws.view.order() = {2, SortDirection::Descending};
   std::unique_ptr<RowMapJob> job = ws.view.apply(ws.doc);
   while (!job->step(Deadline::never())) {
   }
   ws.view.install(*job);
   ASSERT_EQ(ws.view.map()->rowCount(), 2);
+  // Since then record 1 came to pass the filter and record 6 left it.
+  ASSERT_TRUE(editCell(ws, 1, 2, "9"));
+  ASSERT_TRUE(editCell(ws, 6, 2, "0"));
+  ASSERT_EQ(ws.view.map()->record(1), 6) << "the view keeps its rows until applied again";
+  const uint64_t edits = ws.history.undoDepth();
 
   testing::FakeControls controls;
   w.display.selection = 0;
   controls.operation = "+";
   controls.coef = "10";
   const Snapshot before = snapshot(ws.doc);
-  w.answers = {false};
-  EXPECT_EQ(modifyClicked(ws, w, controls, ModifyButton::Modify).outcome, CommandResult::Outcome::Declined);
-  ASSERT_EQ(w.questions.size(), 1u);
-  EXPECT_EQ(w.questions[0].text,
-            "表格正在筛选，只显示了 2 / 共 6 行。\r\n\r\n批量修改照常作用于表格的全部 6 行，包括筛选隐藏的行。继续吗？");
+  const std::string question =
+      "表格正在筛选，只显示了 2 / 共 6 行。\r\n\r\n只修改筛选出的记录（先按表格现在的内容重新筛选），"
+      "还是修改表格的全部 6 行，包括筛选隐藏的行？";
+  const std::vector<std::string> answers = {"只修改筛选出的记录", "修改全部 6 行", "取消"};
+
+  // 取消, and the box closed (the last answer): nothing is read or changed.
+  for (bool scripted : {true, false}) {
+    if (scripted) w.choices = {2};
+    EXPECT_EQ(modifyClicked(ws, w, controls, ModifyButton::Modify).outcome, CommandResult::Outcome::Declined);
+  }
+  ASSERT_EQ(w.questions.size(), 2u);
+  EXPECT_EQ(w.questions[0].text, question);
   EXPECT_EQ(w.questions[0].title, "筛选中");
+  EXPECT_EQ(w.offered[0], answers);
   EXPECT_EQ(snapshot(ws.doc), before);
   EXPECT_EQ(controls.reads, 0) << "nothing is read before the answer";
+  EXPECT_EQ(w.reappliedCount, 0);
+  EXPECT_EQ(ws.view.map()->record(1), 6);
 
-  w.answers = {true};
+  // The filtered records: the view made again (records 1 and 5, still
+  // sorted), the run over them alone in file order, one undo step.
+  w.choices = {0};
+  w.display.strips.clear();
   EXPECT_EQ(modifyClicked(ws, w, controls, ModifyButton::Modify).outcome, CommandResult::Outcome::Ran);
-  for (int32_t r = 1; r <= 6; ++r) EXPECT_EQ(ws.doc.cell(r, 2), std::to_string(r + 10)) << r;
-  EXPECT_EQ(ws.view.map()->rowCount(), 2) << "the view keeps its rows until applied again";
+  EXPECT_EQ(w.reappliedCount, 1);
+  EXPECT_EQ(testing::ViewTable::shown(*ws.view.map()), (std::vector<int32_t>{1, 5}));
+  const std::vector<std::string> filtered = {"19", "2", "3", "4", "15", "0"};
+  for (int32_t r = 1; r <= 6; ++r) {
+    EXPECT_EQ(ws.doc.cell(r, 2), filtered[static_cast<size_t>(r) - 1]) << r;
+    EXPECT_EQ(ws.doc.cellColour(r, 2), r == 1 || r == 5 || r == 6 ? 255u : 0u) << r;
+  }
+  std::vector<std::string> strips;
+  for (const auto& s : w.display.strips) strips.push_back(gbkToUtf8(s.text));
+  EXPECT_EQ(strips, (std::vector<std::string>{"修改中：0/2  50%", "修改中：1/2  100%", "恭喜！修改完成！  2/2  100%"}));
+  EXPECT_EQ(ws.history.undoDepth(), edits + 1);
+  EXPECT_TRUE(undoLast(ws, w));
+  EXPECT_EQ(ws.doc.cell(1, 2), "9");
+  EXPECT_EQ(ws.doc.cell(5, 2), "5");
+  EXPECT_EQ(ws.history.undoDepth(), edits);
+
+  // All the records: today's run, the view left as it is.
+  w.choices = {1};
+  EXPECT_EQ(modifyClicked(ws, w, controls, ModifyButton::Modify).outcome, CommandResult::Outcome::Ran);
+  const std::vector<std::string> all = {"19", "12", "13", "14", "15", "10"};
+  for (int32_t r = 1; r <= 6; ++r) EXPECT_EQ(ws.doc.cell(r, 2), all[static_cast<size_t>(r) - 1]) << r;
+  EXPECT_EQ(w.reappliedCount, 1);
 
   // Without a filter (a sort alone) nothing is asked.
   ws.view.filters().clearAll();
-  ws.view.order() = {2, SortDirection::Descending};
-  job = ws.view.apply(ws.doc);
-  while (!job->step(Deadline::never())) {
-  }
-  ws.view.install(*job);
+  ws.view.applyNow(ws.doc);
+  const size_t asked = w.questions.size();
   EXPECT_EQ(modifyClicked(ws, w, controls, ModifyButton::Test).outcome, CommandResult::Outcome::Ran);
-  EXPECT_EQ(w.questions.size(), 2u);
+  EXPECT_EQ(w.questions.size(), asked);
 }
 
 }  // namespace

@@ -318,6 +318,49 @@ TEST(ModifyCommand, AsksBeforeTextsBecomeNumbers) {
   }
 }
 
+// A run over listed records keeps every guard, judged on the records it
+// visits: results only a record left out could not hold refuse nothing,
+// and the question counts only the listed texts.
+TEST(ModifyCommand, AListedRunKeepsTheGuardsForTheRecordsItVisits) {
+  const std::vector<std::string> ints = {"1", "30000", "3", "4"}, texts = {"1", "x", "3", "y"};
+  struct Case {
+    int32_t field;  // 1 Int, 2 Text
+    std::vector<RecordIndex> records;
+    std::string op, coef;
+    Outcome outcome;
+    std::vector<std::string> after;  // the field afterwards
+    std::string message;             // the warning or the question
+  } cases[] = {
+      {1, {1, 3}, "*", "100000", Outcome::Ran, {"100000", "30000", "300000", "4"}, ""},
+      {1, {1, 2}, "*", "100000", Outcome::Warned, ints,
+       "共有 1 个单元格的运算结果无法保存到表格文件，第一个在第 2 行（_RowID “2”）："},
+      {1, {1}, "/", "0", Outcome::Warned, ints, "除数不能为 0"},
+      {2, {3, 4}, "+", "1", Outcome::Declined, texts, "1 个单元格不是数字，运算后将变成数字。继续吗？"},
+      {2, {1, 3}, "+", "1", Outcome::Ran, {"2", "x", "4", "y"}, ""},
+  };
+  for (const Case& c : cases) {
+    LoadedFixture t({{"Int", 3, ints}, {"Text", 1, texts}});
+    t.selectField(c.field);
+    t.controls.operation = c.op;
+    t.controls.coef = c.coef;
+    t.controls.answer = false;
+    const std::string what = c.op + c.coef + " on " + std::to_string(c.records.size()) + " listed";
+    CommandResult r = runModifyCommand(ModifyButton::Modify, t.doc, &t.history, t.display, t.controls, c.records);
+    EXPECT_EQ(r.outcome, c.outcome) << what;
+    EXPECT_EQ(t.column(c.field + 1), c.after) << what;
+    const std::vector<std::string>& said = c.outcome == Outcome::Declined ? t.controls.questions : t.controls.warnings;
+    if (c.message.empty()) {
+      EXPECT_TRUE(t.controls.warnings.empty() && t.controls.questions.empty()) << what;
+      EXPECT_EQ(t.history.undoDepth(), 1u) << what;
+      EXPECT_EQ(r.run.rows, static_cast<int32_t>(c.records.size())) << what;
+    } else {
+      ASSERT_EQ(said.size(), 1u) << what;
+      EXPECT_EQ(said[0].rfind(c.message, 0), 0u) << what << ": " << said[0];
+      EXPECT_TRUE(untouched(t)) << what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dnt
 
@@ -394,6 +437,44 @@ TEST(DntModify, RunsAndSavesInAnyOptionOrder) {
   EXPECT_EQ(columnOf(out, 5), (std::vector<std::string>{"7", "8", "9"}));
 }
 
+// --where runs on the records that pass every condition (AND), with the
+// filters' comparisons: numbers within the tolerance, texts byte for byte.
+// The strip counts the records that pass.
+TEST(DntModify, WhereRunsOnTheRecordsThatPass) {
+  dnt_test::TempDir dir;
+  const std::string in = dir.write("in.dnt", toolTable());
+  const std::string out = dir.file("out.dnt");
+  const std::string plus = "--field HP --condition 无条件 --op + --coef 1 ";
+  struct Case {
+    std::string options;
+    std::vector<std::string> hp;
+    std::string progress;
+  } cases[] = {
+      {plus + "--where HP 大于 15", {"10", "21", "31"},
+       "修改中：0/2  50%\n修改中：1/2  100%\n恭喜！修改完成！  2/2  100%\n"},
+      {plus + "--where HP 等于 20.00000001", {"10", "21", "30"}, "修改中：0/1  100%\n恭喜！修改完成！  1/1  100%\n"},
+      {plus + "--where HP 不等于 20", {"11", "20", "31"}, ""},
+      {plus + "--where 名称 包含 乙", {"10", "21", "30"}, ""},
+      {plus + "--where 名称 等于 ''", {"10", "20", "31"}, ""},
+      {plus + "--where 名称 不等于 甲", {"10", "21", "31"}, ""},
+      {plus + "--where _RowID 不等于 2 --where Item_ID 小于 3", {"11", "20", "30"}, ""},
+      {"--where 名称 不等于 甲 --field HP --condition 大于 --value 25 --op + --coef 1", {"10", "20", "31"},
+       "修改中：1/2  100%\n恭喜！修改完成！  2/2  100%\n"},
+      {plus + "--where HP 大于 100", {"10", "20", "30"}, "恭喜！修改完成！  0/0  0%\n"},
+  };
+  for (const Case& c : cases) {
+    std::remove(out.c_str());
+    ToolRun r = runTool("modify " + in + " " + out + " " + c.options + " --progress");
+    EXPECT_EQ(r.status, 0) << c.options << "\n" << r.err;
+    EXPECT_EQ(r.err, "");
+    if (!c.progress.empty()) {
+      EXPECT_EQ(r.out, c.progress) << c.options;
+    }
+    EXPECT_EQ(columnOf(out, 2), c.hp) << c.options;
+    EXPECT_EQ(columnOf(out, 5), (std::vector<std::string>{"7", "8", "9"})) << c.options;
+  }
+}
+
 TEST(DntModify, SavesAsResaveDoes) {
   dnt_test::TempDir dir;
   const std::string in = dir.write("in.dnt", toolTable());
@@ -444,6 +525,26 @@ TEST(DntModify, WarningsAndUsageErrorsWriteNothing) {
       {"--field HP --field HP --condition 无条件 --op + --coef 1", 2, "dnt: modify: --field given twice"},
       {"--field HP --condition 无条件 --op + --coef 1 --verbose", 2, "dnt: modify: unknown option --verbose"},
       {"--field HP --condition 无条件 --op + --coef 😀", 2, "dnt: modify: --coef holds a character"},
+      // --where takes the filter dialog's words for the field's kind, and
+      // a number where the field holds numbers.
+      {"--field HP --condition 无条件 --op + --coef 1 --where HP 大于", 2,
+       "dnt: modify: --where needs FIELD OP VALUE\n"},
+      {"--field HP --condition 无条件 --op + --coef 1 --where Nope 等于 1", 2,
+       "dnt: modify: --where: no field named Nope\n"},
+      {"--field HP --condition 无条件 --op + --coef 1 --where HP 包含 1", 2,
+       "dnt: modify: --where: 包含 does not fit HP, a number field (等于, 大于, 小于 or 不等于)\n"},
+      {"--field HP --condition 无条件 --op + --coef 1 --where _RowID 包含 1", 2,
+       "dnt: modify: --where: 包含 does not fit _RowID, a number field"},
+      {"--field HP --condition 无条件 --op + --coef 1 --where 名称 大于 1", 2,
+       "dnt: modify: --where: 大于 does not fit 名称, a text field (等于, 不等于 or 包含)\n"},
+      {"--field HP --condition 无条件 --op + --coef 1 --where HP 大約 1", 2,
+       "dnt: modify: --where: unknown operator 大約 (HP is a number field: 等于, 大于, 小于 or 不等于)\n"},
+      {"--field HP --condition 无条件 --op + --coef 1 --where HP 大于 abc", 2,
+       "dnt: modify: --where: HP compares numbers, and abc is not one\n"},
+      {"--field HP --condition 无条件 --op + --coef 1 --where 名称 包含 😀", 2,
+       "dnt: modify: --where: the value for 名称 holds a character"},
+      {"--field HP --condition 无条件 --op + --coef 1 --where HP 大于 1 --where HP 小于 5", 2,
+       "dnt: modify: --where names HP twice"},
   };
   for (const Case& c : cases) {
     ToolRun r = runTool("modify " + in + " " + out + " " + c.options);

@@ -3,11 +3,15 @@
 // then a save of the result to OUT as dnt resave makes it.
 #include <cstdio>
 #include <map>
+#include <optional>
+#include <vector>
 
 #include "app/modify_texts.h"
 #include "modify/commands.h"
 #include "platform/gbk.h"
 #include "tools/command.h"
+#include "tools/where.h"
+#include "view/table_view.h"
 
 namespace dnt::tool {
 namespace {
@@ -73,11 +77,18 @@ int modify(std::vector<std::string>& args) {
   const std::string& out = args[1];
   static const char* const kValued[] = {"--field", "--column", "--condition", "--value", "--op", "--coef"};
   std::map<std::string, std::string> opt;
+  std::vector<WhereArgument> where;
   bool progress = false;
   for (size_t i = 2; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--progress") {
       progress = true;
+      continue;
+    }
+    if (a == "--where") {
+      if (i + 3 >= args.size()) return usageError("modify: --where needs FIELD OP VALUE");
+      where.push_back({args[i + 1], args[i + 2], args[i + 3]});
+      i += 3;
       continue;
     }
     bool known = false;
@@ -118,8 +129,18 @@ int modify(std::vector<std::string>& args) {
     if (!field) return usageError("modify: no field in column " + opt["--column"]);
     t.display.selection = field->value;
   }
+  // The records the filters let through, found as the window finds them
+  // when it applies its filters again before a filtered run.
+  std::optional<std::vector<RecordIndex>> only;
+  if (!where.empty()) {
+    TableView view;
+    view.reset(t.doc.rowCount() - 1);
+    const std::string problem = whereFilters(t.doc, where, view.filters());
+    if (!problem.empty()) return usageError("modify: " + problem);
+    only = view.applyNow(t.doc);
+  }
 
-  const CommandResult r = runModifyCommand(ModifyButton::Modify, t.doc, nullptr, t.display, controls);
+  const CommandResult r = runModifyCommand(ModifyButton::Modify, t.doc, nullptr, t.display, controls, std::move(only));
   if (r.outcome == CommandResult::Outcome::Warned) {
     std::fprintf(stderr, "dnt: %s\n%s\n", warningLines(controls.title).c_str(),
                  warningLines(controls.warning).c_str());
@@ -139,9 +160,12 @@ struct Register {
     registerCommand(
         {"modify",
          "usage: dnt modify FILE OUT (--field NAME | --column N) --condition C [--value V]\n"
-         "                  --op O [--coef K] [--progress]\n"
+         "                  --op O [--coef K] [--where FIELD OP VALUE]... [--progress]\n"
          "       one modification run, as the window's button makes it, then a save to OUT\n"
          "       as dnt resave makes it. C: 无条件 等于 大于 小于 不等于; O: + - * / 定值.\n"
+         "       --where runs only on the records that pass, as the window's filters let\n"
+         "       them through (all of them: AND); OP: 等于 大于 小于 不等于 for numeric\n"
+         "       fields and _RowID, 等于 不等于 包含 for text fields.\n"
          "       --progress prints every text drawn on the modification strip. A warning\n"
          "       (inputs that make no sense, results the field cannot hold) goes to\n"
          "       stderr with exit status 3, and OUT is not written.\n",

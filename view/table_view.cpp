@@ -1,5 +1,7 @@
 #include "view/table_view.h"
 
+#include <algorithm>
+
 #include "view/row_map_records.h"
 
 namespace dnt {
@@ -25,6 +27,18 @@ std::unique_ptr<RowMapJob> TableView::apply(const TableDocument& doc) const {
 void TableView::install(RowMapJob& done) {
   map_ = std::make_shared<const RowMap>(done.takeMap());
   filterOn_ = done.filtered();
+}
+
+std::vector<int32_t> TableView::applyNow(const TableDocument& doc) {
+  std::unique_ptr<RowMapJob> job = apply(doc);
+  while (!job->step(Deadline::never())) {
+  }
+  install(*job);
+  const RowMap& m = *map_;
+  std::vector<int32_t> records(static_cast<size_t>(m.rowCount()));
+  for (int32_t v = 1; v <= m.rowCount(); ++v) records[static_cast<size_t>(v) - 1] = m.record(v);
+  if (!m.inFileOrder()) std::sort(records.begin(), records.end());
+  return records;
 }
 
 void TableView::followRecords(bool cameIn, const std::vector<int32_t>& at, int32_t records) {

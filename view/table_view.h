@@ -36,6 +36,11 @@ class TableView {
   std::unique_ptr<RowMapJob> apply(const TableDocument& doc) const;
   // Shows the map a finished job made.
   void install(RowMapJob& done);
+  // Makes the map of the current filters and order at once and shows it: a
+  // run over the filtered rows must cover the records that pass now, not
+  // those that passed when the filters were last applied. Returns the
+  // records shown, in file order.
+  std::vector<int32_t> applyNow(const TableDocument& doc);
   // Records came in at places at (cameIn) or went from there: the map shown
   // follows them (followRecords); records is the table's count now.
   void followRecords(bool cameIn, const std::vector<int32_t>& at, int32_t records);

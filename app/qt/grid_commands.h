@@ -81,6 +81,10 @@ class GridCommands : public QObject {
   void filterByValue(GridPos cell);
   void clearFilter(int32_t col);
   void clearFilters();
+  // The view's filters and order were applied again at once (a run over the
+  // filtered rows): the grid shows the new map, the current record kept
+  // current when it is still shown.
+  void viewReapplied();
   // Esc in the grid: the work it started stops (a paste until it writes).
   void cancelWork();
 
@@ -121,6 +125,9 @@ class GridCommands : public QObject {
   // Makes the map of choice; then shows it, with record focusRecord (when
   // not 0) or else the current record current.
   void applyView(ViewChoice choice, int32_t focusRecord = 0, int32_t focusCol = 0);
+  // Shows the map the view holds now, record (when shown) current in
+  // column col.
+  void showNewMap(int32_t record, int32_t col);
   void updateRowsShown();
   // Starts the copy of range, or refuses it at once when it is sure to be
   // over copyLimit; then runs once the text is on the clipboard.

@@ -66,15 +66,26 @@ void GridCommands::applyView(ViewChoice choice, int32_t focusRecord, int32_t foc
     ws_.view.filters() = choice.filters;
     ws_.view.order() = choice.order;
     ws_.view.install(*job);
-    model_->replace();
-    updateRowsShown();
-    if (model_->rowCount() == 0 || col == 0) return;
-    const int32_t row = ws_.view.map()->viewRow(record);
-    grid_->goToPos({row ? row : 1, col}, SheetView::PositionAtCenter);
+    showNewMap(record, col);
   };
   task.fraction = [job] { return job->progress().fraction(); };
   task.label = QString::fromUtf8(making_.filters.empty() ? "正在排序" : "正在筛选");
   runner_->start(SliceRunner::Kind::View, std::move(task));
+}
+
+void GridCommands::viewReapplied() {
+  // Taken before the grid reads the new map: the model still maps rows by
+  // the old one.
+  const GridPos current = grid_->currentPos();
+  showNewMap(model_->record(current.row - 1), current.col);
+}
+
+void GridCommands::showNewMap(int32_t record, int32_t col) {
+  model_->replace();
+  updateRowsShown();
+  if (model_->rowCount() == 0 || col == 0) return;
+  const int32_t row = ws_.view.map()->viewRow(record);
+  grid_->goToPos({row ? row : 1, col}, SheetView::PositionAtCenter);
 }
 
 void GridCommands::updateRowsShown() {

@@ -112,6 +112,8 @@ void MainWindow::recordsMoved(bool cameIn, const std::vector<int32_t>& at) {
   commands_->recordsMoved(cameIn, at);
 }
 
+void MainWindow::viewReapplied() { commands_->viewReapplied(); }
+
 // --- Events ---------------------------------------------------------------
 
 void MainWindow::closeEvent(QCloseEvent* event) {

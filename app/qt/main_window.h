@@ -102,10 +102,13 @@ class MainWindow : public QMainWindow, public Window, public ModifyControls {
   void sheetReplaced() override;
   void sheetChanged() override;
   void recordsMoved(bool cameIn, const std::vector<int32_t>& at) override;
+  void viewReapplied() override;
   LayoutInput layoutInput() const override;
   void setLayoutValue(LayoutTarget target, int32_t value) override;
   // Opening and saving (main_window_files.cpp).
   bool askYesNo(std::string_view utf8Text, std::string_view utf8Title) override;
+  size_t askChoice(std::string_view utf8Text, std::string_view utf8Title,
+                   const std::vector<std::string>& utf8Answers) override;
   void showStatusMessage(std::string_view utf8Text) override;
   void clearStatusMessage() override;
 

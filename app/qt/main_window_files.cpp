@@ -1,9 +1,10 @@
 // The main window's side of opening and saving tables: the double-click on
-// 列表框1 and its highlight, dropped files, the K_保存到文件 button, the yes/no
-// question and the note in the status bar (where a table was saved, why an
-// edit was refused).
+// 列表框1 and its highlight, dropped files, the K_保存到文件 button, the
+// questions (yes/no, and one answer of several) and the note in the status
+// bar (where a table was saved, why an edit was refused).
 #include <QListView>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <vector>
@@ -70,6 +71,29 @@ bool MainWindow::askYesNo(std::string_view utf8Text, std::string_view utf8Title)
   box.setDefaultButton(QMessageBox::No);
   box.setTextFormat(Qt::PlainText);
   return box.exec() == QMessageBox::Yes;
+}
+
+size_t MainWindow::askChoice(std::string_view utf8Text, std::string_view utf8Title,
+                             const std::vector<std::string>& utf8Answers) {
+  if (utf8Answers.empty()) return 0;
+  QMessageBox box(QMessageBox::Question, fromUtf8(utf8Title),
+                  fromUtf8(utf8Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), QMessageBox::NoButton,
+                  this);
+  box.setTextFormat(Qt::PlainText);
+  std::vector<QPushButton*> buttons;
+  for (size_t i = 0; i < utf8Answers.size(); ++i) {
+    const bool last = i + 1 == utf8Answers.size();
+    const QMessageBox::ButtonRole role = last ? QMessageBox::RejectRole : QMessageBox::AcceptRole;
+    buttons.push_back(box.addButton(fromUtf8(utf8Answers[i]), role));
+  }
+  // Enter, Esc and closing the box all give the last answer, the one that
+  // does nothing: the others need their button.
+  box.setDefaultButton(buttons.back());
+  box.setEscapeButton(buttons.back());
+  box.exec();
+  for (size_t i = 0; i < buttons.size(); ++i)
+    if (box.clickedButton() == buttons[i]) return i;
+  return buttons.size() - 1;
 }
 
 void MainWindow::showStatusMessage(std::string_view utf8Text) { showNote(fromUtf8(utf8Text)); }

@@ -130,17 +130,17 @@ TEST(ViewMenus, EditsRunsAndUndoReachTheRightRecordsAndKeepTheRows) {
   EXPECT_EQ(s.ws.doc.cell(1, 3), "5");
   EXPECT_EQ(s.shown(), (std::vector<int32_t>{3, 1, 4})) << "no longer over 15, still shown until applied again";
 
-  // K_修改 asks first; No changes nothing.
+  // K_修改 asks first; 取消 changes nothing.
   s.control<QComboBox>("K_字段列表")->setCurrentIndex(1);  // HP
   s.control<QComboBox>("K_运算组合框")->setCurrentIndex(4);  // 定值
   s.control<QLineEdit>("K_运算系数")->setText("7");
-  s.window.answers = {false};
+  s.window.choices = {2};
   QTest::mouseClick(s.control<QPushButton>("K_修改"), Qt::LeftButton);
   ASSERT_EQ(s.window.questions.size(), 1u);
   EXPECT_EQ(s.window.questions[0].rfind("筛选中|表格正在筛选，只显示了 3 / 共 5 行。", 0), 0u) << s.window.questions[0];
   EXPECT_EQ(s.ws.doc.cell(2, 3), "10");
-  // Yes: every row of the table, the hidden ones too.
-  s.window.answers = {true};
+  // 修改全部 5 行: every row of the table, the hidden ones too.
+  s.window.choices = {1};
   QTest::mouseClick(s.control<QPushButton>("K_修改"), Qt::LeftButton);
   for (int32_t r = 1; r <= 5; ++r) EXPECT_EQ(s.ws.doc.cell(r, 3), "7") << r;
   EXPECT_EQ(s.shown(), (std::vector<int32_t>{3, 1, 4}));

@@ -1,5 +1,5 @@
-// AskingWindow: the FakeWindow that also answers yes/no questions from a
-// script, keeps status messages, and logs the order of what opening and
+// AskingWindow: the FakeWindow that also answers yes/no questions and
+// questions of several answers from a script, keeps status messages, and logs the order of what opening and
 // saving do to it.
 #pragma once
 
@@ -20,6 +20,20 @@ class AskingWindow : public FakeWindow {
     const bool a = answers.front();
     answers.pop_front();
     return a;
+  }
+  // Kept with the yes/no questions; its answers go to offered.
+  size_t askChoice(std::string_view text, std::string_view title, const std::vector<std::string>& a) override {
+    questions.push_back({std::string(text), std::string(title)});
+    offered.push_back(a);
+    log.push_back("ask");
+    if (choices.empty()) return a.size() - 1;
+    const size_t c = choices.front();
+    choices.pop_front();
+    return c;
+  }
+  void viewReapplied() override {
+    ++reappliedCount;
+    log.push_back("view");
   }
   void showStatusMessage(std::string_view text) override {
     statusMessages.emplace_back(text);
@@ -51,6 +65,9 @@ class AskingWindow : public FakeWindow {
 
   std::vector<Message> questions;
   std::deque<bool> answers;
+  std::deque<size_t> choices;                   // for askChoice; the last answer when empty
+  std::vector<std::vector<std::string>> offered;  // the answers of each askChoice
+  int reappliedCount = 0;
   std::vector<std::string> statusMessages;
   std::string statusNote;  // what the status bar's note shows now
   std::vector<std::string> log;

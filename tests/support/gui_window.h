@@ -1,5 +1,5 @@
 // ScriptedWindow: the real main window with its modal parts answered from a
-// script (message boxes recorded, yes/no questions and the folder chooser
+// script (message boxes recorded, questions and the folder chooser
 // answered), and GuiSession: that window shown and active, with a program
 // folder whose Config.ini points at a folder of tables. For the offscreen
 // window tests.
@@ -27,9 +27,10 @@ class ScriptedWindow : public qt::MainWindow {
   // "title|text" in UTF-8, for each box and question.
   std::vector<std::string> messages, questions;
   std::deque<bool> answers;                        // for askYesNo; No when empty
+  std::deque<size_t> choices;                      // for askChoice; the last answer when empty
   std::deque<std::optional<std::string>> folders;  // for chooseFolder; cancel when empty
   std::vector<std::string> prompts;
-  bool realQuestions = false;             // askYesNo shows the real box
+  bool realQuestions = false;             // askYesNo and askChoice show the real box
   std::function<void()> onPump;           // runs at each pump of the file search
 
   void messageBox(std::string_view text, std::string_view title) override {
@@ -42,6 +43,17 @@ class ScriptedWindow : public qt::MainWindow {
     const bool a = answers.front();
     answers.pop_front();
     return a;
+  }
+  // Kept with the yes/no questions as "title|text|answer|answer...".
+  size_t askChoice(std::string_view text, std::string_view title, const std::vector<std::string>& a) override {
+    if (realQuestions) return MainWindow::askChoice(text, title, a);
+    std::string q = std::string(title) + "|" + std::string(text);
+    for (const std::string& answer : a) q += "|" + answer;
+    questions.push_back(q);
+    if (choices.empty()) return a.size() - 1;
+    const size_t c = choices.front();
+    choices.pop_front();
+    return c;
   }
   void pumpEvents() override {
     if (onPump) onPump();

@@ -83,6 +83,8 @@ run m4 modify bench-1000.dnt --column 2 --condition 不等于 --value Sword --op
 run m5 modify "$chinese" --field 名称 --condition 等于 --value 甲 --op 定值 --coef 丙 @OUT.dnt
 run m6 modify bench-1000.dnt --field _Field02_t3 --condition 无条件 --op / --coef 0 @OUT.dnt
 run m7 modify odd.dnt --field r --condition 无条件 --op '*' --coef 2 @OUT.dnt
+run m8 modify "$chinese" --field HP --condition 无条件 --op + --coef 1 --where 名称 包含 甲 --progress @OUT.dnt
+run m9 modify bench-1000.dnt --field _Field02_t3 --condition 无条件 --op + --coef 1 --where _RowID 小于 1500 --where _Field01_t1 包含 物品 --where _Field02_t3 大于 500 --progress @OUT.dnt
 
 # Imports of what a spreadsheet gives back: every fifth record of an export
 # with a text, an integer and a single changed (the generator's texts hold no
