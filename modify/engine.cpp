@@ -107,7 +107,7 @@ std::optional<ModifyRequest> modifyRequest(const ModifyInputs& in, int32_t field
   const std::optional<Condition> cond = conditionOf(in.condition);
   if (!field || !op || !cond) return std::nullopt;
   if (*cond == Condition::Unconditional && !in.conditionValue.empty()) return std::nullopt;
-  return ModifyRequest{*field, rowCountFromPane(in.rowsPane), *cond, in.conditionValue, *op, in.coefficient};
+  return ModifyRequest{*field, rowCountFromPane(in.rowsPane), *cond, in.conditionValue, *op, in.coefficient, std::nullopt};
 }
 
 RunReport runBatchModification(TableDocument& doc, Display& display, const ModifyControls& controls,
