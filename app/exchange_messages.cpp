@@ -12,8 +12,11 @@ std::string gbkChoice(MessageSurface surface) {
   return surface == MessageSurface::Window ? "（在文件对话框中选择 GBK 编码）" : "（--encoding gbk）";
 }
 
-std::string csvChoice(MessageSurface surface, const char* andGbk = "") {
-  return surface == MessageSurface::Window ? "" : std::string("（--format csv") + andGbk + "）";
+// How to pick CSV instead of a workbook (and GBK, with gbk).
+std::string csvChoice(MessageSurface surface, bool gbk = false) {
+  if (surface == MessageSurface::Window)
+    return gbk ? "（在文件对话框中选择文件类型“CSV 文件，GBK 编码”）" : "（在文件对话框中选择 CSV 文件类型）";
+  return gbk ? "（--format csv --encoding gbk）" : "（--format csv）";
 }
 
 std::string writeFailedText(const ExportResult& r) {
@@ -40,7 +43,7 @@ std::string xlsxRefusalText(const TableDocument& doc, const ExportResult& r, Mes
   }
   return describeCell(doc, r.firstLossyRow, r.firstLossyColumn) +
          "含有不是 GBK 字符的字节，xlsx 文件只能保存字符，无法保存这些字节；这样的单元格共有 " +
-         std::to_string(r.lossyCells) + " 个。请导出为 GBK 编码的 CSV" + csvChoice(surface, " --encoding gbk") +
+         std::to_string(r.lossyCells) + " 个。请导出为 GBK 编码的 CSV" + csvChoice(surface, /*gbk=*/true) +
          "，它原样保留这些字节。没有写入任何文件。";
 }
 

@@ -1,7 +1,7 @@
 // The words for an export or import that did not go through (UTF-8), for
 // the window and the command-line tool alike. They differ in how the user
-// picks the GBK encoding and asks for records to be added or deleted: in the
-// dialog, or by an option.
+// picks CSV instead of a workbook, the GBK encoding, and asks for records to
+// be added or deleted: in the dialog, or by an option.
 #pragma once
 
 #include <string>

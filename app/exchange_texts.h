@@ -7,23 +7,30 @@
 namespace dnt::text {
 
 // Items of the grid's context menu.
-inline constexpr char kExportItem[] = "\xB5\xBC\xB3\xF6\xCE\xAA CSV\xA1\xAD";  // 导出为 CSV…
-inline constexpr char kImportItem[] = "\xB4\xD3 CSV \xB5\xBC\xC8\xEB\xA1\xAD";  // 从 CSV 导入…
+inline constexpr char kExportItem[] = "\xB5\xBC\xB3\xF6\xA1\xAD";  // 导出…
+inline constexpr char kImportItem[] = "\xB5\xBC\xC8\xEB\xA1\xAD";  // 导入…
 inline constexpr char kCompareItem[] =  // 与另一个表比较…
     "\xD3\xEB\xC1\xED\xD2\xBB\xB8\xF6\xB1\xED\xB1\xC8\xBD\xCF\xA1\xAD";
 inline constexpr char kClearComparisonItem[] = "\xC7\xE5\xB3\xFD\xB1\xC8\xBD\xCF\xD7\xC5\xC9\xAB";  // 清除比较着色
 
 // File dialogs.
-inline constexpr char kExportCaption[] = "\xB5\xBC\xB3\xF6\xCE\xAA CSV";  // 导出为 CSV
-inline constexpr char kImportCaption[] = "\xB4\xD3 CSV \xB5\xBC\xC8\xEB";  // 从 CSV 导入
+inline constexpr char kExportCaption[] = "\xB5\xBC\xB3\xF6";  // 导出
+inline constexpr char kImportCaption[] = "\xB5\xBC\xC8\xEB";  // 导入
 inline constexpr char kCompareCaption[] =  // 选择要比较的表格
     "\xD1\xA1\xD4\xF1\xD2\xAA\xB1\xC8\xBD\xCF\xB5\xC4\xB1\xED\xB8\xF1";
+inline constexpr char kXlsxFilter[] = "xlsx \xB9\xA4\xD7\xF7\xB2\xBE (*.xlsx)";  // xlsx 工作簿 (*.xlsx)
+inline constexpr char kCsvDetectedFilter[] =  // CSV 文件，自动识别编码 (*.csv)
+    "CSV \xCE\xC4\xBC\xFE\xA3\xAC\xD7\xD4\xB6\xAF\xCA\xB6\xB1\xF0\xB1\xE0\xC2\xEB (*.csv)";
 inline constexpr char kCsvUtf8Filter[] =  // CSV 文件，UTF-8 编码 (*.csv)
     "CSV \xCE\xC4\xBC\xFE\xA3\xACUTF-8 \xB1\xE0\xC2\xEB (*.csv)";
 inline constexpr char kCsvGbkFilter[] =  // CSV 文件，GBK 编码 (*.csv)
     "CSV \xCE\xC4\xBC\xFE\xA3\xACGBK \xB1\xE0\xC2\xEB (*.csv)";
 inline constexpr char kTableFilter[] = "DNT \xB1\xED\xB8\xF1 (*.dnt)";  // DNT 表格 (*.dnt)
-// The import dialog's check boxes.
+// The export dialog's check box (a CSV's), and the import dialog's.
+inline constexpr char kTextQuotedBox[] =  // 文本字段全部加引号
+    "\xCE\xC4\xB1\xBE\xD7\xD6\xB6\xCE\xC8\xAB\xB2\xBF\xBC\xD3\xD2\xFD\xBA\xC5";
+inline constexpr char kAcceptRewritesBox[] =  // 也导入表格软件自动改写的单元格
+    "\xD2\xB2\xB5\xBC\xC8\xEB\xB1\xED\xB8\xF1\xC8\xED\xBC\xFE\xD7\xD4\xB6\xAF\xB8\xC4\xD0\xB4\xB5\xC4\xB5\xA5\xD4\xAA\xB8\xF1";
 inline constexpr char kAddRecordsBox[] =  // 新增文件中的新记录
     "\xD0\xC2\xD4\xF6\xCE\xC4\xBC\xFE\xD6\xD0\xB5\xC4\xD0\xC2\xBC\xC7\xC2\xBC";
 inline constexpr char kDeleteRecordsBox[] =  // 删除文件中缺少的记录

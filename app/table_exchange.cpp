@@ -6,6 +6,7 @@
 #include "app/import_growth.h"
 #include "exchange/export.h"
 #include "exchange/import.h"
+#include "exchange/xlsx_export.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -58,17 +59,23 @@ std::string TableExchange::folder() const {
 
 ExchangeOutcome TableExchange::exportTable() {
   if (!tableLoaded("导出")) return ExchangeOutcome::NothingLoaded;
-  const std::optional<CsvFile> to = files_->csvToWrite(folder(), ws_.tableName + ".csv", encoding_);
+  // An export has nothing to detect: the CSV it offers then is UTF-8's.
+  const FileType offered = type_ == FileType::CsvDetected ? FileType::CsvUtf8 : type_;
+  const std::optional<ExchangeFile> to = files_->fileToWrite(folder(), ws_.tableName + extensionOf(offered), offered);
   if (!to) return ExchangeOutcome::NotChosen;
-  encoding_ = to->encoding;
+  type_ = to->type;
   if (!ws_.openedPath.empty() && namesSameFile(to->fsPath, ws_.openedPath)) {
     window_.messageBox("不能导出到“" + to->fsPath + "”：这是正在编辑的表格文件，导出不会覆盖它。请换一个文件名。",
                        "导出失败");
     return ExchangeOutcome::Refused;
   }
+  const FileFormat format = formatOf(*to, /*toWrite=*/true);
+  const bool xlsx = format.format == ImportFormat::Xlsx;
+  const CsvEncoding encoding = format.encoding.value_or(CsvEncoding::Utf8);
   ExportResult r;
   const WorkFailure failed = runner_.runReading("正在导出到" + named(to->fsPath) + "……", [&](Progress& progress) {
-    r = exportCsv(ws_.doc, to->fsPath, to->encoding, &progress);
+    r = xlsx ? exportXlsx(ws_.doc, to->fsPath, &progress)
+             : exportCsv(ws_.doc, to->fsPath, encoding, &progress, to->textQuoted);
   });
   if (failed != WorkFailure::None) {
     window_.messageBox(workFailureText(failed, "导出到“" + to->fsPath + "”"), "导出失败");
@@ -77,7 +84,8 @@ ExchangeOutcome TableExchange::exportTable() {
   switch (r.status) {
     case ExportResult::Status::Written:
       window_.showStatusMessage("已导出到：" + to->fsPath + "（" + std::to_string(r.records) + " 条记录，" +
-                                (to->encoding == CsvEncoding::Utf8 ? "UTF-8" : "GBK") + " 编码）");
+                                (xlsx ? "xlsx 工作簿" : encoding == CsvEncoding::Utf8 ? "UTF-8 编码" : "GBK 编码") +
+                                "）");
       return ExchangeOutcome::Done;
     case ExportResult::Status::Cancelled:
       window_.showStatusMessage(exportRefusalText(ws_.doc, r, MessageSurface::Window));
@@ -94,17 +102,18 @@ ExchangeOutcome TableExchange::exportTable() {
 
 ExchangeOutcome TableExchange::importTable() {
   if (!tableLoaded("导入")) return ExchangeOutcome::NothingLoaded;
-  const std::optional<CsvFile> from = files_->csvToRead(folder(), ws_.tableName + ".csv", encoding_);
+  const std::optional<ExchangeFile> from = files_->fileToRead(folder(), ws_.tableName + extensionOf(type_), type_);
   if (!from) return ExchangeOutcome::NotChosen;
-  encoding_ = from->encoding;
+  type_ = from->type;
+  const FileFormat format = formatOf(*from, /*toWrite=*/false);
   ImportOptions options;
-  options.encoding = from->encoding;
+  options.encoding = format.encoding;
   options.addRecords = from->addRecords;
   options.deleteRecords = from->deleteRecords;
   ImportPlan plan;
   ImportResult r;
   const WorkFailure failed = runner_.runReading("正在读取" + named(from->fsPath) + "……", [&](Progress& progress) {
-    r = planImportFile(ws_.doc, from->fsPath, plan, options, &progress, ImportFormat::Csv);
+    r = planImportFile(ws_.doc, from->fsPath, plan, options, &progress, format.format);
   });
   if (failed != WorkFailure::None) {
     window_.messageBox(workFailureText(failed, "导入“" + from->fsPath + "”"), "导入失败");
@@ -121,12 +130,17 @@ ExchangeOutcome TableExchange::importTable() {
     return ExchangeOutcome::Refused;
   }
   const std::string byPosition = matchedByPosition(plan);
-  // Cells a spreadsheet rewrote by itself stay as they are (the preview
-  // that lets them in is still to come); say how many.
-  const std::string held = plan.heldBack() > 0 ? "；保留了 " + std::to_string(plan.heldBack()) +
-                                                     " 个看来是电子表格自行改写的单元格（没有导入）"
-                                               : "";
-  if (plan.cells() == 0 && plan.added() == 0 && plan.deleted() == 0) {
+  // Cells a spreadsheet rewrote by itself stay as they are unless the box
+  // lets them in; either way the user hears how many.
+  const int64_t rewritten = plan.heldBack();
+  const bool takeRewritten = from->acceptRewrites && rewritten > 0;
+  std::string held;
+  if (takeRewritten)
+    held = "；电子表格自行改写的 " + std::to_string(rewritten) + " 个单元格也一并导入";
+  else if (rewritten > 0)
+    held = "；保留了 " + std::to_string(rewritten) +
+           " 个看来是电子表格自行改写的单元格，没有导入（勾选“也导入表格软件自动改写的单元格”可导入它们）";
+  if (plan.cells() == 0 && plan.added() == 0 && plan.deleted() == 0 && !takeRewritten) {
     window_.showStatusMessage(named(from->fsPath) + "与表格没有不同，没有改动任何单元格" + byPosition + held + "。");
     return ExchangeOutcome::Done;
   }
@@ -135,7 +149,8 @@ ExchangeOutcome TableExchange::importTable() {
     return ExchangeOutcome::Refused;
   }
   const bool records = from->addRecords || from->deleteRecords;
-  const std::string counts = "修改 " + groupedNumber(plan.cells()) + " 个单元格，新增 " + groupedNumber(plan.added()) +
+  const int64_t cells = plan.cells() + (takeRewritten ? rewritten : 0);
+  const std::string counts = "修改 " + groupedNumber(cells) + " 个单元格，新增 " + groupedNumber(plan.added()) +
                              " 条记录，删除 " + groupedNumber(plan.deleted()) + " 条记录";
   // Records come and go only when asked for, and still the user sees how
   // many before any does.
@@ -144,7 +159,10 @@ ExchangeOutcome TableExchange::importTable() {
     return ExchangeOutcome::Cancelled;
   }
   WindowListener listener(window_, ws_.doc);
-  const ImportCounts changed = applyImport(plan, ws_.doc, &ws_.history, /*highlight=*/true, &listener);
+  const auto all = [](RecordIndex, int32_t) { return true; };
+  const ImportCounts changed =
+      applyImport(plan, ws_.doc, &ws_.history, /*highlight=*/true, &listener,
+                  takeRewritten ? std::function<bool(RecordIndex, int32_t)>(all) : nullptr);
   std::string done = "改动了 " + std::to_string(changed.cells) + " 个单元格（" + std::to_string(changed.records) + " 条记录）";
   if (records)
     done += "，新增了 " + std::to_string(changed.added) + " 条记录，删除了 " + std::to_string(changed.deleted) + " 条记录";

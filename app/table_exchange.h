@@ -1,20 +1,26 @@
-// TableExchange: the window's export to CSV, import from CSV and comparison
-// with another table, free of any toolkit. The window supplies the file
-// dialogs (ExchangeFiles) and a way to run long reading work while it stays
-// responsive (ExchangeRunner); tests supply fakes of both.
+// TableExchange: the window's export to a workbook or a CSV, import from
+// one, and comparison with another table, free of any toolkit. The window
+// supplies the file dialogs (ExchangeFiles) and a way to run long reading
+// work while it stays responsive (ExchangeRunner); tests supply fakes of
+// both.
 //
 // - Every command first needs a loaded table; without one it says so in the
 //   status bar and asks for nothing.
 // - Dialogs start in the folder of the open table's file (the table folder
-//   when there is none) and offer UTF-8 or GBK; the encoding chosen last is
-//   offered first next time.
+//   when there is none) and offer a workbook (xlsx, first of all, since
+//   texts survive it) or a CSV in UTF-8 or GBK (an import's also detected);
+//   the type chosen last is offered first next time, and the name suggested
+//   is the table's with that type's extension. What the file is follows
+//   formatOf (app/exchange_file.h).
 // - Export writes the whole table in file order, whatever a view shows, and
-//   never over the open table's file. Import reads and checks the whole CSV
-//   first; only a CSV that passes changes the table, as one undo step with
-//   the changed cells highlighted as a batch run's are. With a record box
-//   ticked it may add and delete records (a table a load would no longer
-//   accept is refused), and asks first with the counts. A refusal, a No or
-//   a cancel changes nothing and says why.
+//   never over the open table's file; a table a workbook cannot hold is
+//   refused, pointing to CSV. Import reads and checks the whole file first;
+//   only a file that passes changes the table, as one undo step with the
+//   changed cells highlighted as a batch run's are. Cells a spreadsheet
+//   rewrote by itself are held back and counted unless the dialog's box
+//   lets them in. With a record box ticked it may add and delete records (a
+//   table a load would no longer accept is refused), and asks first with
+//   the counts. A refusal, a No or a cancel changes nothing and says why.
 // - Comparing loads the other table apart from the window and keeps a
 //   Comparison: the grid tints what it reports (tinted()). The tint is a
 //   snapshot: edits, runs, imports, undo and redo leave it as it is; a new
@@ -29,31 +35,23 @@
 #include <string_view>
 
 #include "app/comparison.h"
+#include "app/exchange_file.h"
 #include "app/window.h"
 #include "app/workspace.h"
-#include "exchange/csv_encoding.h"
 #include "exchange/progress.h"
 
 namespace dnt {
 
-struct CsvFile {
-  std::string fsPath;
-  CsvEncoding encoding = CsvEncoding::Utf8;
-  // An import's two check boxes ("新增文件中的新记录", "删除文件中缺少的记录"),
-  // off unless ticked; an export has neither.
-  bool addRecords = false;
-  bool deleteRecords = false;
-};
-
 // The file dialogs. fsFolder is where a dialog starts, fsName the file name
-// it suggests; nullopt when the user cancels.
+// it suggests, offered the file type chosen at first; nullopt when the user
+// cancels.
 class ExchangeFiles {
  public:
   virtual ~ExchangeFiles() = default;
-  virtual std::optional<CsvFile> csvToWrite(const std::string& fsFolder, const std::string& fsName,
-                                            CsvEncoding offered) = 0;
-  virtual std::optional<CsvFile> csvToRead(const std::string& fsFolder, const std::string& fsName,
-                                           CsvEncoding offered) = 0;
+  virtual std::optional<ExchangeFile> fileToWrite(const std::string& fsFolder, const std::string& fsName,
+                                                  FileType offered) = 0;
+  virtual std::optional<ExchangeFile> fileToRead(const std::string& fsFolder, const std::string& fsName,
+                                                 FileType offered) = 0;
   virtual std::optional<std::string> tableToCompare(const std::string& fsFolder) = 0;
 };
 
@@ -113,7 +111,7 @@ class TableExchange {
   Window& window_;
   ExchangeFiles* files_;
   ExchangeRunner& runner_;
-  CsvEncoding encoding_ = CsvEncoding::Utf8;
+  FileType type_ = FileType::Xlsx;  // offered first
   std::unique_ptr<Comparison> comparison_;
 };
 

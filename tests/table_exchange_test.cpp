@@ -15,12 +15,14 @@
 #include "app/opening.h"
 #include "exchange/byte_source.h"
 #include "exchange/import.h"
+#include "exchange/xlsx_writer.h"
 #include "modify/engine.h"
 #include "table/save.h"
 #include "tablefile/table_builder.h"
 #include "tests/platform_test_support.h"
 #include "tests/support/asking_window.h"
 #include "tests/support/exchange_fakes.h"
+#include "tests/support/zip_fixture.h"
 
 namespace dnt {
 namespace {
@@ -29,6 +31,7 @@ using dnt_test::entriesOf;
 using dnt_test::readFile;
 using dnt_test::TempDir;
 using testing::AskingWindow;
+using testing::csvFile;
 using testing::InlineRunner;
 using testing::ScriptedFiles;
 
@@ -80,27 +83,125 @@ struct Session {
   std::string cell(int32_t row, int32_t col) const { return ws.doc.cell(row, col).value_or("<outside>"); }
 };
 
-TEST(TableExchange, ExportWritesTheWholeTableWhereTheDialogSaysAndSaysSo) {
+TEST(ExchangeFile, AnXlsxOrCsvNameDecidesTheFormatAndTheTypeTheRest) {
+  const FileFormat xlsx{ImportFormat::Xlsx, std::nullopt}, detect{ImportFormat::Csv, std::nullopt},
+      utf8{ImportFormat::Csv, CsvEncoding::Utf8}, gbk{ImportFormat::Csv, CsvEncoding::Gbk};
+  struct Case {
+    std::string path;
+    FileType type;
+    bool toWrite;
+    FileFormat format;
+  };
+  const std::string folder = std::string("t.csv") + kPathSeparator;
+  const std::vector<Case> cases = {
+      {"a.xlsx", FileType::Xlsx, true, xlsx},        {"a.csv", FileType::CsvGbk, true, gbk},
+      {"a.csv", FileType::CsvDetected, false, detect},
+      // A name of the other format: the name wins; a CSV named under the
+      // workbook type is UTF-8 written and detected read.
+      {"a.XLSX", FileType::CsvGbk, true, xlsx},      {"a.xlsx", FileType::CsvDetected, false, xlsx},
+      {"a.Csv", FileType::Xlsx, true, utf8},         {"a.csv", FileType::Xlsx, false, detect},
+      {"a.xlsx.csv", FileType::Xlsx, true, utf8},
+      // Any other name follows the type (a folder's name is no extension).
+      {"a.txt", FileType::Xlsx, true, xlsx},         {"a.txt", FileType::CsvUtf8, false, utf8},
+      {"a", FileType::CsvGbk, false, gbk},           {folder + "a", FileType::Xlsx, true, xlsx},
+      {"a.txt", FileType::CsvDetected, true, utf8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + " " + std::to_string(static_cast<int>(c.type)) + (c.toWrite ? " write" : " read"));
+    const FileFormat f = formatOf(ExchangeFile{c.path, c.type}, c.toWrite);
+    EXPECT_EQ(f.format, c.format.format);
+    EXPECT_EQ(f.encoding, c.format.encoding);
+  }
+}
+
+TEST(TableExchange, ExportWritesTheWholeTableAsTheDialogSaysAndSaysSo) {
   Session s;
   s.open("item.dnt", table(kThree));
-  const std::string out = s.dir / "out.csv";
-  s.files.csvAnswers = {CsvFile{out, CsvEncoding::Gbk}, CsvFile{out, CsvEncoding::Utf8}};
+  const std::string out = s.dir / "out.csv", book = s.dir / "out.xlsx";
+  ExchangeFile quoted = csvFile(out, CsvEncoding::Utf8);
+  quoted.textQuoted = true;
+  s.files.fileAnswers = {csvFile(out, CsvEncoding::Gbk), csvFile(out, CsvEncoding::Utf8), quoted,
+                         ExchangeFile{book, FileType::Xlsx}};
   EXPECT_EQ(s.exchange.exportTable(), ExchangeOutcome::Done);
   ASSERT_EQ(s.files.asked.size(), 1u);
   EXPECT_EQ(s.files.asked[0].dialog, "write");
   EXPECT_EQ(s.files.asked[0].folder, s.dir.path() + kPathSeparator);
-  EXPECT_EQ(s.files.asked[0].name, "item.csv");
-  EXPECT_EQ(s.files.asked[0].offered, CsvEncoding::Utf8);
+  // A workbook first: texts survive it.
+  EXPECT_EQ(s.files.asked[0].name, "item.xlsx");
+  EXPECT_EQ(s.files.asked[0].offered, FileType::Xlsx);
   EXPECT_EQ(readFile(out), "_RowID," + kName + ",HP\r\n1," + kDragon + ",10\r\n2,b,20\r\n3,c,30\r\n");
   EXPECT_EQ(s.note(), "已导出到：" + out + "（3 条记录，GBK 编码）");
   EXPECT_TRUE(s.window.messages.empty());
 
-  // The encoding chosen last is offered first; an edit is exported as shown.
+  // The type chosen last is offered first, with its extension; an edit is
+  // exported as shown.
   ASSERT_TRUE(editCell(s.ws, 2, 3, "21"));
   EXPECT_EQ(s.exchange.exportTable(), ExchangeOutcome::Done);
-  EXPECT_EQ(s.files.asked[1].offered, CsvEncoding::Gbk);
+  EXPECT_EQ(s.files.asked[1].offered, FileType::CsvGbk);
+  EXPECT_EQ(s.files.asked[1].name, "item.csv");
   EXPECT_EQ(readFile(out), "\xEF\xBB\xBF_RowID,名称,HP\r\n1,龙,10\r\n2,b,21\r\n3,c,30\r\n");
   EXPECT_EQ(s.note(), "已导出到：" + out + "（3 条记录，UTF-8 编码）");
+
+  // The quoting box: the header and every text in quotes, numbers bare.
+  EXPECT_EQ(s.exchange.exportTable(), ExchangeOutcome::Done);
+  EXPECT_EQ(readFile(out), "\xEF\xBB\xBF\"_RowID\",\"名称\",\"HP\"\r\n1,\"龙\",10\r\n2,\"b\",21\r\n3,\"c\",30\r\n");
+
+  EXPECT_EQ(s.exchange.exportTable(), ExchangeOutcome::Done);
+  EXPECT_EQ(s.files.asked[3].offered, FileType::CsvUtf8);
+  EXPECT_EQ(s.note(), "已导出到：" + book + "（3 条记录，xlsx 工作簿）");
+  EXPECT_EQ(readFile(book).substr(0, 4), std::string("PK\x03\x04", 4));
+  // It holds the table as it stands: read back, it changes nothing.
+  ImportPlan plan;
+  ASSERT_TRUE(planImportFile(s.ws.doc, book, plan, {}).ok());
+  EXPECT_TRUE(plan.empty());
+  EXPECT_EQ(plan.csvRecords, 3);
+  EXPECT_EQ(s.runner.labels.back(), "正在导出到“out.xlsx”……");
+}
+
+// A table a workbook cannot hold is refused before anything is written,
+// saying how to choose CSV in the dialog.
+TEST(TableExchange, AWorkbookIsRefusedForATableItCannotHoldPointingToCsv) {
+  Session s;
+  // Record 2's name holds a byte that is no GBK character.
+  s.open("item.dnt", table({{1, "a", 1}, {2, "x\xFFy", 2}}));
+  s.files.fileAnswers = {ExchangeFile{s.dir / "out.xlsx", FileType::Xlsx},
+                         csvFile(s.dir / "out.csv", CsvEncoding::Gbk)};
+  EXPECT_EQ(s.exchange.exportTable(), ExchangeOutcome::Refused);
+  EXPECT_EQ(s.window.lastTitleUtf8(), "导出失败");
+  const std::string why = s.window.lastMessageUtf8();
+  EXPECT_NE(why.find("xlsx 文件只能保存字符"), std::string::npos) << why;
+  EXPECT_NE(why.find("请导出为 GBK 编码的 CSV（在文件对话框中选择文件类型“CSV 文件，GBK 编码”）"), std::string::npos) << why;
+  EXPECT_EQ(why.find("--"), std::string::npos) << why;
+  EXPECT_EQ(s.window.shownCells, (std::vector<testing::FakeWindow::Cell>{{2, 2}}));
+  EXPECT_EQ(entriesOf(s.dir.path()), std::vector<std::string>{"item.dnt"});
+  // As it says: a GBK CSV keeps the byte.
+  EXPECT_EQ(s.exchange.exportTable(), ExchangeOutcome::Done);
+  EXPECT_EQ(readFile(s.dir / "out.csv"), "_RowID," + kName + ",HP\r\n1,a,1\r\n2,x\xFFy,2\r\n");
+
+  // A worksheet's rows hold the header and 1,048,575 records, no more. One
+  // record more is refused at once; at the limit the export starts (and is
+  // stopped at its first step).
+  for (const int32_t records : {kXlsxMaxRows, kXlsxMaxRows - 1}) {
+    SCOPED_TRACE(records);
+    Session big;
+    TableBuilder b;
+    b.header(1, records).field("HP", 3);
+    for (int32_t i = 1; i <= records; ++i) b.i32(i).i32(0);
+    big.open("big.dnt", b.endMarker().take());
+    big.runner.cancelWhen = [](uint64_t, uint64_t) { return true; };
+    big.files.fileAnswers = {ExchangeFile{big.dir / "big.xlsx", FileType::Xlsx}};
+    if (records == kXlsxMaxRows) {
+      EXPECT_EQ(big.exchange.exportTable(), ExchangeOutcome::Refused);
+      EXPECT_EQ(big.window.lastMessageUtf8(),
+                "无法导出到“" + big.dir / "big.xlsx" +
+                    "”：\r\n表格有 1,048,576 条记录，而 xlsx 工作表最多有 1,048,576 行（标题行占一行，最多 1,048,575 "
+                    "条记录）。请导出为 CSV（在文件对话框中选择 CSV 文件类型），CSV 没有行数限制。没有写入任何文件。");
+    } else {
+      EXPECT_EQ(big.exchange.exportTable(), ExchangeOutcome::Cancelled);
+      EXPECT_TRUE(big.window.messages.empty());
+    }
+    EXPECT_EQ(entriesOf(big.dir.path()), std::vector<std::string>{"big.dnt"});
+  }
 }
 
 TEST(TableExchange, ExportRefusalsWriteNothingAndSayWhy) {
@@ -110,7 +211,7 @@ TEST(TableExchange, ExportRefusalsWriteNothingAndSayWhy) {
   const std::string tableBytes = readFile(s.tablePath);
   const std::string out = s.dir / "out.csv";
 
-  s.files.csvAnswers = {CsvFile{out, CsvEncoding::Utf8}};
+  s.files.fileAnswers = {csvFile(out, CsvEncoding::Utf8)};
   EXPECT_EQ(s.exchange.exportTable(), ExchangeOutcome::Refused);
   EXPECT_EQ(s.window.lastTitleUtf8(), "导出失败");
   const std::string why = s.window.lastMessageUtf8();
@@ -120,7 +221,7 @@ TEST(TableExchange, ExportRefusalsWriteNothingAndSayWhy) {
   EXPECT_EQ(entriesOf(s.dir.path()), std::vector<std::string>{"item.dnt"});
 
   // Over the open table's own file: refused before anything is written.
-  s.files.csvAnswers = {CsvFile{s.tablePath, CsvEncoding::Gbk}};
+  s.files.fileAnswers = {csvFile(s.tablePath, CsvEncoding::Gbk)};
   EXPECT_EQ(s.exchange.exportTable(), ExchangeOutcome::Refused);
   EXPECT_NE(s.window.lastMessageUtf8().find("这是正在编辑的表格文件"), std::string::npos);
   EXPECT_EQ(readFile(s.tablePath), tableBytes);
@@ -150,10 +251,11 @@ TEST(TableExchange, AnImportIsOneUndoStepWithTheChangedCellsHighlighted) {
   // Record 3 changes its name, record 1 its HP; record 2 is left out, and
   // record 1's name is the same text.
   const std::string in = s.dir.write("item.csv", "\xEF\xBB\xBF_RowID,名称,HP\r\n3,丙,30\r\n1,龙,11\r\n");
-  s.files.csvAnswers = {CsvFile{in, CsvEncoding::Utf8}};
+  s.files.fileAnswers = {csvFile(in, CsvEncoding::Utf8)};
   EXPECT_EQ(s.exchange.importTable(), ExchangeOutcome::Done);
   EXPECT_EQ(s.files.asked[0].dialog, "read");
-  EXPECT_EQ(s.files.asked[0].name, "item.csv");
+  EXPECT_EQ(s.files.asked[0].name, "item.xlsx");
+  EXPECT_EQ(s.files.asked[0].offered, FileType::Xlsx);
   EXPECT_EQ(s.cell(3, 2), "\xB1\xFB");  // 丙
   EXPECT_EQ(s.cell(1, 3), "11");
   EXPECT_EQ(s.ws.doc.cellColour(3, 2), kHighlight);
@@ -184,15 +286,16 @@ TEST(TableExchange, TheRecordBoxesAskWithTheCountsAndTheImportIsOneUndoStep) {
   ASSERT_TRUE(saveTable(s.ws.doc, loaded).ok());
   // 3 is renamed, 9 is new, 1 and 2 are left out.
   const std::string in = s.dir.write("item.csv", "_RowID,名称,HP\r\n3,丙,30\r\n9,新,90\r\n");
-  const CsvFile both{in, CsvEncoding::Utf8, true, true};
+  ExchangeFile both = csvFile(in, CsvEncoding::Utf8);
+  both.addRecords = both.deleteRecords = true;
 
   // Without the boxes, the new id is refused, naming them.
-  s.files.csvAnswers = {CsvFile{in, CsvEncoding::Utf8}};
+  s.files.fileAnswers = {csvFile(in, CsvEncoding::Utf8)};
   EXPECT_EQ(s.exchange.importTable(), ExchangeOutcome::Refused);
   EXPECT_NE(s.window.lastMessageUtf8().find("勾选“新增文件中的新记录”"), std::string::npos) << s.window.lastMessageUtf8();
   EXPECT_TRUE(s.window.questions.empty());
 
-  s.files.csvAnswers = {both};
+  s.files.fileAnswers = {both};
   s.window.answers = {false};
   EXPECT_EQ(s.exchange.importTable(), ExchangeOutcome::Cancelled);
   ASSERT_EQ(s.window.questions.size(), 1u);
@@ -202,7 +305,7 @@ TEST(TableExchange, TheRecordBoxesAskWithTheCountsAndTheImportIsOneUndoStep) {
   EXPECT_EQ(s.ws.history.undoDepth(), 0u);
   EXPECT_EQ(s.window.changedCount, 0);
 
-  s.files.csvAnswers = {both};
+  s.files.fileAnswers = {both};
   s.window.answers = {true};
   EXPECT_EQ(s.exchange.importTable(), ExchangeOutcome::Done);
   ASSERT_EQ(s.ws.doc.recordCount(), 2);
@@ -261,13 +364,103 @@ TEST(TableExchange, AnUntouchedExportImportsAsNoChangeAndNoUndoStep) {
   Session s;
   s.open("item.dnt", table(kThree));
   const std::string csv = s.dir / "item.csv";
-  s.files.csvAnswers = {CsvFile{csv, CsvEncoding::Utf8}, CsvFile{csv, CsvEncoding::Utf8}};
+  s.files.fileAnswers = {csvFile(csv, CsvEncoding::Utf8), csvFile(csv, CsvEncoding::Utf8)};
   ASSERT_EQ(s.exchange.exportTable(), ExchangeOutcome::Done);
   EXPECT_EQ(s.exchange.importTable(), ExchangeOutcome::Done);
   EXPECT_EQ(s.note(), "“item.csv”与表格没有不同，没有改动任何单元格。");
   EXPECT_EQ(s.ws.history.undoDepth(), 0u);
   EXPECT_FALSE(s.ws.unsavedChanges());
   EXPECT_EQ(s.window.changedCount, 0);
+}
+
+// A workbook as a spreadsheet saves it: record 1's name "00123" came back
+// as the number 123 (a rewrite of its own), and, in the second, its HP as 11
+// (a change of the user's).
+std::string savedWorkbook(bool hpChanged) {
+  return testing::workbookWith(
+      "<row r=\"1\"><c t=\"inlineStr\"><is><t>_RowID</t></is></c><c t=\"inlineStr\"><is><t>名称</t></is></c>"
+      "<c t=\"inlineStr\"><is><t>HP</t></is></c></row>"
+      "<row r=\"2\"><c><v>1</v></c><c><v>123</v></c><c><v>" + std::string(hpChanged ? "11" : "10") + "</v></c></row>"
+      "<row r=\"3\"><c><v>2</v></c><c t=\"inlineStr\"><is><t>b</t></is></c><c><v>20</v></c></row>");
+}
+
+TEST(TableExchange, AWorkbooksRewritesAreHeldBackUnlessTheBoxLetsThemIn) {
+  struct Case {
+    bool hpChanged, accept, deleteRecords;
+    const char* note;  // after "已从“w.xlsx”导入：" or alone
+    const char* name;  // record 1's name afterwards
+    const char* hp;
+  };
+  const Case cases[] = {
+      {false, false, false,
+       "“w.xlsx”与表格没有不同，没有改动任何单元格；保留了 1 个看来是电子表格自行改写的单元格，没有导入"
+       "（勾选“也导入表格软件自动改写的单元格”可导入它们）。",
+       "00123", "10"},
+      {true, false, false,
+       "已从“w.xlsx”导入：改动了 1 个单元格（1 条记录）；保留了 1 个看来是电子表格自行改写的单元格，没有导入"
+       "（勾选“也导入表格软件自动改写的单元格”可导入它们）。按 Ctrl+Z 可撤销。",
+       "00123", "11"},
+      {false, true, false,
+       "已从“w.xlsx”导入：改动了 1 个单元格（1 条记录）；电子表格自行改写的 1 个单元格也一并导入。按 Ctrl+Z 可撤销。", "123",
+       "10"},
+      {true, true, true,
+       "已从“w.xlsx”导入：改动了 2 个单元格（1 条记录），新增了 0 条记录，删除了 0 条记录；电子表格自行改写的 1 "
+       "个单元格也一并导入。按 Ctrl+Z 可撤销。",
+       "123", "11"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    Session s;
+    s.open("item.dnt", table({{1, "00123", 10}, {2, "b", 20}}));
+    ExchangeFile book{s.dir.write("w.xlsx", savedWorkbook(c.hpChanged)), FileType::Xlsx};
+    book.acceptRewrites = c.accept;
+    book.deleteRecords = c.deleteRecords;
+    s.files.fileAnswers = {book};
+    s.window.answers = {true};
+    EXPECT_EQ(s.exchange.importTable(), ExchangeOutcome::Done);
+    EXPECT_EQ(s.note(), c.note);
+    EXPECT_EQ(s.cell(1, 2), c.name);
+    EXPECT_EQ(s.cell(1, 3), c.hp);
+    EXPECT_TRUE(s.window.messages.empty());
+    // The count asked about holds the rewrites taken.
+    if (c.deleteRecords) {
+      ASSERT_EQ(s.window.questions.size(), 1u);
+      EXPECT_EQ(s.window.questions[0].text, "将修改 2 个单元格，新增 0 条记录，删除 0 条记录。继续导入吗？");
+    }
+    const bool changed = c.hpChanged || c.accept;
+    EXPECT_EQ(s.ws.history.undoDepth(), changed ? 1u : 0u);
+    if (!changed) continue;
+    EXPECT_EQ(s.ws.doc.cellColour(1, 2), c.accept ? kHighlight : 0u);
+    ASSERT_TRUE(undoLast(s.ws, s.window));
+    EXPECT_EQ(s.cell(1, 2), "00123");
+    EXPECT_EQ(s.cell(1, 3), "10");
+    EXPECT_FALSE(s.ws.unsavedChanges());
+  }
+}
+
+// The detecting type reads a CSV in either encoding; a named encoding is
+// taken as given.
+TEST(TableExchange, ACsvImportFindsItsEncodingUnderTheDetectingType) {
+  const std::string gbk = "_RowID," + kName + ",HP\r\n3,\xB1\xFB,30\r\n";  // 丙
+  struct Case {
+    std::string bytes;
+    FileType type;
+    bool done;
+  } cases[] = {
+      {gbk, FileType::CsvDetected, true},
+      {"\xEF\xBB\xBF_RowID,名称,HP\r\n3,丙,30\r\n", FileType::CsvDetected, true},
+      {"_RowID,名称,HP\r\n3,丙,30\r\n", FileType::CsvDetected, true},
+      {gbk, FileType::CsvGbk, true},
+      {gbk, FileType::CsvUtf8, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.bytes) + " " + std::to_string(static_cast<int>(c.type)));
+    Session s;
+    s.open("item.dnt", table(kThree));
+    s.files.fileAnswers = {ExchangeFile{s.dir.write("in.csv", c.bytes), c.type}};
+    EXPECT_EQ(s.exchange.importTable(), c.done ? ExchangeOutcome::Done : ExchangeOutcome::Refused);
+    EXPECT_EQ(s.cell(3, 2), c.done ? "\xB1\xFB" : "c");
+  }
 }
 
 TEST(TableExchange, ARefusedImportChangesNothingAndSaysWhy) {
@@ -290,7 +483,7 @@ TEST(TableExchange, ARefusedImportChangesNothingAndSaysWhy) {
     SCOPED_TRACE(c.what);
     Session s;
     s.open("item.dnt", table(kThree));
-    s.files.csvAnswers = {CsvFile{s.dir.write("in.csv", c.csv), c.encoding}};
+    s.files.fileAnswers = {csvFile(s.dir.write("in.csv", c.csv), c.encoding)};
     EXPECT_EQ(s.exchange.importTable(), ExchangeOutcome::Refused);
     EXPECT_EQ(s.window.lastTitleUtf8(), "导入失败");
     const std::string why = s.window.lastMessageUtf8();
@@ -311,14 +504,14 @@ TEST(TableExchange, CancelledExportAndImportLeaveTableAndFilesAsTheyWere) {
   Session s;
   s.open("long.dnt", table(many(5000)));
   s.runner.cancelWhen = [](uint64_t, uint64_t) { return true; };
-  s.files.csvAnswers = {CsvFile{s.dir / "out.csv", CsvEncoding::Utf8}};
+  s.files.fileAnswers = {csvFile(s.dir / "out.csv", CsvEncoding::Utf8)};
   EXPECT_EQ(s.exchange.exportTable(), ExchangeOutcome::Cancelled);
   EXPECT_EQ(s.note(), "导出已取消，没有写入任何文件。");
   EXPECT_EQ(entriesOf(s.dir.path()), std::vector<std::string>{"long.dnt"});
 
   std::string csv = "_RowID,名称,HP\r\n";
   for (int32_t i = 1; i <= 5000; ++i) csv += std::to_string(i) + ",x," + std::to_string(i) + "\r\n";
-  s.files.csvAnswers = {CsvFile{s.dir.write("in.csv", csv), CsvEncoding::Utf8}};
+  s.files.fileAnswers = {csvFile(s.dir.write("in.csv", csv), CsvEncoding::Utf8)};
   EXPECT_EQ(s.exchange.importTable(), ExchangeOutcome::Cancelled);
   EXPECT_EQ(s.note(), "导入已取消，没有改动任何单元格。");
   EXPECT_EQ(s.cell(1, 2), "r1");

@@ -24,9 +24,9 @@ ExchangeController::ExchangeController(Workspace& ws, MainWindow& window)
       runner_(&window),
       exchange_(ws, window, dialogs_, *this) {
   setObjectName(QStringLiteral("exchange"));
-  export_ = action("exportCsv", text::kExportItem, QKeySequence(Qt::CTRL | Qt::Key_E));
+  export_ = action("exportTable", text::kExportItem, QKeySequence(Qt::CTRL | Qt::Key_E));
   connect(export_, &QAction::triggered, this, [this] { command(&TableExchange::exportTable); });
-  import_ = action("importCsv", text::kImportItem, QKeySequence(Qt::CTRL | Qt::Key_I));
+  import_ = action("importTable", text::kImportItem, QKeySequence(Qt::CTRL | Qt::Key_I));
   connect(import_, &QAction::triggered, this, [this] { command(&TableExchange::importTable); });
   compare_ = action("compareTables", text::kCompareItem, QKeySequence());
   connect(compare_, &QAction::triggered, this, [this] { command(&TableExchange::compareTable); });

@@ -1,5 +1,5 @@
 // ExchangeController: the window's export, import and comparison, as
-// QActions that any menu can hold ("exportCsv" Ctrl+E, "importCsv" Ctrl+I,
+// QActions that any menu can hold ("exportTable" Ctrl+E, "importTable" Ctrl+I,
 // "compareTables", "clearComparison"), and the Qt side of TableExchange: the
 // file dialogs, the worker with its progress dialog, the comparison's report
 // and the tint the grid's model draws.

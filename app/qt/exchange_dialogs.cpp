@@ -1,6 +1,7 @@
 #include "app/qt/exchange_dialogs.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -10,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/exchange_texts.h"
 #include "app/qt/qt_text.h"
 
@@ -17,35 +20,67 @@ namespace dnt::qt {
 
 namespace {
 
-std::optional<CsvFile> chooseCsv(QWidget* parent, bool toWrite, const std::string& fsFolder,
-                                 const std::string& fsName, CsvEncoding offered) {
+// The file types, in the order the dialogs list them; an export has no
+// detected CSV.
+struct TypeFilter {
+  FileType type;
+  const char* gbkFilter;
+};
+constexpr TypeFilter kTypes[] = {{FileType::Xlsx, text::kXlsxFilter},
+                                 {FileType::CsvDetected, text::kCsvDetectedFilter},
+                                 {FileType::CsvUtf8, text::kCsvUtf8Filter},
+                                 {FileType::CsvGbk, text::kCsvGbkFilter}};
+
+// A check box under the dialog's own rows (Qt's dialog lays itself out on a
+// grid), unticked.
+QCheckBox* addBox(QFileDialog& dialog, const char* name, const char* gbkText) {
+  auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+  if (!grid) return nullptr;
+  auto* box = new QCheckBox(fromGbk(gbkText), &dialog);
+  box->setObjectName(QString::fromUtf8(name));
+  grid->addWidget(box, grid->rowCount(), 0, 1, -1);
+  return box;
+}
+
+std::optional<ExchangeFile> chooseFile(QWidget* parent, bool toWrite, const std::string& fsFolder,
+                                       const std::string& fsName, FileType offered) {
   QFileDialog dialog(parent, fromGbk(toWrite ? text::kExportCaption : text::kImportCaption), fromFs(fsFolder));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(toWrite ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(toWrite ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  const QString utf8 = fromGbk(text::kCsvUtf8Filter), gbk = fromGbk(text::kCsvGbkFilter);
-  dialog.setNameFilters({utf8, gbk});
-  dialog.selectNameFilter(offered == CsvEncoding::Gbk ? gbk : utf8);
-  if (toWrite) dialog.setDefaultSuffix(QStringLiteral("csv"));
-  // An import offers the table's own CSV when there is one.
+  QStringList filters;
+  QList<FileType> types;
+  for (const TypeFilter& t : kTypes) {
+    if (toWrite && t.type == FileType::CsvDetected) continue;
+    filters << fromGbk(t.gbkFilter);
+    types << t.type;
+  }
+  dialog.setNameFilters(filters);
+  const auto typeOf = [&](const QString& filter) { return types.value(filters.indexOf(filter), FileType::Xlsx); };
+  // An import offers the table's own file when there is one.
   const QString name = fromFs(fsName);
   if (toWrite || QFileInfo::exists(QDir(fromFs(fsFolder)).filePath(name))) dialog.selectFile(name);
-  // An import's record boxes, unticked every time, under the dialog's own
-  // rows (Qt's dialog lays itself out on a grid).
-  QCheckBox* add = nullptr;
-  QCheckBox* del = nullptr;
-  if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()); grid && !toWrite) {
-    add = new QCheckBox(fromGbk(text::kAddRecordsBox), &dialog);
-    add->setObjectName(QStringLiteral("addRecords"));
-    del = new QCheckBox(fromGbk(text::kDeleteRecordsBox), &dialog);
-    del->setObjectName(QStringLiteral("deleteRecords"));
-    const int row = grid->rowCount();
-    grid->addWidget(add, row, 0, 1, -1);
-    grid->addWidget(del, row + 1, 0, 1, -1);
-  }
+  // Unticked every time: an export's for a CSV, an import's for the cells
+  // held back and the records.
+  QCheckBox* quoted = toWrite ? addBox(dialog, "textQuoted", text::kTextQuotedBox) : nullptr;
+  QCheckBox* add = toWrite ? nullptr : addBox(dialog, "addRecords", text::kAddRecordsBox);
+  QCheckBox* del = toWrite ? nullptr : addBox(dialog, "deleteRecords", text::kDeleteRecordsBox);
+  QCheckBox* rewrites = toWrite ? nullptr : addBox(dialog, "acceptRewrites", text::kAcceptRewritesBox);
+  // A name typed without an extension gets the type's; quoting is a CSV's.
+  // The type box changes by a click and by selectNameFilter alike.
+  const auto typeChosen = [&] {
+    const FileType type = typeOf(dialog.selectedNameFilter());
+    if (toWrite) dialog.setDefaultSuffix(QString::fromLatin1(extensionOf(type) + 1));
+    if (quoted) quoted->setEnabled(type != FileType::Xlsx);
+  };
+  if (auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+    QObject::connect(combo, &QComboBox::currentIndexChanged, &dialog, typeChosen);
+  dialog.selectNameFilter(filters.value(std::max<qsizetype>(types.indexOf(offered), 0)));
+  typeChosen();
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  CsvFile chosen{toFs(dialog.selectedFiles().front()),
-                 dialog.selectedNameFilter() == gbk ? CsvEncoding::Gbk : CsvEncoding::Utf8};
+  ExchangeFile chosen{toFs(dialog.selectedFiles().front()), typeOf(dialog.selectedNameFilter())};
+  chosen.textQuoted = quoted && quoted->isEnabled() && quoted->isChecked();
+  chosen.acceptRewrites = rewrites && rewrites->isChecked();
   chosen.addRecords = add && add->isChecked();
   chosen.deleteRecords = del && del->isChecked();
   return chosen;
@@ -53,14 +88,14 @@ std::optional<CsvFile> chooseCsv(QWidget* parent, bool toWrite, const std::strin
 
 }  // namespace
 
-std::optional<CsvFile> FileDialogs::csvToWrite(const std::string& fsFolder, const std::string& fsName,
-                                               CsvEncoding offered) {
-  return chooseCsv(parent_, true, fsFolder, fsName, offered);
+std::optional<ExchangeFile> FileDialogs::fileToWrite(const std::string& fsFolder, const std::string& fsName,
+                                                     FileType offered) {
+  return chooseFile(parent_, true, fsFolder, fsName, offered);
 }
 
-std::optional<CsvFile> FileDialogs::csvToRead(const std::string& fsFolder, const std::string& fsName,
-                                              CsvEncoding offered) {
-  return chooseCsv(parent_, false, fsFolder, fsName, offered);
+std::optional<ExchangeFile> FileDialogs::fileToRead(const std::string& fsFolder, const std::string& fsName,
+                                                    FileType offered) {
+  return chooseFile(parent_, false, fsFolder, fsName, offered);
 }
 
 std::optional<std::string> FileDialogs::tableToCompare(const std::string& fsFolder) {

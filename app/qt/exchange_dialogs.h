@@ -1,7 +1,7 @@
 // The dialogs of the window's export, import and comparison: the file
-// dialogs (ExchangeFiles), whose file type chooses the CSV's encoding, and
-// the comparison's report, a window of its own that can stay open beside the
-// tinted grid.
+// dialogs (ExchangeFiles), whose file type chooses a workbook or a CSV and
+// its encoding, and the comparison's report, a window of its own that can
+// stay open beside the tinted grid.
 #pragma once
 
 #include <QDialog>
@@ -13,16 +13,18 @@ class QPlainTextEdit;
 namespace dnt::qt {
 
 // Qt's own file dialogs (the same on every system, in Chinese), so that the
-// chosen file type is always known: "UTF-8" or "GBK" is the CSV's encoding.
-// The import's dialog also has the record check boxes ("addRecords",
-// "deleteRecords"), unticked each time it opens.
+// chosen file type is always known: xlsx, or CSV in UTF-8 or GBK (an
+// import's also detected). A name typed without an extension gets the
+// type's. Under the dialog's rows, unticked each time it opens, the export's
+// has "textQuoted" (on for CSV types only), the import's "addRecords",
+// "deleteRecords" and "acceptRewrites".
 class FileDialogs final : public ExchangeFiles {
  public:
   explicit FileDialogs(QWidget* parent) : parent_(parent) {}
-  std::optional<CsvFile> csvToWrite(const std::string& fsFolder, const std::string& fsName,
-                                    CsvEncoding offered) override;
-  std::optional<CsvFile> csvToRead(const std::string& fsFolder, const std::string& fsName,
-                                   CsvEncoding offered) override;
+  std::optional<ExchangeFile> fileToWrite(const std::string& fsFolder, const std::string& fsName,
+                                          FileType offered) override;
+  std::optional<ExchangeFile> fileToRead(const std::string& fsFolder, const std::string& fsName,
+                                         FileType offered) override;
   std::optional<std::string> tableToCompare(const std::string& fsFolder) override;
 
  private:

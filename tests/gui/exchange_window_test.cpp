@@ -32,6 +32,7 @@
 #include "app/qt/sheet_view.h"
 #include "platform/fault_injection.h"
 #include "tests/support/exchange_fakes.h"
+#include "tests/support/file_dialog_answer.h"
 #include "tests/support/gui_window.h"
 
 namespace dnt::qt {
@@ -39,6 +40,9 @@ namespace {
 
 using dnt_test::entriesOf;
 using dnt_test::readFile;
+using testing::answerFileDialog;
+using testing::csvFile;
+using testing::DialogSeen;
 using testing::GuiSession;
 using testing::ScriptedFiles;
 
@@ -90,18 +94,18 @@ TEST(ExchangeWindow, TheActionsAreTheGridsMenuHaveTheirKeysAndFollowTheTableComm
   for (QAction* a : menu->actions())
     if (!a->isSeparator()) inMenu << a->objectName() + "=" + a->text();
   ASSERT_GE(inMenu.size(), 4);
-  EXPECT_EQ(inMenu.mid(inMenu.size() - 4), (QStringList{"exportCsv=导出为 CSV…", "importCsv=从 CSV 导入…",
+  EXPECT_EQ(inMenu.mid(inMenu.size() - 4), (QStringList{"exportTable=导出…", "importTable=导入…",
                                                         "compareTables=与另一个表比较…", "clearComparison=清除比较着色"}));
-  EXPECT_EQ(x.action("exportCsv")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
-  EXPECT_EQ(x.action("importCsv")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
+  EXPECT_EQ(x.action("exportTable")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+  EXPECT_EQ(x.action("importTable")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
   EXPECT_FALSE(x.action("clearComparison")->isEnabled());
 
   s.window.setTableCommandsEnabled(false);  // as the file search does
-  for (const char* name : {"exportCsv", "importCsv", "compareTables"}) EXPECT_FALSE(x.action(name)->isEnabled()) << name;
+  for (const char* name : {"exportTable", "importTable", "compareTables"}) EXPECT_FALSE(x.action(name)->isEnabled()) << name;
   QTest::keyClick(&s.window, Qt::Key_E, Qt::ControlModifier);
   EXPECT_TRUE(x.files.asked.empty());
   s.window.setTableCommandsEnabled(true);
-  for (const char* name : {"exportCsv", "importCsv", "compareTables"}) EXPECT_TRUE(x.action(name)->isEnabled()) << name;
+  for (const char* name : {"exportTable", "importTable", "compareTables"}) EXPECT_TRUE(x.action(name)->isEnabled()) << name;
 }
 
 TEST(ExchangeWindow, WithNothingLoadedTheKeysSaySoAndAskNothing) {
@@ -128,17 +132,17 @@ TEST(ExchangeWindow, CtrlEExportsCtrlIImportsAndOneUndoTakesTheImportBack) {
   editor->setText(QStringLiteral("100"));
 
   const std::string csv = s.tables / "a.csv";
-  x.files.csvAnswers = {CsvFile{csv, CsvEncoding::Utf8}};
+  x.files.fileAnswers = {csvFile(csv, CsvEncoding::Utf8)};
   QTest::keyClick(&s.window, Qt::Key_E, Qt::ControlModifier);
   ASSERT_EQ(x.files.asked.size(), 1u);
   EXPECT_EQ(x.files.asked[0].folder, s.tables.path() + "/");
-  EXPECT_EQ(x.files.asked[0].name, "a.csv");
+  EXPECT_EQ(x.files.asked[0].name, "a.xlsx");
   EXPECT_EQ(readFile(csv), "\xEF\xBB\xBF_RowID,Name,HP\r\n1,r1,100\r\n2,r2,2\r\n3,r3,3\r\n");
   EXPECT_EQ(x.note(), QString::fromStdString("已导出到：" + csv + "（3 条记录，UTF-8 编码）"));
   EXPECT_EQ(s.ws.history.undoDepth(), 1u);  // the edit
 
   dnt_test::writeFile(csv, "_RowID,Name,HP\r\n2,r2,22\r\n3,new,3\r\n");
-  x.files.csvAnswers = {CsvFile{csv, CsvEncoding::Utf8}};
+  x.files.fileAnswers = {csvFile(csv, CsvEncoding::Utf8)};
   QTest::keyClick(&s.window, Qt::Key_I, Qt::ControlModifier);
   EXPECT_TRUE(s.window.messages.empty());
   EXPECT_EQ(x.shown(2, 3).toString(), "22");
@@ -161,8 +165,8 @@ TEST(ExchangeWindow, ARefusedImportChangesNothingAndShowsWhy) {
   GuiSession s({{"a.dnt", table(3)}});
   s.open("a.dnt");
   Exchange x(s);
-  x.files.csvAnswers = {CsvFile{s.tables.write("a.csv", "_RowID,Name,HP\r\n2,r2,lots\r\n"), CsvEncoding::Utf8}};
-  x.trigger("importCsv");
+  x.files.fileAnswers = {csvFile(s.tables.write("a.csv", "_RowID,Name,HP\r\n2,r2,lots\r\n"), CsvEncoding::Utf8)};
+  x.trigger("importTable");
   ASSERT_EQ(s.window.messages.size(), 1u);
   EXPECT_EQ(s.window.messages[0].rfind("导入失败|无法导入", 0), 0u) << s.window.messages[0];
   EXPECT_NE(s.window.messages[0].find("lots"), std::string::npos) << s.window.messages[0];
@@ -179,7 +183,7 @@ TEST(ExchangeWindow, TheProgressDialogsCancelButtonStopsAnImport) {
   Exchange x(s);
   std::string csv = "_RowID,Name,HP\r\n";
   for (int32_t i = 1; i <= 5000; ++i) csv += std::to_string(i) + ",x,0\r\n";
-  x.files.csvAnswers = {CsvFile{s.tables.write("long.csv", csv), CsvEncoding::Utf8}};
+  x.files.fileAnswers = {csvFile(s.tables.write("long.csv", csv), CsvEncoding::Utf8)};
 
   ProgressRunner& runner = x.controller->runner();
   runner.showAfter = std::chrono::milliseconds(0);
@@ -199,7 +203,7 @@ TEST(ExchangeWindow, TheProgressDialogsCancelButtonStopsAnImport) {
     clicked.store(true);
   });
   clicker.start(5);
-  x.trigger("importCsv");
+  x.trigger("importTable");
   clicker.stop();
   runner.onStep = nullptr;
 
@@ -214,8 +218,8 @@ TEST(ExchangeWindow, TheProgressDialogsCancelButtonStopsAnImport) {
 
   // A cancel from the progress itself stops an export: no file is left.
   runner.onStep = [](uint64_t, uint64_t) { return false; };
-  x.files.csvAnswers = {CsvFile{s.tables / "out.csv", CsvEncoding::Utf8}};
-  x.trigger("exportCsv");
+  x.files.fileAnswers = {csvFile(s.tables / "out.csv", CsvEncoding::Utf8)};
+  x.trigger("exportTable");
   runner.onStep = nullptr;
   EXPECT_EQ(x.note(), QString::fromUtf8("导出已取消，没有写入任何文件。"));
   EXPECT_EQ(entriesOf(s.tables.path()), (std::vector<std::string>{"long.csv", "long.dnt"}));
@@ -243,8 +247,8 @@ TEST(ExchangeWindow, AWorkerThatFailsIsARefusalAndTheTableAndItsEditsStay) {
     fault::Arm noThread(fault::Point::Thread);
     x.files.tableAnswers = {s.tables / "b.dnt"};
     x.trigger("compareTables");
-    x.files.csvAnswers = {CsvFile{s.tables / "out.csv", CsvEncoding::Utf8}};
-    x.trigger("exportCsv");
+    x.files.fileAnswers = {csvFile(s.tables / "out.csv", CsvEncoding::Utf8)};
+    x.trigger("exportTable");
   }
   ASSERT_EQ(s.window.messages.size(), 2u);
   EXPECT_EQ(s.window.messages[0], "比较失败|系统资源不足（无法启动或完成后台工作）：无法与“" + (s.tables / "b.dnt") +
@@ -337,75 +341,84 @@ TEST(ExchangeWindow, ARecordOperationClearsTheComparisonTint) {
   EXPECT_FALSE(x.action("clearComparison")->isEnabled());
 }
 
-// The real file dialogs: they start where they are told, offer the encoding
-// they are given, and the file type the user leaves chosen is the encoding.
-TEST(ExchangeWindow, TheFileDialogsStartInTheFolderAndTheirFileTypeIsTheEncoding) {
+// The real file dialogs: they start where they are told with the type they
+// are offered, list the workbook first, and give back the type the user
+// leaves chosen, a name without extension taking the type's, and the boxes.
+TEST(ExchangeWindow, TheFileDialogsOfferTheirTypesAndGiveBackTheChoiceAndTheBoxes) {
   GuiSession s;
-  s.tables.write("a.csv", "");
+  s.tables.write("a.xlsx", "");
   FileDialogs dialogs(&s.window);
-  const QString utf8 = QString::fromUtf8("CSV 文件，UTF-8 编码 (*.csv)"), gbk = QString::fromUtf8("CSV 文件，GBK 编码 (*.csv)");
-  struct Seen {
-    QString folder, filter, file;
-    QStringList boxes;  // the check boxes, as name=text, ticked or not
-  } seen;
-  // Answers the dialog once it shows: switches the file type, names the file,
-  // ticks the boxes named and accepts.
-  auto answer = [&](const QString& filter, const QString& file, const QStringList& tick = {}) {
-    auto* timer = new QTimer(&s.window);
-    QObject::connect(timer, &QTimer::timeout, [&, timer, filter, file, tick] {
-      QFileDialog* d = nullptr;
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* f = qobject_cast<QFileDialog*>(w); f && f->isVisible()) d = f;
-      if (!d) return;
-      timer->stop();
-      timer->deleteLater();
-      seen = {d->directory().absolutePath(), d->selectedNameFilter(),
-              d->selectedFiles().isEmpty() ? QString() : QFileInfo(d->selectedFiles().front()).fileName(), {}};
-      for (QCheckBox* box : d->findChildren<QCheckBox*>()) {
-        seen.boxes << box->objectName() + "=" + box->text() + (box->isChecked() ? " [x]" : " [ ]");
-        if (tick.contains(box->objectName())) box->setChecked(true);
-      }
-      d->selectNameFilter(filter);
-      // Typed, as a user does (selectFile leaves a focused name box alone).
-      d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(file);
-      QMetaObject::invokeMethod(d, "accept");
-    });
-    timer->start(10);
-  };
+  const QString xlsx = QString::fromUtf8("xlsx 工作簿 (*.xlsx)"), detect = QString::fromUtf8("CSV 文件，自动识别编码 (*.csv)"),
+                utf8 = QString::fromUtf8("CSV 文件，UTF-8 编码 (*.csv)"), gbk = QString::fromUtf8("CSV 文件，GBK 编码 (*.csv)");
+  const QString folder = QString::fromStdString(s.tables.path() + "/");
+  DialogSeen seen;
 
-  answer(gbk, QStringLiteral("out"));
-  const std::optional<CsvFile> written = dialogs.csvToWrite(s.tables.path() + "/", "t.csv", CsvEncoding::Utf8);
+  answerFileDialog(&s.window, seen, gbk, QStringLiteral("out"));
+  const std::optional<ExchangeFile> written = dialogs.fileToWrite(folder.toStdString(), "t.xlsx", FileType::Xlsx);
   ASSERT_TRUE(written.has_value());
   EXPECT_EQ(written->fsPath, s.tables / "out.csv");
-  EXPECT_EQ(written->encoding, CsvEncoding::Gbk);
+  EXPECT_EQ(written->type, FileType::CsvGbk);
+  EXPECT_EQ(seen.caption, QString::fromUtf8("导出"));
   EXPECT_EQ(seen.folder, QString::fromStdString(s.tables.path()));
-  EXPECT_EQ(seen.filter, utf8);
-  EXPECT_EQ(seen.file, QStringLiteral("t.csv"));
-  EXPECT_TRUE(seen.boxes.isEmpty()) << "an export adds or deletes no records";
-  EXPECT_FALSE(written->addRecords || written->deleteRecords);
+  EXPECT_EQ(seen.filters, (QStringList{xlsx, utf8, gbk}));
+  EXPECT_EQ(seen.filter, xlsx);
+  EXPECT_EQ(seen.file, QStringLiteral("t.xlsx"));
+  EXPECT_EQ(seen.boxes, QStringList{QString::fromUtf8("textQuoted=文本字段全部加引号 [ ]")});
+  EXPECT_FALSE(written->textQuoted || written->acceptRewrites || written->addRecords || written->deleteRecords);
 
-  answer(utf8, QStringLiteral("a.csv"));
-  const std::optional<CsvFile> read = dialogs.csvToRead(s.tables.path() + "/", "a.csv", CsvEncoding::Gbk);
+  // Quoting is a CSV's: ticked under a CSV type it counts, under the
+  // workbook's it is off and does not.
+  struct Quoting {
+    QString filter, typed;
+    std::string path;
+    FileType type;
+    bool quoted;
+  };
+  for (const Quoting& q : {Quoting{utf8, "q", s.tables / "q.csv", FileType::CsvUtf8, true},
+                           Quoting{xlsx, "w", s.tables / "w.xlsx", FileType::Xlsx, false}}) {
+    SCOPED_TRACE(q.typed.toStdString());
+    answerFileDialog(&s.window, seen, q.filter, q.typed, {QStringLiteral("textQuoted")});
+    const std::optional<ExchangeFile> f = dialogs.fileToWrite(folder.toStdString(), "t.csv", FileType::CsvGbk);
+    ASSERT_TRUE(f.has_value());
+    EXPECT_EQ(seen.filter, gbk);
+    EXPECT_EQ(seen.boxes, QStringList{QString::fromUtf8("textQuoted=文本字段全部加引号 [ ]") + (q.quoted ? "" : " off")});
+    EXPECT_EQ(f->fsPath, q.path);
+    EXPECT_EQ(f->type, q.type);
+    EXPECT_EQ(f->textQuoted, q.quoted);
+  }
+
+  answerFileDialog(&s.window, seen, detect, QStringLiteral("a.xlsx"));
+  const std::optional<ExchangeFile> read = dialogs.fileToRead(folder.toStdString(), "a.xlsx", FileType::Xlsx);
   ASSERT_TRUE(read.has_value());
-  EXPECT_EQ(read->fsPath, s.tables / "a.csv");
-  EXPECT_EQ(read->encoding, CsvEncoding::Utf8);
-  EXPECT_EQ(seen.filter, gbk);
-  EXPECT_EQ(seen.file, QStringLiteral("a.csv"));  // the table's own CSV is offered when it exists
+  EXPECT_EQ(read->fsPath, s.tables / "a.xlsx");
+  EXPECT_EQ(read->type, FileType::CsvDetected);
+  EXPECT_EQ(seen.caption, QString::fromUtf8("导入"));
+  EXPECT_EQ(seen.filters, (QStringList{xlsx, detect, utf8, gbk}));
+  EXPECT_EQ(seen.filter, xlsx);
+  EXPECT_EQ(seen.file, QStringLiteral("a.xlsx"));  // the table's own file is offered when it exists
   const QStringList unticked{QString::fromUtf8("addRecords=新增文件中的新记录 [ ]"),
-                             QString::fromUtf8("deleteRecords=删除文件中缺少的记录 [ ]")};
+                             QString::fromUtf8("deleteRecords=删除文件中缺少的记录 [ ]"),
+                             QString::fromUtf8("acceptRewrites=也导入表格软件自动改写的单元格 [ ]")};
   EXPECT_EQ(seen.boxes, unticked);
-  EXPECT_FALSE(read->addRecords || read->deleteRecords);
+  EXPECT_FALSE(read->textQuoted || read->acceptRewrites || read->addRecords || read->deleteRecords);
 
   // Each box gives its own answer, and the next dialog starts unticked.
-  for (const QString& box : {QStringLiteral("addRecords"), QStringLiteral("deleteRecords")}) {
+  for (const QString& box :
+       {QStringLiteral("addRecords"), QStringLiteral("deleteRecords"), QStringLiteral("acceptRewrites")}) {
     SCOPED_TRACE(box.toStdString());
-    answer(utf8, QStringLiteral("a.csv"), {box});
-    const std::optional<CsvFile> ticked = dialogs.csvToRead(s.tables.path() + "/", "a.csv", CsvEncoding::Utf8);
+    answerFileDialog(&s.window, seen, utf8, QStringLiteral("a.xlsx"), {box});
+    const std::optional<ExchangeFile> ticked = dialogs.fileToRead(folder.toStdString(), "a.xlsx", FileType::CsvGbk);
     ASSERT_TRUE(ticked.has_value());
+    EXPECT_EQ(seen.filter, gbk);
     EXPECT_EQ(seen.boxes, unticked);
+    EXPECT_EQ(ticked->type, FileType::CsvUtf8);
     EXPECT_EQ(ticked->addRecords, box == "addRecords");
     EXPECT_EQ(ticked->deleteRecords, box == "deleteRecords");
+    EXPECT_EQ(ticked->acceptRewrites, box == "acceptRewrites");
   }
+
+  answerFileDialog(&s.window, seen, xlsx, QString());
+  EXPECT_FALSE(dialogs.fileToRead(folder.toStdString(), "a.xlsx", FileType::Xlsx).has_value()) << "cancelled";
 }
 
 // With both boxes ticked the window asks first, then the grid shows the
@@ -416,7 +429,9 @@ TEST(ExchangeWindow, AnImportThatAddsAndDeletesRecordsIsOneUndoStep) {
   Exchange x(s);
   SheetModel* m = s.window.sheetModel();
   const std::string csv = s.tables.write("a.csv", "_RowID,Name,HP\r\n3,r3,33\r\n1,r1,1\r\n7,r7,70\r\n");
-  x.files.csvAnswers = {CsvFile{csv, CsvEncoding::Utf8, true, true}};
+  ExchangeFile both = csvFile(csv, CsvEncoding::Utf8);
+  both.addRecords = both.deleteRecords = true;
+  x.files.fileAnswers = {both};
   s.window.answers = {true};
   QTest::keyClick(&s.window, Qt::Key_I, Qt::ControlModifier);
   ASSERT_EQ(s.window.questions.size(), 1u);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/table_exchange.h"
@@ -18,22 +19,24 @@ class ScriptedFiles : public ExchangeFiles {
   struct Asked {
     std::string dialog;  // "write", "read" or "table"
     std::string folder, name;
-    CsvEncoding offered = CsvEncoding::Utf8;
+    FileType offered = FileType::Xlsx;
   };
-  std::deque<std::optional<CsvFile>> csvAnswers;       // cancelled when empty
+  std::deque<std::optional<ExchangeFile>> fileAnswers;  // cancelled when empty
   std::deque<std::optional<std::string>> tableAnswers;  // cancelled when empty
   std::vector<Asked> asked;
 
-  std::optional<CsvFile> csvToWrite(const std::string& folder, const std::string& name, CsvEncoding offered) override {
+  std::optional<ExchangeFile> fileToWrite(const std::string& folder, const std::string& name,
+                                          FileType offered) override {
     asked.push_back({"write", folder, name, offered});
-    return next(csvAnswers);
+    return next(fileAnswers);
   }
-  std::optional<CsvFile> csvToRead(const std::string& folder, const std::string& name, CsvEncoding offered) override {
+  std::optional<ExchangeFile> fileToRead(const std::string& folder, const std::string& name,
+                                         FileType offered) override {
     asked.push_back({"read", folder, name, offered});
-    return next(csvAnswers);
+    return next(fileAnswers);
   }
   std::optional<std::string> tableToCompare(const std::string& folder) override {
-    asked.push_back({"table", folder, "", CsvEncoding::Utf8});
+    asked.push_back({"table", folder, "", FileType::Xlsx});
     return next(tableAnswers);
   }
 
@@ -46,6 +49,11 @@ class ScriptedFiles : public ExchangeFiles {
     return a;
   }
 };
+
+// A CSV as a dialog gives it, under the type of its encoding.
+inline ExchangeFile csvFile(std::string fsPath, CsvEncoding encoding) {
+  return {std::move(fsPath), encoding == CsvEncoding::Gbk ? FileType::CsvGbk : FileType::CsvUtf8};
+}
 
 class InlineRunner : public ExchangeRunner {
  public:
