@@ -57,13 +57,21 @@ std::string TableExchange::folder() const {
   return ws_.openedPath.substr(0, ws_.openedPath.size() - fileNamePart(ws_.openedPath).size());
 }
 
+std::string TableExchange::exchangeFolder() const { return lastFolder_.empty() ? folder() : lastFolder_; }
+
+void TableExchange::remember(const ExchangeFile& file) {
+  type_ = file.type;
+  lastFolder_ = file.fsPath.substr(0, file.fsPath.size() - fileNamePart(file.fsPath).size());
+}
+
 ExchangeOutcome TableExchange::exportTable() {
   if (!tableLoaded("导出")) return ExchangeOutcome::NothingLoaded;
   // An export has nothing to detect: the CSV it offers then is UTF-8's.
   const FileType offered = type_ == FileType::CsvDetected ? FileType::CsvUtf8 : type_;
-  const std::optional<ExchangeFile> to = files_->fileToWrite(folder(), ws_.tableName + extensionOf(offered), offered);
+  const std::optional<ExchangeFile> to =
+      files_->fileToWrite(exchangeFolder(), ws_.tableName + extensionOf(offered), offered);
   if (!to) return ExchangeOutcome::NotChosen;
-  type_ = to->type;
+  remember(*to);
   if (!ws_.openedPath.empty() && namesSameFile(to->fsPath, ws_.openedPath)) {
     window_.messageBox("不能导出到“" + to->fsPath + "”：这是正在编辑的表格文件，导出不会覆盖它。请换一个文件名。",
                        "导出失败");
@@ -102,9 +110,10 @@ ExchangeOutcome TableExchange::exportTable() {
 
 ExchangeOutcome TableExchange::importTable() {
   if (!tableLoaded("导入")) return ExchangeOutcome::NothingLoaded;
-  const std::optional<ExchangeFile> from = files_->fileToRead(folder(), ws_.tableName + extensionOf(type_), type_);
+  const std::optional<ExchangeFile> from =
+      files_->fileToRead(exchangeFolder(), ws_.tableName + extensionOf(type_), type_);
   if (!from) return ExchangeOutcome::NotChosen;
-  type_ = from->type;
+  remember(*from);
   const FileFormat format = formatOf(*from, /*toWrite=*/false);
   ImportOptions options;
   options.encoding = format.encoding;

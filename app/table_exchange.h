@@ -6,8 +6,10 @@
 //
 // - Every command first needs a loaded table; without one it says so in the
 //   status bar and asks for nothing.
-// - Dialogs start in the folder of the open table's file (the table folder
-//   when there is none) and offer a workbook (xlsx, first of all, since
+// - Export and import dialogs start in the folder of the last file either
+//   was given in this run of the program, and the first time in the folder
+//   of the open table's file (the table folder when there is none); the
+//   comparison's always in the table's. They offer a workbook (xlsx, first of all, since
 //   texts survive it) or a CSV in UTF-8 or GBK (an import's also detected);
 //   the type chosen last is offered first next time, and the name suggested
 //   is the table's with that type's extension. What the file is follows
@@ -105,13 +107,16 @@ class TableExchange {
 
  private:
   bool tableLoaded(std::string_view utf8What);
-  std::string folder() const;
+  std::string folder() const;          // the open table's
+  std::string exchangeFolder() const;  // where the last workbook or CSV was, else folder()
+  void remember(const ExchangeFile& file);
 
   Workspace& ws_;
   Window& window_;
   ExchangeFiles* files_;
   ExchangeRunner& runner_;
   FileType type_ = FileType::Xlsx;  // offered first
+  std::string lastFolder_;           // of the last file an export or import was given
   std::unique_ptr<Comparison> comparison_;
 };
 

@@ -114,6 +114,25 @@ TEST(ExchangeFile, AnXlsxOrCsvNameDecidesTheFormatAndTheTypeTheRest) {
   }
 }
 
+// A spreadsheet's file is often kept apart from the tables: the next export
+// or import dialog opens where the last file went; a comparison picks a
+// table, so its dialog stays in the table's folder.
+TEST(TableExchange, DialogsStartWhereTheLastWorkbookOrCsvWent) {
+  Session s;
+  s.open("item.dnt", table(kThree));
+  const TempDir elsewhere;
+  s.files.fileAnswers = {csvFile(elsewhere / "out.csv", CsvEncoding::Utf8)};
+  EXPECT_EQ(s.exchange.exportTable(), ExchangeOutcome::Done);
+  EXPECT_EQ(s.exchange.importTable(), ExchangeOutcome::NotChosen);
+  EXPECT_EQ(s.exchange.exportTable(), ExchangeOutcome::NotChosen);
+  EXPECT_EQ(s.exchange.compareTable(), ExchangeOutcome::NotChosen);
+  const std::string tables = s.dir.path() + kPathSeparator, sheets = elsewhere.path() + kPathSeparator;
+  std::vector<std::string> folders;
+  for (const ScriptedFiles::Asked& a : s.files.asked) folders.push_back(a.dialog + " " + a.folder);
+  EXPECT_EQ(folders, (std::vector<std::string>{"write " + tables, "read " + sheets, "write " + sheets,
+                                               "table " + tables}));
+}
+
 TEST(TableExchange, ExportWritesTheWholeTableAsTheDialogSaysAndSaysSo) {
   Session s;
   s.open("item.dnt", table(kThree));
