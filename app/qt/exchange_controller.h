@@ -4,8 +4,9 @@
 // file dialogs, the worker with its progress dialog, the comparison's report
 // and the tint the grid's model draws.
 //
-// Until the grid has a context menu of its own, the four actions are the
-// grid's context menu. Each command is refused while a job writes the table
+// The four actions are a section of the grid's cell menu, after the grid's
+// own commands (with the steps through a comparison's tint while there is
+// one). Each command is refused while a job writes the table
 // (WritingRule), and first commits an edit still open in the grid (a refused
 // one stops it). What the worker throws comes back as a refusal, worded in
 // TableExchange. The first three read the whole table and
