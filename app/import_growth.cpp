@@ -10,9 +10,7 @@ std::optional<std::string> importGrowthRefusal(const TableDocument& doc, const I
   // The new records' bytes: a blank record's, and their texts. The bytes
   // the deleted records free are not counted: the file is not smaller than
   // this says.
-  uint64_t blank = 4;
-  for (uint8_t type : doc.typeCodes()) blank += static_cast<uint64_t>(LoadedTable::fixedWidth(type));
-  uint64_t bytes = blank * static_cast<uint64_t>(plan.added());
+  uint64_t bytes = recordBytes(doc, 0) * static_cast<uint64_t>(plan.added());
   plan.edit.cells.forEachCell([&](int32_t col, RecordKey key, const std::optional<std::string_view>& text) {
     if (key.value >= doc.nextKey().value && doc.columnKind(col) == FieldKind::Text && text) bytes += text->size();
   });

@@ -14,15 +14,6 @@ namespace {
 
 const char kLargestId[] = "2147483647";
 
-// The bytes a record takes in the file: its loaded record's, or a blank one's.
-uint64_t recordBytes(const TableDocument& doc, RecordIndex loaded) {
-  const LoadedTable& t = *doc.loaded();
-  if (loaded >= 1) return t.fieldOffset(loaded, t.fieldCount()) - t.recordOffset(loaded);
-  uint64_t n = 4;
-  for (uint8_t type : doc.typeCodes()) n += static_cast<uint64_t>(LoadedTable::fixedWidth(type));
-  return n;
-}
-
 // The ids for n new records, or why there are none.
 std::optional<int32_t> firstNewId(Workspace& ws, Window& window, int64_t n, const char* title) {
   const std::optional<int32_t> largest = ws.view.ids().largest(ws.doc);
@@ -57,6 +48,14 @@ std::vector<RecordIndex> withinTable(const TableDocument& doc, std::vector<Recor
 std::string count(int64_t n) { return std::to_string(n); }
 
 }  // namespace
+
+uint64_t recordBytes(const TableDocument& doc, RecordIndex loaded) {
+  const LoadedTable& t = *doc.loaded();
+  if (loaded >= 1) return t.recordEnd(loaded) - t.recordOffset(loaded);
+  uint64_t n = 4;
+  for (uint8_t type : doc.typeCodes()) n += static_cast<uint64_t>(LoadedTable::fixedWidth(type));
+  return n;
+}
 
 std::optional<std::string> growthRefusal(const TableDocument& doc, int64_t records, uint64_t bytes,
                                          const LoadLimits& limits) {

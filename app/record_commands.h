@@ -45,6 +45,10 @@ RecordOutcome deleteRecords(Workspace& ws, Window& window, std::vector<RecordInd
 RecordOutcome clearCells(Workspace& ws, Window& window, const std::vector<RecordIndex>& records, int32_t first,
                          int32_t last);
 
+// The bytes a record takes in the file: loaded record `loaded`'s, or with
+// 0 a blank one's (empty texts, zeros).
+uint64_t recordBytes(const TableDocument& doc, RecordIndex loaded);
+
 // Why growing the table by these records (of about this many bytes in the
 // file) is refused, in UTF-8; nullopt when a load would still accept it.
 std::optional<std::string> growthRefusal(const TableDocument& doc, int64_t records, uint64_t bytes,
