@@ -8,14 +8,19 @@
 // - the import of the untouched export changes nothing, so a save gives the
 //   bytes a save of the loaded table gives;
 // - a second copy of the table with some cells rewritten exports to a CSV
-//   whose import into the first changes exactly the cells whose text (or
-//   number) differs, after which the two show the same texts.
+//   whose import into the first plans exactly the cells whose text (or
+//   number) differs: changed, or held back where the CSV's text looks like a
+//   spreadsheet's rewrite (a text "-00" for "0"); with every held-back cell
+//   taken, the two hold the same cells afterwards. A single is compared by
+//   what it saves as: a tiny one shows "0" yet saves as itself, so its new
+//   text "1e-45" may change nothing.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "exchange/cell_values.h"
 #include "exchange/csv_encoding.h"
 #include "exchange/export.h"
 #include "exchange/import.h"
@@ -165,23 +170,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ImportPlan plan;
   const ImportResult im = planImportFile(first.doc, csv, CsvEncoding::Gbk, plan);
   FUZZ_CHECK(im.ok(), "the edited copy's export is refused: %s", importRefusalText(im, MessageSurface::CommandLine).c_str());
-  int64_t differing = 0;
   std::string a, b;
+  // Whether cell (r, c) of the first table holds what the copy holds.
+  const auto same = [&](int32_t r, int32_t c) {
+    first.doc.getCell(r, c, a);
+    second.doc.getCell(r, c, b);
+    if (keepsCell(first.doc.columnKind(c), a, b)) return true;
+    return first.doc.columnKind(c) == FieldKind::Real &&
+           CellValues(first.doc).word(r, c) == CellValues(second.doc).word(r, c);
+  };
+  int64_t differing = 0;
   for (int32_t r = 1; r <= R; ++r)
-    for (int32_t c = 2; c <= F + 1; ++c) {
-      first.doc.getCell(r, c, a);
-      second.doc.getCell(r, c, b);
-      if (!keepsCell(first.doc.columnKind(c), a, b)) ++differing;
-    }
-  FUZZ_CHECK(plan.cells() == differing, "%lld cells planned, %lld differ", static_cast<long long>(plan.cells()),
+    for (int32_t c = 2; c <= F + 1; ++c)
+      if (!same(r, c)) ++differing;
+  FUZZ_CHECK(plan.cells() + plan.heldBack() == differing, "%lld cells planned and %lld held back, %lld differ",
+             static_cast<long long>(plan.cells()), static_cast<long long>(plan.heldBack()),
              static_cast<long long>(differing));
-  applyImport(plan, first.doc);
+  applyImport(plan, first.doc, nullptr, false, nullptr, [](RecordIndex, int32_t) { return true; });
   for (int32_t r = 1; r <= R; ++r)
-    for (int32_t c = 2; c <= F + 1; ++c) {
-      first.doc.getCell(r, c, a);
-      second.doc.getCell(r, c, b);
-      FUZZ_CHECK(keepsCell(first.doc.columnKind(c), a, b),
-                 "cell (%d, %d) shows \"%s\" after the import, the copy \"%s\"", r, c, a.c_str(), b.c_str());
-    }
+    for (int32_t c = 2; c <= F + 1; ++c)
+      FUZZ_CHECK(same(r, c), "cell (%d, %d) shows \"%s\" after the import, the copy \"%s\"", r, c, a.c_str(),
+                 b.c_str());
   return 0;
 }
