@@ -15,6 +15,7 @@
 
 #include "app/qt/artwork.h"
 #include "app/qt/exchange_controller.h"
+#include "app/qt/find_window.h"
 #include "app/qt/grid_commands.h"
 #include "app/qt/qt_text.h"
 #include "app/qt/sheet_model.h"
@@ -41,6 +42,7 @@ MainWindow::MainWindow(Workspace& ws, std::string programDir, QWidget* parent)
   buildKeys();
   exchange_ = new ExchangeController(ws_, *this);
   for (QAction* a : exchange_->tableActions()) tableActions_.push_back(a);
+  findWindow_ = new FindWindow(ws_, *this);
   // Without a frame known yet, outer and inner size are the same; the frame is
   // taken off once the window system reports it (main_window_geometry.cpp).
   setGeometry(kDesignedLeft, kDesignedTop, kDesignedWidth, kDesignedHeight);
@@ -96,6 +98,7 @@ void MainWindow::requestExit(int code) {
 
 void MainWindow::sheetReplaced() {
   exchange_->tableReplaced();
+  if (findWindow_) findWindow_->tableReplaced();
   commands_->tableReplaced();
   sheetModel_->replace();
   grid_->showTopLeft();  // where the last table was scrolled means nothing in this one
