@@ -40,9 +40,11 @@ MainWindow::MainWindow(Workspace& ws, std::string programDir, QWidget* parent)
   buildStatusBar();
   buildUndoShortcuts();
   buildKeys();
+  // The find in every table's section of the cell menu comes before the
+  // spreadsheet commands, next to the grid's own find.
+  findWindow_ = new FindWindow(ws_, *this);
   exchange_ = new ExchangeController(ws_, *this);
   for (QAction* a : exchange_->tableActions()) tableActions_.push_back(a);
-  findWindow_ = new FindWindow(ws_, *this);
   // Without a frame known yet, outer and inner size are the same; the frame is
   // taken off once the window system reports it (main_window_geometry.cpp).
   setGeometry(kDesignedLeft, kDesignedTop, kDesignedWidth, kDesignedHeight);

@@ -162,6 +162,16 @@ TEST(FindWindow, ResultsStreamWhileTheSearchRunsAndEscStopsIt) {
   EXPECT_NE(s.find->summaryText().toStdString().find("已停止"), std::string::npos);
   EXPECT_TRUE(s.find->isVisible());
 
+  // Another table opened while the open one is still to be searched: the
+  // search would read the new table in its place, so it stops and says so.
+  s.search("needle", false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.results->listed() > 0; }, 5000));
+  s.open("shop.dnt");
+  ASSERT_EQ(s.ws.tableName, "shop");
+  EXPECT_FALSE(s.find->running());
+  EXPECT_EQ(s.find->noteText().toStdString(), "打开了另一个表，查找已停止：请重新查找。");
+  s.open("t.dnt");
+
   // Run to the end: every hit, the later table's too.
   s.find->setStepBudget(std::chrono::milliseconds(15));
   s.search("needle");
