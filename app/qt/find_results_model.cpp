@@ -53,17 +53,23 @@ int FindResultsModel::groupOf(int32_t table, int32_t column) {
 
 void FindResultsModel::addNotedTables(int32_t before) {
   // Up to the tables done (and before the table whose hits come next): those
-  // not searched, or searched in part, show even without hits.
+  // not searched or searched in part, and those whose hits were past the
+  // limit (counted, not listed), show even without a listed hit.
   size_t done = find_->search().progress().done;
   if (before >= 0) done = std::min(done, static_cast<size_t>(before));
   const std::vector<FolderTable>& tables = find_->search().tables();
   for (; tablesNoted_ < done; ++tablesNoted_) {
     const FolderTable& t = tables[tablesNoted_];
-    if (t.state == FolderTable::State::Searched && !t.editedDuringSearch) continue;
     const int32_t table = static_cast<int32_t>(tablesNoted_);
-    const bool hasGroup = groupIndex_.lower_bound({table, 0}) != groupIndex_.end() &&
-                          groupIndex_.lower_bound({table, 0})->first.first == table;
-    if (!hasGroup) groupOf(table, 0);
+    if (find_->references()) {
+      for (size_t c = 0; c < t.hitsByColumn.size(); ++c)
+        if (t.hitsByColumn[c] > 0) groupOf(table, static_cast<int32_t>(c));
+    } else if (t.hits > 0) {
+      groupOf(table, 0);
+    }
+    if (t.state == FolderTable::State::Searched && !t.editedDuringSearch) continue;
+    const auto first = groupIndex_.lower_bound({table, 0});
+    if (first == groupIndex_.end() || first->first.first != table) groupOf(table, 0);
   }
 }
 

@@ -4,8 +4,8 @@
 // in batches while the search runs and are appended (rows inserted, never a
 // reset), so the view keeps its place. A group's line (name, counts, notes)
 // is read from the search as it stands, so counts past the listed hits are
-// still right. Tables not searched or searched in part get a group of their
-// own, without hits, once they are done.
+// still right. Tables not searched or searched in part, and those whose hits
+// all came past the limit, get a group of their own once they are done.
 //
 // Column 4 of a hit carries the text before, in and after the hit
 // (kHitPartsRole) for the delegate that marks it.

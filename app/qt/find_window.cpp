@@ -183,7 +183,7 @@ void FindWindow::startFind() {
   request.field = field_->text().trimmed().toStdString();
   request.numbersOnly = numbers_->isChecked();
   std::string error;
-  std::unique_ptr<FolderFind> find = FolderFind::forText(ws_, request, listedPaths(), error);
+  std::unique_ptr<FolderFind> find = FolderFind::forText(ws_, request, listedPaths(), error, keepLimit_);
   if (!find) {
     setNote(fromUtf8(error));
     return;

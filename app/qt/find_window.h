@@ -58,6 +58,8 @@ class FindWindow : public QWidget {
 
   // How long one slice of the search may run (tests make it short).
   void setStepBudget(std::chrono::milliseconds budget) { budget_ = budget; }
+  // How many results are listed; past it they are only counted.
+  void setKeepLimit(uint64_t limit) { keepLimit_ = limit; }
   // Opens the result of this row, as a double-click does.
   void openResult(const QModelIndex& index);
 
@@ -89,6 +91,7 @@ class FindWindow : public QWidget {
   FindResultsModel* model_;
   QTimer* timer_;
   std::chrono::milliseconds budget_{15};
+  uint64_t keepLimit_ = FolderSearch::kDefaultKeepLimit;
   bool stopped_ = false;
   bool placed_ = false;
 

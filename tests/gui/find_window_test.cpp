@@ -177,6 +177,14 @@ TEST(FindWindow, ResultsStreamWhileTheSearchRunsAndEscStopsIt) {
   s.search("needle");
   EXPECT_EQ(s.results->listed(), 201u);
   EXPECT_EQ(s.find->summaryText().toStdString(), "共 201 个结果（2 个表）；1 个文件无法读取");
+
+  // Past the limit the results are counted, per table and in all, not listed.
+  s.find->setKeepLimit(150);
+  s.search("needle");
+  EXPECT_EQ(s.results->listed(), 150u);
+  EXPECT_EQ(s.find->summaryText().toStdString(), "共 201 个结果（2 个表），只列出前 150 个；1 个文件无法读取");
+  EXPECT_EQ(s.groups()[0], "big.dnt（200 个）");
+  EXPECT_EQ(s.groups()[2], "later.dnt（1 个）");
 }
 
 TEST(FindWindow, ADoubleClickOpensTheTableThroughTheUnsavedQuestionAndSelectsTheCell) {
