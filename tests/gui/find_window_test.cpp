@@ -109,6 +109,11 @@ struct FindSession : GridSession {
 
 TEST(FindWindow, ListsHitsByTableWithCountsAndTheFilesItCouldNotRead) {
   FindSession s;
+  const QRect form = s.window.geometry();
+  s.key(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_TRUE(s.find->isVisible());
+  EXPECT_FALSE(s.find->isModal());
+  EXPECT_EQ(s.window.geometry(), form);
   s.search("sword");
   EXPECT_EQ(s.hits(), (std::vector<std::string>{
                           "shop.dnt 1 1 Note sword",
@@ -258,6 +263,9 @@ TEST(FindWindow, ReferencesListTheCellsHoldingTheValueButNotTheCellItself) {
   EXPECT_EQ(GridSession::item(textMenu, "findReferences"), nullptr);
   EXPECT_NE(GridSession::item(textMenu, "findCellInFolder"), nullptr);
   textMenu->close();
+  // The find starts from the cell's text.
+  ASSERT_TRUE(s.choose(s.cellMenu(1, 2), "findCellInFolder"));
+  EXPECT_EQ(s.find->findChild<QLineEdit*>(QStringLiteral("findText"))->text(), QStringLiteral("Sword"));
   ASSERT_TRUE(s.choose(s.cellMenu(2, 1), "findReferences"));
   s.waitFound();
   EXPECT_EQ(s.find->valueMatchText().toStdString(), "按数值匹配：同值的整数单元格");
