@@ -96,12 +96,12 @@ std::string FolderFind::summary(bool stopped) const {
   for (const FolderTable& t : s.tables()) withHits += t.hits > 0;
   std::string out = "共 " + std::to_string(s.total()) + " 个结果（" + std::to_string(withHits) + " 个表）";
   if (s.kept() < s.total()) out += "，只列出前 " + std::to_string(s.kept()) + " 个";
-  if (const uint64_t n = s.unreadable()) out += "；" + std::to_string(n) + " 个文件无法读取";
   if (!s.done()) {
     const WorkDone p = s.progress();
     out += stopped ? "；已停止（查找了 " + std::to_string(p.done) + " / " + std::to_string(p.total) + " 个表）"
                    : "；正在查找 " + std::to_string(p.done) + " / " + std::to_string(p.total) + " 个表…";
   }
+  if (const uint64_t n = s.unreadable()) out += "\n" + std::to_string(n) + " 个文件无法读取";
   return out;
 }
 

@@ -7,8 +7,8 @@
 // only while the file is still the one searched; otherwise it says so and
 // selects nothing.
 //
-// Qt-free: the find window (app/qt/find_window.h) steps it on its thread
-// and shows what it holds. Texts returned are UTF-8.
+// The find window steps it on the thread that owns the open table's
+// document and shows what it holds. Texts returned are UTF-8.
 #pragma once
 
 #include <cstdint>
@@ -61,8 +61,8 @@ class FolderFind {
   // What was searched for, e.g. "引用 231057 的单元格".
   std::string title() const;
   // The counts: "共 n 个结果（m 个表）", with "只列出前 k 个" past the
-  // limit, "n 个文件无法读取", and "正在查找 a / b 个表" or "已停止" while
-  // not done.
+  // limit and "正在查找 a / b 个表" or "已停止" while not done; then a line
+  // "n 个文件无法读取" when some could not be read.
   std::string summary(bool stopped) const;
   // A table's group line: its name, its count (and the field's, for
   // references), and why it was not searched or what to know of it.

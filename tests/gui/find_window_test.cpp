@@ -128,7 +128,7 @@ TEST(FindWindow, ListsHitsByTableWithCountsAndTheFilesItCouldNotRead) {
   EXPECT_EQ(groups[1], "shop.dnt（1 个）");
   EXPECT_EQ(groups[2], "t.dnt（2 个）  当前打开的表");
   EXPECT_TRUE(groups[3].starts_with("trunc.dnt（0 个）  文件不完整")) << groups[3];
-  EXPECT_EQ(s.find->summaryText().toStdString(), "共 3 个结果（2 个表）；1 个文件无法读取");
+  EXPECT_EQ(s.find->summaryText().toStdString(), "共 3 个结果（2 个表）\n1 个文件无法读取");
   // The hit is marked within the cell's text.
   const QModelIndex valley = s.hitIndex("t.dnt", 2);
   EXPECT_EQ(valley.siblingAtColumn(FindResultsModel::TextColumn).data(FindResultsModel::kHitPartsRole).toStringList(),
@@ -181,13 +181,13 @@ TEST(FindWindow, ResultsStreamWhileTheSearchRunsAndEscStopsIt) {
   s.find->setStepBudget(std::chrono::milliseconds(15));
   s.search("needle");
   EXPECT_EQ(s.results->listed(), 201u);
-  EXPECT_EQ(s.find->summaryText().toStdString(), "共 201 个结果（2 个表）；1 个文件无法读取");
+  EXPECT_EQ(s.find->summaryText().toStdString(), "共 201 个结果（2 个表）\n1 个文件无法读取");
 
   // Past the limit the results are counted, per table and in all, not listed.
   s.find->setKeepLimit(150);
   s.search("needle");
   EXPECT_EQ(s.results->listed(), 150u);
-  EXPECT_EQ(s.find->summaryText().toStdString(), "共 201 个结果（2 个表），只列出前 150 个；1 个文件无法读取");
+  EXPECT_EQ(s.find->summaryText().toStdString(), "共 201 个结果（2 个表），只列出前 150 个\n1 个文件无法读取");
   EXPECT_EQ(s.groups()[0], "big.dnt（200 个）");
   EXPECT_EQ(s.groups()[2], "later.dnt（1 个）");
 }
