@@ -15,6 +15,7 @@
 
 #include "app/qt/artwork.h"
 #include "app/qt/exchange_controller.h"
+#include "app/qt/find_window.h"
 #include "app/qt/grid_commands.h"
 #include "app/qt/qt_text.h"
 #include "app/qt/sheet_model.h"
@@ -39,6 +40,9 @@ MainWindow::MainWindow(Workspace& ws, std::string programDir, QWidget* parent)
   buildStatusBar();
   buildUndoShortcuts();
   buildKeys();
+  // The find in every table's section of the cell menu comes before the
+  // spreadsheet commands, next to the grid's own find.
+  findWindow_ = new FindWindow(ws_, *this);
   exchange_ = new ExchangeController(ws_, *this);
   for (QAction* a : exchange_->tableActions()) tableActions_.push_back(a);
   // Without a frame known yet, outer and inner size are the same; the frame is
@@ -96,6 +100,7 @@ void MainWindow::requestExit(int code) {
 
 void MainWindow::sheetReplaced() {
   exchange_->tableReplaced();
+  if (findWindow_) findWindow_->tableReplaced();
   commands_->tableReplaced();
   sheetModel_->replace();
   grid_->showTopLeft();  // where the last table was scrolled means nothing in this one

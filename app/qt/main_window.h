@@ -41,6 +41,7 @@ namespace dnt::qt {
 class ElidedLabel;
 class ExchangeController;
 class FileListModel;
+class FindWindow;
 class GridCommands;
 class ProgressCanvas;
 class SheetModel;
@@ -128,6 +129,7 @@ class MainWindow : public QMainWindow, public Window, public ModifyControls {
   ProgressCanvas* canvas(Canvas c) const { return canvases_[c == Canvas::Reading ? 0 : 1]; }
   FileListModel* listModel(ListBox list) const;
   QToolBar* toolbar() const { return toolbar_; }
+  FindWindow* findWindow() const { return findWindow_; }
 
  public slots:
   // The commands, each connected to its control.
@@ -190,6 +192,7 @@ class MainWindow : public QMainWindow, public Window, public ModifyControls {
   QPushButton* saveButton_ = nullptr;    // K_保存到文件
   ElidedLabel* statusNote_ = nullptr;
   ExchangeController* exchange_ = nullptr;  // export, import, comparison
+  FindWindow* findWindow_ = nullptr;        // find in every table, references
   // Shortcuts that change the table or write a file: off with the buttons.
   std::vector<QAction*> tableActions_;
   std::array<ProgressCanvas*, 2> canvases_{};

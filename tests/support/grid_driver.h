@@ -31,8 +31,11 @@ struct GridSession : GuiSession {
 
   // Opens t.dnt made of these fields and records.
   GridSession(const std::vector<FieldSpec>& fields, const std::vector<RecordSpec>& records)
-      : GuiSession({{"t.dnt", tableBytes(fields, records)}}) {
-    open("t.dnt");
+      : GridSession({{"t.dnt", tableBytes(fields, records)}}, "t.dnt") {}
+  // A folder of these files, listed, with `opened` open.
+  GridSession(const std::vector<std::pair<std::string, std::string>>& files, const std::string& opened)
+      : GuiSession(files) {
+    open(opened);
     grid = window.sheetView();
     model = window.sheetModel();
     commands = window.gridCommands();
