@@ -56,6 +56,13 @@ class CellChanges {
   // before anything is made.
   static size_t estimateBytes(size_t columns, size_t cells, size_t textBytes);
 
+  // The changes as bytes, in their own encoding (changes not yet applied:
+  // kept colours are not written), and read back from such bytes at
+  // p[pos..size), pos moved past them: false when they are not whole and
+  // consistent (a damaged file), the changes then unusable.
+  void appendBytes(std::string& out) const;
+  bool readBytes(const char* p, size_t size, size_t& pos);
+
  private:
   friend class CellSwap;
   struct Column {
