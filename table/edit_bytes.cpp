@@ -94,12 +94,18 @@ bool CellChanges::readBytes(const char* p, size_t size, size_t& pos) {
     // Exactly `cells` keys, and (unless one text fills the column) as many
     // whole states: the swap reads them unchecked.
     size_t kp = 0;
+    std::vector<uint32_t> keys(cells);
     for (size_t i = 0; i < cells; ++i) {
       uint64_t d;
       if (!readVarint(c.keys.data(), c.keys.size(), kp, d) || d > UINT32_MAX) return false;
       c.lastKey += unzigzag(static_cast<uint32_t>(d));
+      keys[i] = c.lastKey;
     }
     if (kp != c.keys.size()) return false;
+    // Each cell once: a cell written twice in one edit would not come back
+    // when it is undone.
+    std::sort(keys.begin(), keys.end());
+    if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) return false;
     if (!c.filled) {
       size_t ap = 0;
       for (size_t i = 0; i < cells; ++i) {
