@@ -83,7 +83,10 @@ void BM_MillionCellEditWithAndWithoutJournal(benchmark::State& state) {
   size_t entryBytes = 0, stepBytes = 0, madeBytes = 0;
   int round = 0;
   for (auto _ : state) {
-    for (const bool on : {true, false}) {
+    // Each order as often: the edit that comes first after an undo runs a
+    // little slower, whichever it is.
+    const bool onFirst = round % 4 == 0;
+    for (const bool on : {onFirst, !onFirst}) {
       Edit e = millionCells(doc, ++round);
       e.cells.finish();
       madeBytes = e.memoryBytes();
@@ -114,7 +117,7 @@ void BM_MillionCellEditWithAndWithoutJournal(benchmark::State& state) {
   state.counters["edit_as_made_MB"] = static_cast<double>(madeBytes) / 1e6;
   journal.discard();
 }
-BENCHMARK(BM_MillionCellEditWithAndWithoutJournal)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_MillionCellEditWithAndWithoutJournal)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 }  // namespace
 }  // namespace dnt

@@ -10,8 +10,15 @@ EditApplication::EditApplication(TableDocument& doc, History* history, Edit edit
     : doc_(doc), history_(history), edit_(std::move(edit)), listener_(listener) {
   problem_ = check();
   recordsIn_ = edit_.records.direction == RecordChange::Direction::In;
-  if (problem_ == EditProblem::None) cells_.emplace(edit_.cells, doc_, edit_.highlight);
-  if (problem_ == EditProblem::None && history_ && history_->recorder() && !edit_.empty()) made_ = edit_;
+  if (problem_ == EditProblem::None && history_ && history_->recorder() && !edit_.empty()) {
+    // All but the cells, which the swap hands over as it goes.
+    made_.emplace(edit_.label);
+    made_->highlight = edit_.highlight;
+    made_->records = edit_.records;
+    made_->withPrevious = edit_.withPrevious;
+  }
+  if (problem_ == EditProblem::None)
+    cells_.emplace(edit_.cells, doc_, edit_.highlight, made_ ? &made_->cells : nullptr);
 }
 
 EditProblem EditApplication::check() const {

@@ -76,7 +76,8 @@ class EditApplication {
   std::optional<CellSwap> cells_;
   bool done_ = false;
   // The edit as made, for the history's recorder: the application swaps
-  // edit_ into what it replaced.
+  // edit_ into what it replaced, and hands each column of cells over here
+  // once it is written.
   std::optional<Edit> made_;
 };
 
