@@ -1,8 +1,8 @@
 // A 1,000,000-cell edit (every record's text of one field, each its own, as
 // a run or a paste makes it) applied as the window applies it, with the
-// recovery journal on and off, interleaved, five times each: the editing
-// thread's processor time (what the journal may add is the copy of the edit
-// and a queue push), the writer's time until the entry is on disk (flush),
+// recovery journal on and off, interleaved, ten times each: the editing
+// thread's processor time (what the journal may add is a queue push; the
+// edit as made is handed over, not copied), the writer's time until the entry is on disk (flush),
 // and the entry's bytes against its undo step's (which holds the loaded
 // cells it replaced, a few bytes each) and the edit's as made (its texts).
 //

@@ -2,15 +2,21 @@
 // (edits as made, undos, redos), so that a crash loses none of them: the
 // next run replays the journal onto the table as loaded (journal/replay.h).
 //
-// It promises: the caller pays a queue push (and, in EditApplication, one
-// copy of the edit); a worker thread writes each entry to the file within a
-// second of being told and syncs at least every 2 seconds while there is
-// something unsynced; an entry costs about the bytes of its undo step. The
+// It promises: the caller pays a queue push (EditApplication hands the
+// edit as made over without a copy); a worker thread writes each entry to
+// the file within a second of being told and syncs at least every 2 seconds
+// while something is unsynced; an entry costs about the edit's own bytes in
+// its compact form (those of its step in the history once undone). The
 // file is made at the first entry and holds the table's identity as it was
 // loaded. A write that fails stops the journal (a hole would replay wrong):
 // takeFailure() tells it once, the editor goes on without it until the
 // next discard(). Where no thread can be started, entries are written on
 // the caller's thread.
+//
+// The window's part: a journal per open table (identifyTable right after
+// the load), set as the history's recorder; discard() on a save (with the
+// identity of the file as saved) and when the edits are dropped; a new
+// journal for a table saved under another name or newly loaded.
 #pragma once
 
 #include <condition_variable>
