@@ -1,7 +1,7 @@
 // Writes the seed corpora of the fuzz targets, every table made from bytes
 // with TableBuilder:  make_seeds OUT  creates OUT/loader, OUT/values, OUT/ini,
-// OUT/paths, OUT/csv_import, OUT/csv_roundtrip and OUT/xlsx_import (the
-// round-trip target starts from OUT/loader).
+// OUT/paths, OUT/csv_import, OUT/csv_roundtrip, OUT/xlsx_import and
+// OUT/journal (the round-trip target starts from OUT/loader).
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "journal/journal_format.h"
+#include "table/edit_bytes.h"
 #include "tablefile/table_builder.h"
 #include "tests/support/zip_fixture.h"
 
@@ -365,6 +367,57 @@ void csvRoundTripSeeds() {
   put("csv_roundtrip", "ones", std::string(200, '\xFF'));
 }
 
+// Entries for fuzz_journal's subject table (five records, fields from
+// column 2), framed as it reads them: kind, two bytes of length, payload.
+void journalSeeds() {
+  auto entry = [](std::string& out, dnt::EntryKind kind, const std::string& payload) {
+    out += static_cast<char>(kind);
+    out += static_cast<char>(payload.size() & 0xFF);
+    out += static_cast<char>(payload.size() >> 8);
+    out += payload;
+  };
+  auto editBytes = [](const dnt::Edit& e) {
+    std::string out;
+    dnt::appendEditBytes(e, out);
+    return out;
+  };
+  dnt::Edit cell(dnt::EditLabel{dnt::EditKind::CellEdit, 1});
+  cell.cells.add(3, dnt::RecordKey{2}, kGbkText);
+  dnt::Edit run(dnt::EditLabel{dnt::EditKind::Run, 5});
+  run.highlight = 0xFF0000;
+  run.cells.fill(2, "7");
+  for (uint32_t k = 1; k <= 5; ++k) run.cells.add(2, dnt::RecordKey{k}, {});
+  dnt::Edit paste(dnt::EditLabel{dnt::EditKind::Paste, 4});
+  paste.cells.add(4, dnt::RecordKey{1}, "0.5");
+  paste.cells.addOriginal(4, dnt::RecordKey{2});
+  paste.cells.add(3, dnt::RecordKey{5}, "");
+  paste.cells.add(3, dnt::RecordKey{4}, "x");
+  dnt::Edit blank(dnt::EditLabel{dnt::EditKind::Insert, 2});
+  blank.records.direction = dnt::RecordChange::Direction::In;
+  blank.records.at = {2, 3};
+  blank.records.keys = {dnt::RecordKey{6}, dnt::RecordKey{7}};
+  blank.records.newOrigins = {0, 4};
+  dnt::Edit gone(dnt::EditLabel{dnt::EditKind::Delete, 1});
+  gone.records.direction = dnt::RecordChange::Direction::Out;
+  gone.records.at = {1};
+  gone.records.keys = {dnt::RecordKey{1}};
+  gone.withPrevious = true;
+
+  std::string all(1, '\0');
+  for (const dnt::Edit* e : {&cell, &run, &paste, &blank, &gone}) entry(all, dnt::EntryKind::Edit, editBytes(*e));
+  entry(all, dnt::EntryKind::Undo, "");
+  entry(all, dnt::EntryKind::Redo, "");
+  entry(all, dnt::EntryKind::KeysSpent, dnt::keysSpentPayload({0, 3}));
+  put("journal", "every-kind", all);
+  put("journal", "one-edit", std::string(1, '\0') + all.substr(1, 3 + editBytes(cell).size()));
+  // A whole file as written, read as it is.
+  std::string file = "\x01" + dnt::journalHeader({"t.dnt", 100, 5, 7});
+  dnt::appendEntry(file, dnt::EntryKind::Edit, editBytes(paste));
+  dnt::appendEntry(file, dnt::EntryKind::Undo, "");
+  put("journal", "file", file);
+  put("journal", "file-cut", file.substr(0, file.size() - 3));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -381,6 +434,7 @@ int main(int argc, char** argv) {
   csvImportSeeds();
   csvRoundTripSeeds();
   xlsxImportSeeds();
+  journalSeeds();
   std::printf("make_seeds: %d seeds in %s\n", written, outRoot.c_str());
   return 0;
 }

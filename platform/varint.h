@@ -39,6 +39,20 @@ inline uint64_t getVarint(const char* p, size_t& pos) {
   }
 }
 
+// The same for bytes read from a file: false (pos anywhere) when p[pos..size)
+// holds no whole varint, or one longer than 64 bits.
+inline bool readVarint(const char* p, size_t size, size_t& pos, uint64_t& n) {
+  n = 0;
+  for (int shift = 0; shift < 64; shift += 7) {
+    if (pos >= size) return false;
+    const unsigned char b = static_cast<unsigned char>(p[pos++]);
+    if (shift == 63 && b > 1) return false;
+    n |= static_cast<uint64_t>(b & 0x7F) << shift;
+    if (!(b & 0x80)) return true;
+  }
+  return false;
+}
+
 inline uint32_t zigzag(uint32_t d) { return (d << 1) ^ (0u - (d >> 31)); }
 inline uint32_t unzigzag(uint32_t z) { return (z >> 1) ^ (0u - (z & 1)); }
 

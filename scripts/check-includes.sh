@@ -3,7 +3,7 @@
 # knows Qt. Each room of the program has a floor; a file may include headers
 # of its own room and of lower floors, never of a room beside it or above:
 #
-#   platform 0 < sheet 1 < tablefile 2 < table 3 < modify 4
+#   platform 0 < sheet 1 < tablefile 2 < table 3 < journal 3.5 < modify 4
 #     < view 5, exchange 5 (beside each other) < search 6 < app 7
 #     < app/qt 8, tools 8
 #
@@ -12,12 +12,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-git ls-files 'platform/*' 'sheet/*' 'tablefile/*' 'table/*' 'modify/*' 'view/*' 'exchange/*' 'search/*' 'app/*' 'tools/*' |
+git ls-files 'platform/*' 'sheet/*' 'tablefile/*' 'table/*' 'journal/*' 'modify/*' 'view/*' 'exchange/*' 'search/*' 'app/*' 'tools/*' |
   grep -E '\.(h|cpp)$' |
   xargs grep -HE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' |
   awk '
     BEGIN {
       floor["platform"] = 0; floor["sheet"] = 1; floor["tablefile"] = 2; floor["table"] = 3
+      floor["journal"] = 3.5
       floor["modify"] = 4; floor["view"] = 5; floor["exchange"] = 5; floor["search"] = 6
       floor["app"] = 7; floor["app/qt"] = 8; floor["tools"] = 8
     }

@@ -120,8 +120,8 @@ size_t CellChanges::estimateBytes(size_t columns, size_t cells, size_t textBytes
   return sizeof(CellChanges) + columns * sizeof(Column) + 3 * cells + textBytes;
 }
 
-CellSwap::CellSwap(CellChanges& changes, TableDocument& doc, std::optional<uint32_t> highlight)
-    : changes_(changes), doc_(doc), highlight_(highlight) {}
+CellSwap::CellSwap(CellChanges& changes, TableDocument& doc, std::optional<uint32_t> highlight, CellChanges* made)
+    : changes_(changes), doc_(doc), highlight_(highlight), made_(made) {}
 
 void CellSwap::swapCell(CellChanges::Column& from, CellChanges::Column& into) {
   key_ += unzigzag(static_cast<uint32_t>(getVarint(from.keys.data(), keyPos_)));
@@ -175,6 +175,10 @@ bool CellSwap::step(const Deadline& deadline, const std::function<void(int64_t)>
       if (cell_ < from.cells && deadline.passed()) return false;
     }
     replaced_.finish();
+    if (made_) {
+      made_->cells_ += from.cells;
+      made_->columns_.push_back(std::move(from));
+    }
     from = std::move(replaced_);
     ++part_;
     cell_ = keyPos_ = arenaPos_ = 0;
@@ -205,6 +209,7 @@ void CellSwap::cancel() {
   key_ = 0;
   swapped_ = 0;
   replaced_ = CellChanges::Column();
+  if (made_) *made_ = CellChanges();
 }
 
 }  // namespace dnt

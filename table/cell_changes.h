@@ -56,6 +56,13 @@ class CellChanges {
   // before anything is made.
   static size_t estimateBytes(size_t columns, size_t cells, size_t textBytes);
 
+  // The changes as bytes, in their own encoding (changes not yet applied:
+  // kept colours are not written), and read back from such bytes at
+  // p[pos..size), pos moved past them: false when they are not whole and
+  // consistent (a damaged file), the changes then unusable.
+  void appendBytes(std::string& out) const;
+  bool readBytes(const char* p, size_t size, size_t& pos);
+
  private:
   friend class CellSwap;
   struct Column {
@@ -94,7 +101,11 @@ class CellSwap {
  public:
   // highlight: the colour cells get whose changes keep none (a run's red);
   // nullopt leaves such cells' colours as they are.
-  CellSwap(CellChanges& changes, TableDocument& doc, std::optional<uint32_t> highlight);
+  // made, when given, receives each column as it was given once the column
+  // is swapped (instead of dropping it): the changes as made, for the
+  // history's recorder, at no copy. A cancel empties it.
+  CellSwap(CellChanges& changes, TableDocument& doc, std::optional<uint32_t> highlight,
+           CellChanges* made = nullptr);
   // Swaps cells until the deadline has passed; true once every cell is.
   // afterCell, when given, hears the number of each cell swapped (0, 1, ...).
   bool step(const Deadline& deadline, const std::function<void(int64_t)>& afterCell = {});
@@ -111,6 +122,7 @@ class CellSwap {
   CellChanges& changes_;
   TableDocument& doc_;
   std::optional<uint32_t> highlight_;
+  CellChanges* made_;
   size_t part_ = 0;                 // the column being swapped
   CellChanges::Column replaced_;   // what the swapped cells of that column held
   size_t keyPos_ = 0, arenaPos_ = 0, cell_ = 0;

@@ -2,13 +2,23 @@
 
 #include <algorithm>
 
+#include "table/edit_recorder.h"
+
 namespace dnt {
 
 EditApplication::EditApplication(TableDocument& doc, History* history, Edit edit, EditListener* listener)
     : doc_(doc), history_(history), edit_(std::move(edit)), listener_(listener) {
   problem_ = check();
   recordsIn_ = edit_.records.direction == RecordChange::Direction::In;
-  if (problem_ == EditProblem::None) cells_.emplace(edit_.cells, doc_, edit_.highlight);
+  if (problem_ == EditProblem::None && history_ && history_->recorder() && !edit_.empty()) {
+    // All but the cells, which the swap hands over as it goes.
+    made_.emplace(edit_.label);
+    made_->highlight = edit_.highlight;
+    made_->records = edit_.records;
+    made_->withPrevious = edit_.withPrevious;
+  }
+  if (problem_ == EditProblem::None)
+    cells_.emplace(edit_.cells, doc_, edit_.highlight, made_ ? &made_->cells : nullptr);
 }
 
 EditProblem EditApplication::check() const {
@@ -16,6 +26,12 @@ EditProblem EditApplication::check() const {
   const bool records = rc.direction != RecordChange::Direction::None && !rc.keys.empty();
   if (records && !doc_.hasTable()) return EditProblem::NoTable;
   if (records && rc.at.size() != rc.keys.size()) return EditProblem::PlacesWrong;
+  // Edits also come from files (a recovery journal): places or origins
+  // without records, or origins of no loaded record, are refused as well.
+  if (!records && (!rc.at.empty() || !rc.newOrigins.empty())) return EditProblem::PlacesWrong;
+  const int32_t loadedRecords = doc_.hasTable() ? doc_.loaded()->rowCount() : 0;
+  for (const RecordIndex o : rc.newOrigins)
+    if (o < 0 || o > loadedRecords) return EditProblem::PlacesWrong;
   for (size_t i = 1; i < rc.at.size(); ++i)
     if (rc.at[i] <= rc.at[i - 1]) return EditProblem::PlacesWrong;
   uint32_t keysAfter = doc_.nextKey().value;
@@ -80,6 +96,7 @@ void EditApplication::finish() {
   done_ = true;
   edit_.cells.finish();
   if (listener_) listener_->tableChanged(edit_);
+  if (made_) history_->recorder()->applied(std::move(*made_));
   if (history_) history_->push(std::move(edit_));
 }
 
@@ -92,6 +109,8 @@ void EditApplication::cancel() {
     doc_.takeRecords(rc.at);
     rc.direction = RecordChange::Direction::In;
     recordsDone_ = false;
+    if (made_ && !made_->records.newOrigins.empty())
+      history_->recorder()->keysSpent(std::move(made_->records.newOrigins));
   }
   done_ = true;
 }

@@ -1,8 +1,8 @@
 // EditApplication: the one way an edit gets into a table. It checks that the
 // edit fits the document, writes it (records first when they come in, cells
 // first when they go), gives written cells the edit's highlight, records the
-// undo step in the history and tells the listener once, when the last cell
-// is written.
+// undo step in the history (and tells the history's recorder the edit as
+// made) and tells the listener once, when the last cell is written.
 //
 // Writing can go in slices (step with a deadline) so that a long paste or
 // import leaves the window responsive, and can be cancelled, which puts back
@@ -75,6 +75,10 @@ class EditApplication {
   bool recordsDone_ = false;
   std::optional<CellSwap> cells_;
   bool done_ = false;
+  // The edit as made, for the history's recorder: the application swaps
+  // edit_ into what it replaced, and hands each column of cells over here
+  // once it is written.
+  std::optional<Edit> made_;
 };
 
 // Applies an edit to the end: check, write, record, tell. The problem, when

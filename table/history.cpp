@@ -1,6 +1,7 @@
 #include "table/history.h"
 
 #include "table/edit_application.h"
+#include "table/edit_recorder.h"
 
 namespace dnt {
 
@@ -40,6 +41,7 @@ std::optional<EditLabel> History::undo(TableDocument& doc, EditListener* listene
     swapPart(doc, e, listener);
   }
   const EditLabel label = steps_[done_].edit.label;
+  if (recorder_) recorder_->undone();
   enforceBudget();  // may drop the step itself, should it have grown past the budget
   return label;
 }
@@ -50,6 +52,7 @@ std::optional<EditLabel> History::redo(TableDocument& doc, EditListener* listene
   do {
     swapPart(doc, steps_[done_++].edit, listener);
   } while (done_ < steps_.size() && steps_[done_].edit.withPrevious);
+  if (recorder_) recorder_->redone();
   enforceBudget();
   return label;
 }

@@ -22,6 +22,7 @@
 namespace dnt {
 
 class EditListener;
+class EditRecorder;
 
 class History {
  public:
@@ -59,6 +60,11 @@ class History {
   size_t memoryBytes() const { return bytes_; }
   size_t budget() const { return budget_; }
 
+  // Who hears of every edit pushed (EditApplication tells it, holding the
+  // edit as made), undone and redone; null: no one.
+  void setRecorder(EditRecorder* recorder) { recorder_ = recorder; }
+  EditRecorder* recorder() const { return recorder_; }
+
  private:
   void enforceBudget();
   void swapPart(TableDocument& doc, Edit& e, EditListener* listener);
@@ -77,6 +83,7 @@ class History {
   uint64_t lastSerial_ = 0;  // serials are never reused
   size_t done_ = 0;          // steps_[0, done_) are undoable, the rest redoable; never inside a step
   size_t bytes_ = 0;
+  EditRecorder* recorder_ = nullptr;
 };
 
 }  // namespace dnt

@@ -9,6 +9,7 @@
 #include "exchange/zip_writer.h"
 #include "platform/atomic_file.h"
 #include "platform/ini.h"
+#include "table/edit_bytes.h"
 #include "tests/platform_test_support.h"
 
 namespace dnt {
@@ -97,6 +98,23 @@ TEST(FuzzRegression, DeflatedMembersReadTheSameInPiecesOfAnySize) {
     auto s = cut.open(cut.members()[0]);
     readAll(*s, piece);
     EXPECT_NE(s->failure().find("不完整"), std::string::npos) << s->failure();
+  }
+}
+
+// fuzz_journal, tests/data/fuzz/journal/cell-written-twice: a journal entry
+// whose edit wrote one cell twice applied, but undoing it left the first
+// text instead of what the cell held before. The edit reader refuses a
+// column that names a record twice, as no producer makes one.
+TEST(FuzzRegression, AnEditFromAJournalWritesEachCellOnce) {
+  for (const bool twice : {false, true}) {
+    Edit e(EditLabel{EditKind::Paste, 2});
+    e.cells.add(3, RecordKey{2}, "a");
+    e.cells.add(3, RecordKey{twice ? 2u : 5u}, "b");
+    e.cells.add(4, RecordKey{2}, "c");  // the same record in another column is fine
+    std::string bytes;
+    appendEditBytes(e, bytes);
+    Edit back;
+    EXPECT_EQ(readEditBytes(bytes, back), !twice);
   }
 }
 
