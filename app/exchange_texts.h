@@ -26,6 +26,10 @@ inline constexpr char kCsvUtf8Filter[] =  // CSV 文件，UTF-8 编码 (*.csv)
 inline constexpr char kCsvGbkFilter[] =  // CSV 文件，GBK 编码 (*.csv)
     "CSV \xCE\xC4\xBC\xFE\xA3\xACGBK \xB1\xE0\xC2\xEB (*.csv)";
 inline constexpr char kTableFilter[] = "DNT \xB1\xED\xB8\xF1 (*.dnt)";  // DNT 表格 (*.dnt)
+// The type column of the file dialogs' list, for what is not a file.
+inline constexpr char kFolderType[] = "\xCE\xC4\xBC\xFE\xBC\xD0";            // 文件夹
+inline constexpr char kShortcutType[] = "\xBF\xEC\xBD\xDD\xB7\xBD\xCA\xBD";  // 快捷方式
+inline constexpr char kDriveType[] = "\xC7\xFD\xB6\xAF\xC6\xF7";             // 驱动器
 // The export dialog's check box (a CSV's), and the import dialog's.
 inline constexpr char kTextQuotedBox[] =  // 文本字段全部加引号
     "\xCE\xC4\xB1\xBE\xD7\xD6\xB6\xCE\xC8\xAB\xB2\xBF\xBC\xD3\xD2\xFD\xBA\xC5";

@@ -83,7 +83,8 @@ OuterSize minimumOuterSize(const MinimumSizeInput& in) {
     }
   }
   for (int32_t h = 1; h < kLargest; ++h) {
-    if (valueAt(0, h, LayoutTarget::GroupBox2Top) >= in.layout.gridTop) {
+    if (valueAt(0, h, LayoutTarget::GroupBox2Top) >= in.layout.gridTop &&
+        valueAt(0, h, LayoutTarget::GridHeight) >= in.gridMinHeight) {
       size.height = h;
       break;
     }

@@ -38,8 +38,9 @@ struct MinimumSizeInput {
   int32_t frameWidth = 0;          // what the window manager adds around the client area
   int32_t saveButtonRight = 0;     // K_保存到文件's right edge inside 分组框2
   int32_t groupBoxBorder = 0;      // 分组框2's frame right of its contents
-  int32_t label4MinWidth = 0;      // the width at which 标签4 shows the first character of its note
+  int32_t label4MinWidth = 0;      // the width at which 标签4 shows its whole note, wrapped
   int32_t statusPanesWidth = 0;    // the client width the five status panes need
+  int32_t gridMinHeight = 0;       // the height at which 高级表格1 shows five rows under its header
 };
 struct OuterSize {
   int32_t width, height;
@@ -47,8 +48,8 @@ struct OuterSize {
 };
 // The smallest outer size at which the layout formulas keep K_保存到文件
 // whole inside 分组框2, give 标签4 room for its note, leave the five status
-// panes whole, and keep 分组框2 below the top of the grid (so it covers none
-// of the controls above). Found by trying sizes through layoutValues, so it
+// panes whole, keep 分组框2 below the top of the grid (so it covers none of
+// the controls above) and leave the grid its five rows. Found by trying sizes through layoutValues, so it
 // follows the formulas.
 OuterSize minimumOuterSize(const MinimumSizeInput& in);
 

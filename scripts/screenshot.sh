@@ -4,17 +4,22 @@
 # of 60 items opened from the list, its _Price column multiplied by 1.5 (the
 # changed cells red). docs/screenshot-view.png: then sorted by _Price
 # descending and filtered to prices over 3000 through the header's menu, with
-# the find bar open on "+2". Needs a built program (scripts/run.sh or
-# scripts/test.sh builds one).
+# the find bar open on "+2". docs/screenshot-dialog.png: then the export
+# dialog (Ctrl+E) over a folder holding two earlier workbooks and a
+# subfolder. Needs a built program and dnt tool (scripts/run.sh or
+# scripts/test.sh builds them).
 #
-# Usage: scripts/screenshot.sh [build-dir] [out.png] [out-view.png]
+# Usage: scripts/screenshot.sh [build-dir] [out.png] [out-view.png] [out-dialog.png]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 out=${2:-docs/screenshot.png}
 view=${3:-docs/screenshot-view.png}
+dialog=${4:-docs/screenshot-dialog.png}
 exe="$build/bin/dnt-editor"
+dnt_tool="$build/bin/dnt"
 [ -x "$exe" ] || { echo "no program at $exe" >&2; exit 1; }
+[ -x "$dnt_tool" ] || { echo "no dnt tool at $dnt_tool" >&2; exit 1; }
 for tool in xvfb-run openbox xdotool import perl; do
   command -v "$tool" >/dev/null || { echo "missing $tool (scripts/deps.sh installs it)" >&2; exit 1; }
 done
@@ -52,11 +57,16 @@ perl -e '
   print $b . "\x05THEND";
 ' >"$dir/tables/itemtable.dnt"
 : >"$dir/tables/skilltable.dnt"
+# What the export dialog lists: earlier workbooks of the table and a folder.
+mkdir "$dir/tables/备份"
+"$dnt_tool" export "$dir/tables/itemtable.dnt" "$dir/tables/itemtable.xlsx" >/dev/null
+"$dnt_tool" export "$dir/tables/itemtable.dnt" "$dir/tables/itemtable_0401.xlsx" >/dev/null
+touch -d "2016-04-01 09:30" "$dir/tables/itemtable_0401.xlsx" "$dir/tables/备份"
 
 HOME="$dir/home" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$dir/runtime" \
   xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   set -euo pipefail
-  dir=$1 out=$2 view=$3
+  dir=$1 out=$2 view=$3 dialog=$4
   dump="$dir/geometry"
   openbox --sm-disable >/dev/null 2>&1 &
   until wmctrl -m >/dev/null 2>&1; do sleep 0.1; done
@@ -112,6 +122,17 @@ HOME="$dir/home" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$dir/runtime" \
   xdotool mousemove 1270 790
   sleep 1
   import -window root -crop "${ow}x${oh}+${ox}+${oy}" +repage "$view"
+
+  # Esc closes the find bar; Ctrl+E opens the export dialog. Its frame is
+  # the parent openbox gives it.
+  xdotool key Escape
+  sleep 0.3
+  xdotool key ctrl+e
+  win=$(xdotool search --sync --onlyvisible --name "^导出\$" | head -n 1)
+  sleep 1.5
+  import -frame -window "$win" +repage "$dialog"
+  xdotool key Escape
+  sleep 0.3
   kill $pid
-' bash "$dir" "$(realpath "$out")" "$(realpath "$view")"
-echo "wrote $out and $view"
+' bash "$dir" "$(realpath "$out")" "$(realpath "$view")" "$(realpath "$dialog")"
+echo "wrote $out, $view and $dialog"

@@ -91,9 +91,9 @@ TEST(WindowLayout, FormulasAtTheDesignedSizeAndWhenTooSmall) {
   }
 }
 
-// The smallest outer size keeps 保  存 whole in 分组框2, room for one
-// character of 标签4 and the status panes whole; 分组框2 stays below the grid's
-// top.
+// The smallest outer size keeps 保  存 whole in 分组框2, the room 标签4 asks
+// for and the status panes whole; 分组框2 stays below the grid's top, which
+// keeps the room it asks for.
 TEST(WindowLayout, TheMinimumSizeFollowsTheFormulas) {
   struct Case {
     MinimumSizeInput in;
@@ -110,6 +110,11 @@ TEST(WindowLayout, TheMinimumSizeFollowsTheFormulas) {
       {{{0, 0, 87, 22, 72, 96}, 6, 773, 1, 12, 1000}, {1006, 231}},
       // The grid lower down: 分组框2 needs a taller window to stay below it.
       {{{0, 0, 87, 22, 72, 150}, 2, 773, 1, 12, 700}, {985, 339}},
+      // Five rows of the grid need 160 pixels: below the bars, 分组框2 and
+      // the gap (87 + 22 + 72 + 53), the grid decides.
+      {{{0, 0, 87, 22, 72, 96}, 2, 773, 1, 12, 700, 160}, {985, 394}},
+      // A grid lower down still needs no more than 分组框2 below it.
+      {{{0, 0, 87, 22, 72, 150}, 2, 773, 1, 12, 700, 160}, {985, 394}},
   };
   for (const Case& c : cases) {
     const OuterSize got = minimumOuterSize(c.in);
@@ -124,7 +129,10 @@ TEST(WindowLayout, TheMinimumSizeFollowsTheFormulas) {
         EXPECT_GE(v.value, c.in.saveButtonRight + c.in.groupBoxBorder);
       }
       if (v.target == LayoutTarget::GroupBox2Top) {
-        EXPECT_EQ(v.value, c.in.layout.gridTop);
+        EXPECT_GE(v.value, c.in.layout.gridTop);
+      }
+      if (v.target == LayoutTarget::GridHeight) {
+        EXPECT_GE(v.value, c.in.gridMinHeight);
       }
     }
   }

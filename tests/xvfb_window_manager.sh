@@ -2,7 +2,8 @@
 # The real program on a virtual X display with a window manager (openbox): it
 # opens at its designed outer geometry, follows a resize, a maximise and a
 # restore with the layout formulas, stops at its minimum size, and keeps
-# K_修改, K_保存到文件, 标签4 and the five status panes whole throughout. The
+# K_修改, K_保存到文件, 标签4 and the five status panes whole throughout, 标签4's
+# note whole in its height and room for five rows in the grid. The
 # program reports the geometry of its controls through DNT_GEOMETRY_DUMP.
 #
 # Usage: tests/xvfb_window_manager.sh [build-dir]
@@ -57,6 +58,8 @@ if [ "${1:-}" = "--inside" ]; then
           if (y[n] + h[n] > y["状态条1"]) bad(n " goes under the status bar")
         }
         if (w["标签4"] < 1 || !inside("标签4", "分组框2")) bad("标签4 is not whole")
+        if (h["标签4text"] > h["标签4"]) bad("标签4 needs " h["标签4text"] " pixels for its note at width " w["标签4"] ", has " h["标签4"])
+        if (h["gridViewport"] < 5 * h["gridRow"]) bad("the grid has room for " h["gridViewport"] " pixels of rows of " h["gridRow"])
         for (i = 0; i < 5; i++) if (!inside("pane" i, "状态条1")) bad("pane" i " is not whole")
         if (y["状态条1"] + h["状态条1"] != ch) bad("the status bar is not at the bottom")
         if (w["分组框2"] != ow - 193) bad("分组框2 width " w["分组框2"] " for outer width " ow)
@@ -103,7 +106,9 @@ if [ "${1:-}" = "--inside" ]; then
     min_w=$(value minimum 4)
     min_h=$(value minimum 5)
     wait_for "the minimum size ${min_w}x${min_h}" outer_is "$min_w" "$min_h"
-    [ "$min_w" -ge 974 ] && [ "$min_w" -le 1000 ] || fail "a minimum width of $min_w"
+    # Room for 标签4's whole note and five rows, yet below the designed size.
+    [ "$min_w" -ge 974 ] && [ "$min_w" -lt 1149 ] || fail "a minimum width of $min_w"
+    [ "$min_h" -lt 572 ] || fail "a minimum height of $min_h"
     check_whole "minimum size"
   fi
   kill "$pid" 2>/dev/null || true

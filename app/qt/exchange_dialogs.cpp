@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QPlainTextEdit>
@@ -15,6 +14,7 @@
 
 #include "app/exchange_texts.h"
 #include "app/qt/qt_text.h"
+#include "app/qt/standard_file_dialog.h"
 
 namespace dnt::qt {
 
@@ -44,8 +44,8 @@ QCheckBox* addBox(QFileDialog& dialog, const char* name, const char* gbkText) {
 
 std::optional<ExchangeFile> chooseFile(QWidget* parent, bool toWrite, const std::string& fsFolder,
                                        const std::string& fsName, FileType offered) {
-  QFileDialog dialog(parent, fromGbk(toWrite ? text::kExportCaption : text::kImportCaption), fromFs(fsFolder));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  StandardFileDialog dialog(parent, fromGbk(toWrite ? text::kExportCaption : text::kImportCaption),
+                            fromFs(fsFolder));
   dialog.setAcceptMode(toWrite ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(toWrite ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   QStringList filters;
@@ -99,11 +99,11 @@ std::optional<ExchangeFile> FileDialogs::fileToRead(const std::string& fsFolder,
 }
 
 std::optional<std::string> FileDialogs::tableToCompare(const std::string& fsFolder) {
-  const QString chosen =
-      QFileDialog::getOpenFileName(parent_, fromGbk(text::kCompareCaption), fromFs(fsFolder),
-                                   fromGbk(text::kTableFilter), nullptr, QFileDialog::DontUseNativeDialog);
-  if (chosen.isEmpty()) return std::nullopt;
-  return toFs(chosen);
+  StandardFileDialog dialog(parent_, fromGbk(text::kCompareCaption), fromFs(fsFolder));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilter(fromGbk(text::kTableFilter));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return toFs(dialog.selectedFiles().front());
 }
 
 ComparisonReport::ComparisonReport(QWidget* parent) : QDialog(parent) {

@@ -2,8 +2,11 @@
 
 #include <QEvent>
 #include <QFile>
+#include <QHeaderView>
+#include <QLabel>
 #include <QMainWindow>
 #include <QSaveFile>
+#include <QTableView>
 #include <QTimer>
 
 namespace dnt::qt {
@@ -52,6 +55,15 @@ void GeometryDump::write() {
     if (!w) continue;
     out += line(name, QRect(w->mapTo(window_, QPoint(0, 0)), w->size()));
   }
+  // Room for rows: the grid's viewport and one row's height; and the height
+  // 标签4's note takes wrapped at the label's width.
+  if (const auto* grid = window_->findChild<QTableView*>(QStringLiteral("高级表格1"))) {
+    const QWidget* v = grid->viewport();
+    out += line("gridViewport", QRect(v->mapTo(window_, QPoint(0, 0)), v->size()));
+    out += line("gridRow", QRect(0, 0, 0, grid->verticalHeader()->defaultSectionSize()));
+  }
+  if (const auto* note = window_->findChild<QLabel*>(QStringLiteral("标签4")))
+    out += line("标签4text", QRect(0, 0, note->width(), note->heightForWidth(note->width())));
   QSaveFile file(path_);  // the test never reads half a file
   if (file.open(QIODevice::WriteOnly)) {
     file.write(out);

@@ -161,6 +161,8 @@ class MainWindow : public QMainWindow, public Window, public ModifyControls {
   // size it opened with, and a minimum size that counts the frame.
   void fitFrame();
   void applyMinimumSize();
+  // The narrowest 标签4 that shows its note whole, wrapped in its height.
+  int label4WholeWidth() const;
   // The modify buttons' common path, and Ctrl+Z / Ctrl+Shift+Z / Ctrl+Y.
   void runModify(ModifyButton button);
   void buildUndoShortcuts();

@@ -4,7 +4,6 @@
 // the two list boxes.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLabel>
 #include <QListView>
 #include <QMessageBox>
@@ -13,6 +12,7 @@
 #include "app/qt/main_window.h"
 #include "app/qt/progress_canvas.h"
 #include "app/qt/qt_text.h"
+#include "app/qt/standard_file_dialog.h"
 
 namespace dnt::qt {
 namespace {
@@ -78,8 +78,7 @@ void MainWindow::messageBox(std::string_view utf8Text, std::string_view utf8Titl
 }
 
 std::optional<std::string> MainWindow::chooseFolder(std::string_view utf8Prompt) {
-  const QString dir = QFileDialog::getExistingDirectory(this, fromUtf8(utf8Prompt), fromFs(ws_.tableFolder),
-                                                        QFileDialog::ShowDirsOnly);
+  const QString dir = chooseExistingFolder(this, fromUtf8(utf8Prompt), fromFs(ws_.tableFolder));
   if (dir.isEmpty()) return std::nullopt;
   return toFs(dir);
 }

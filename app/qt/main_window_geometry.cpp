@@ -2,9 +2,11 @@
 // manager's frame is known, the minimum size, and the layout formulas on
 // every change of size.
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -20,6 +22,8 @@ namespace {
 // one there is never a frame, so stop asking after a while.
 constexpr int kFrameWatchMs = 25;
 constexpr int kFrameWatchTries = 200;
+// The rows the grid keeps room for at the smallest window.
+constexpr int kMinimumGridRows = 5;
 
 }  // namespace
 
@@ -48,6 +52,18 @@ void MainWindow::setLayoutValue(LayoutTarget target, int32_t v) {
   }
 }
 
+int MainWindow::label4WholeWidth() const {
+  // Never more than it has at the designed size, which stays the same.
+  LayoutInput designed = layoutInput();
+  designed.windowWidth = kDesignedWidth;
+  int widest = label4_->width();
+  for (const LayoutValue& v : layoutValues(designed))
+    if (v.target == LayoutTarget::Label4Width) widest = v.value;
+  for (int w = 1; w < widest; ++w)
+    if (label4_->heightForWidth(w) <= label4_->height()) return w;
+  return widest;
+}
+
 void MainWindow::applyMinimumSize() {
   MinimumSizeInput in;
   in.layout = layoutInput();
@@ -58,8 +74,12 @@ void MainWindow::applyMinimumSize() {
   in.frameWidth = frame.width();
   in.saveButtonRight = saveButton_->geometry().right() + 1;
   in.groupBoxBorder = groupBox2_->width() - groupBox2_->contentsRect().right() - 1;
-  in.label4MinWidth = label4_->fontMetrics().horizontalAdvance(label4_->text().left(1));
+  in.label4MinWidth = label4WholeWidth();
   in.statusPanesWidth = statusBar()->minimumSizeHint().width();
+  // A horizontal scroll bar counted in: a table of many fields has one.
+  in.gridMinHeight = grid_->horizontalHeader()->sizeHint().height() +
+                     kMinimumGridRows * grid_->verticalHeader()->defaultSectionSize() + 2 * grid_->frameWidth() +
+                     grid_->horizontalScrollBar()->sizeHint().height();
   const OuterSize outer = minimumOuterSize(in);
   setMinimumSize(outer.width - frame.width(), outer.height - frame.height());
 }

@@ -1,6 +1,7 @@
 #include "app/qt/translations.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QTranslator>
 
 namespace dnt::qt {
@@ -15,6 +16,9 @@ bool installQtChinese(QCoreApplication& app) {
   }
   app.installTranslator(t);
   translator = t;
+  // Texts Qt takes from the default locale rather than from translations
+  // (the file dialogs' file types) follow the same language.
+  QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
   return true;
 }
 

@@ -1,7 +1,9 @@
 // Qt's own Simplified Chinese texts for its standard dialogs (the buttons
 // 是 / 否 / 确定 / 取消 of message boxes, the folder chooser), built into the
 // program, so they speak Chinese like the rest of the window whatever the
-// system's locale and whether or not Qt's translations are installed.
+// system's locale and whether or not Qt's translations are installed. The
+// default locale becomes zh_CN with them (numbers read and written by the
+// window do not go through QLocale).
 #pragma once
 
 class QCoreApplication;

@@ -2,6 +2,8 @@
 // sets it; so does this, for a run by hand).
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -30,6 +32,10 @@ int main(int argc, char** argv) {
     mkdir(dir.constData(), 0700);
     qputenv("XDG_RUNTIME_DIR", dir);
   }
+  // Qt's file dialogs keep their column widths and places in the user's
+  // settings (QtProject.conf): a run of its own, never the user's.
+  QTemporaryDir config;
+  if (config.isValid()) qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new ClearQuitRequest);

@@ -367,17 +367,24 @@ TEST(MainWindowLayout, DesignedOuterSizeAndRealResize) {
   EXPECT_EQ(f.control("图片框1")->width(), 742);
   EXPECT_EQ(f.control("分组框2")->y(), 437);
   check(1400, 800);
-  // The minimum: 保  存 whole in 分组框2, room for the first character of
-  // 标签4's note (973 + its width), 分组框2 no higher than the grid's top.
+  // The minimum: 保  存 whole in 分组框2, 标签4 wide enough for its whole note
+  // within its height, room for five rows in the grid, 分组框2 no higher than
+  // the grid's top; still smaller than the form.
   QLabel* label4 = f.control<QLabel>("标签4");
-  const int minWidth = 973 + label4->fontMetrics().horizontalAdvance(label4->text().left(1));
-  EXPECT_GE(minWidth, 980);
   const QSize frame = outer() - f.window.size();
-  EXPECT_EQ(f.window.minimumSize() + frame, QSize(minWidth, 2 * 96 + 39));
-  check(minWidth, 450);
+  const QSize minimum = f.window.minimumSize() + frame;
+  EXPECT_GT(minimum.width(), 985) << "more than the note's first character";
+  EXPECT_LT(minimum.width(), 1149);
+  EXPECT_LT(minimum.height(), 572);
+  check(minimum.width(), 450);
   f.window.resize(800 - frame.width(), 200 - frame.height());
   QCoreApplication::processEvents();
-  EXPECT_EQ(outer(), QSize(minWidth, 231));
+  EXPECT_EQ(outer(), minimum);
+  // There the note just fits, and five rows do.
+  EXPECT_LE(label4->heightForWidth(label4->width()), label4->height());
+  EXPECT_GT(label4->heightForWidth(label4->width() - 1), label4->height());
+  QTableView* grid = f.window.sheetView();
+  EXPECT_GE(grid->viewport()->height(), 5 * grid->verticalHeader()->defaultSectionSize());
   auto* group = f.control<QGroupBox>("分组框2");
   for (const char* name : {"K_修改", "K_保存到文件"}) {
     SCOPED_TRACE(name);
