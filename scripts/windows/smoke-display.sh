@@ -64,12 +64,12 @@ opened "$main" "${folder}smoke.dnt" "the list"
 sleep 1
 import -window root "$shot"
 
-# The minimum size is the Linux build's: the layout formulas keep K_保存到文件
-# and a character of 标签4 inside 分组框2 (an outer width of 973 plus that
-# character), and 分组框2 below the grid's top (height - 96 - 39 >= 96).
+# The minimum size follows the Linux build's rule: K_保存到文件 and 标签4's
+# whole note beside it, and room for five rows in the grid, yet below the
+# designed 1149x572 (the fonts decide the figures).
 read -r _ _ _ min_w min_h < <(grep "^minimum " "$dump") || fail "no geometry dump"
 echo "smoke: minimum outer size ${min_w}x${min_h}"
-[ "$min_w" -ge 974 ] && [ "$min_w" -le 1000 ] && [ "$min_h" -eq 231 ] ||
+[ "$min_w" -ge 974 ] && [ "$min_w" -lt 1149 ] && [ "$min_h" -gt 231 ] && [ "$min_h" -lt 572 ] ||
   fail "a minimum size of ${min_w}x${min_h}"
 # The toolbar's frame line stays out of the 读取进度 row.
 sh "$(dirname "$0")/../../tests/reading_row_clear.sh" "$shot" "$dump" || fail "the 读取进度 row is not clear"
