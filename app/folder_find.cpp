@@ -101,7 +101,12 @@ std::string FolderFind::summary(bool stopped) const {
     out += stopped ? "；已停止（查找了 " + std::to_string(p.done) + " / " + std::to_string(p.total) + " 个表）"
                    : "；正在查找 " + std::to_string(p.done) + " / " + std::to_string(p.total) + " 个表…";
   }
-  if (const uint64_t n = s.unreadable()) out += "\n" + std::to_string(n) + " 个文件无法读取";
+  if (const uint64_t n = s.unreadable()) {
+    // Piece by piece: mingw's g++ 12 warns falsely (-Wrestrict) on "\n" + a string.
+    out += '\n';
+    out += std::to_string(n);
+    out += " 个文件无法读取";
+  }
   return out;
 }
 
