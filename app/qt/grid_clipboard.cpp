@@ -2,7 +2,8 @@
 // clipboard, UTF-8 text with a tab between cells and a line per row, so a
 // block goes to and comes from a spreadsheet as cells. Copy and paste run as
 // jobs in slices; a paste is checked whole before it writes anything and
-// becomes one undo step. A cut is a copy that, once its text is on the
+// becomes one undo step; cancelled in any phase, it leaves the table as it
+// was. A cut is a copy that, once its text is on the
 // clipboard, clears the cells as Delete does (that clear the undo step).
 #include "app/editing.h"
 #include "app/qt/clipboard_utf8.h"
@@ -98,7 +99,15 @@ void GridCommands::paste() {
   task.fraction = [work] {
     return work->writing ? 0.5 + 0.5 * work->writing->progress().fraction() : 0.5 * work->job.progress().fraction();
   };
-  task.cancellable = [work] { return !work->writing; };
+  // Cancelled while it writes, it puts back what it wrote: the table is as
+  // it was before the paste.
+  task.cancelled = [this, work] {
+    if (work->writing && !work->writing->done()) {
+      work->writing->cancel();
+      window_.sheetChanged();
+    }
+    note("粘贴已取消，表格没有改动。");
+  };
   task.label = QString::fromUtf8("正在粘贴");
   task.writes = true;
   runner_->start(SliceRunner::Kind::Paste, std::move(task));
