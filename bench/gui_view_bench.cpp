@@ -251,8 +251,11 @@ int main(int argc, char** argv) {
   // The save button with those changes: the file written on a worker.
   auto* save = window.findChild<QPushButton*>(QStringLiteral("K_保存到文件"));
   stalls.run("save (K_保存到文件), 1,000,000 x 50 with the pastes", [&] { save->click(); }, idle);
+  // Only the file this save wrote ("<table>_temp_<time>.dnt"): the folder
+  // is shared with other runs.
+  const std::string savedStem = ws.tableName + "_temp_";
   for (const auto& entry : std::filesystem::directory_iterator(programDir)) {
-    if (entry.path().extension() != ".dnt") continue;
+    if (entry.path().extension() != ".dnt" || entry.path().filename().string().rfind(savedStem, 0) != 0) continue;
     std::printf("  saved %llu bytes\n", static_cast<unsigned long long>(entry.file_size()));
     std::filesystem::remove(entry.path());
   }
