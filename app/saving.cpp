@@ -61,35 +61,43 @@ std::string refusalText(const TableDocument& doc, const SaveResult& r) {
 
 }  // namespace
 
+std::string savePathIn(const Workspace& ws, std::string_view folder, const Clock& clock) {
+  return savedFilePath(std::string(folder), ws.tableName, clock.now());
+}
+
+SaveFollowUp saveFinished(Workspace& ws, Window& window, std::string_view folder, const SaveResult& r) {
+  if (r.ok()) {
+    ws.markSaved();
+    // The path as the file system names it, whatever characters it holds.
+    window.showStatusMessage("已保存到：" + r.path);
+    return {true, std::nullopt};
+  }
+  if (r.status == SaveResult::Status::Refused) {
+    window.showCell(r.badRow, r.badColumn);
+    window.messageBox(refusalText(ws.doc, r), "保存失败");
+    return {};
+  }
+  if (!anotherFolderMayHelp(r.error)) {
+    window.messageBox("保存到“" + r.path + "”失败：" + whyWriteFailed(r) +
+                          "\r\n\r\n没有留下不完整的文件，表格中的修改仍在，可以再试一次。",
+                      "保存失败");
+    return {};
+  }
+  const std::string question = "无法在文件夹“" + (folder.empty() ? std::string(1, kPathSeparator) : std::string(folder)) +
+                               "”中保存表格：" + whyWriteFailed(r) +
+                               "\r\n\r\n修改尚未保存。要选择另一个文件夹来保存吗？";
+  if (!window.askYesNo(question, "保存失败")) return {};
+  std::optional<std::string> chosen = window.chooseFolder("选择保存表格的文件夹");
+  if (!chosen) return {};
+  return {false, folderWithoutTrailingSlash(std::move(*chosen))};
+}
+
 bool saveClicked(Workspace& ws, Window& window, std::string_view programDir, const Clock& clock) {
   std::string folder(programDir);
   for (;;) {
-    const std::string path = savedFilePath(folder, ws.tableName, clock.now());
-    const SaveResult r = saveTable(ws.doc, path);
-    if (r.ok()) {
-      ws.markSaved();
-      // The path as the file system names it, whatever characters it holds.
-      window.showStatusMessage("已保存到：" + path);
-      return true;
-    }
-    if (r.status == SaveResult::Status::Refused) {
-      window.showCell(r.badRow, r.badColumn);
-      window.messageBox(refusalText(ws.doc, r), "保存失败");
-      return false;
-    }
-    if (!anotherFolderMayHelp(r.error)) {
-      window.messageBox("保存到“" + path + "”失败：" + whyWriteFailed(r) +
-                            "\r\n\r\n没有留下不完整的文件，表格中的修改仍在，可以再试一次。",
-                        "保存失败");
-      return false;
-    }
-    const std::string question = "无法在文件夹“" + (folder.empty() ? std::string(1, kPathSeparator) : folder) +
-                                 "”中保存表格：" + whyWriteFailed(r) +
-                                 "\r\n\r\n修改尚未保存。要选择另一个文件夹来保存吗？";
-    if (!window.askYesNo(question, "保存失败")) return false;
-    std::optional<std::string> chosen = window.chooseFolder("选择保存表格的文件夹");
-    if (!chosen) return false;
-    folder = folderWithoutTrailingSlash(std::move(*chosen));
+    SaveFollowUp next = saveFinished(ws, window, folder, saveTable(ws.doc, savePathIn(ws, folder, clock)));
+    if (!next.retryIn) return next.saved;
+    folder = std::move(*next.retryIn);
   }
 }
 

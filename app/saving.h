@@ -2,6 +2,7 @@
 // the table is about to be replaced or the program is about to end.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,18 @@ namespace dnt {
 // the user may pick another folder, so no edit is stranded. True when saved.
 bool saveClicked(Workspace& ws, Window& window, std::string_view programDir,
                  const Clock& clock = systemClock());
+
+// The handler above one attempt at a time, for a window that writes the file
+// elsewhere (on a worker) meanwhile: the path an attempt in folder writes,
+// then what follows its result. The messages are the handler's own.
+std::string savePathIn(const Workspace& ws, std::string_view folder, const Clock& clock = systemClock());
+struct SaveFollowUp {
+  bool saved = false;
+  // The folder the user chose to try next, after a failure another folder
+  // may mend.
+  std::optional<std::string> retryIn;
+};
+SaveFollowUp saveFinished(Workspace& ws, Window& window, std::string_view folder, const SaveResult& result);
 
 // Why a save was refused (UTF-8), naming the first cell that cannot be
 // written: for the message box and the command-line tool.

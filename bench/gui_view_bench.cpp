@@ -3,9 +3,11 @@
 // index is still being built, then later ones), find (a CJK text and a digit
 // string that occur nowhere), a filter and a sort of a numeric field, copy
 // of 100,000 x 10 cells and the paste back of a block of that size in which
-// every cell differs, selecting a whole column or everything and copying
-// that, and records inserted, duplicated and deleted, with their undo. Each is started as the window starts it (an event) and runs in its
-// slices while the event loop turns.
+// every cell differs, the same for 99,486 x 50 cells, undo and redo of
+// both, the save, selecting a whole column or everything and copying that,
+// records inserted, duplicated and deleted with their undo, export, import,
+// comparison and closing the window. Each is started as the window starts it
+// (an event) and runs in its slices while the event loop turns.
 //
 // What is measured is the window's responsiveness: the longest single event
 // (every outermost QApplication::notify call, timed) and the longest gap
@@ -14,7 +16,9 @@
 // (offscreen unless DISPLAY is set).
 #include <QApplication>
 #include <QClipboard>
+#include <QAction>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -23,9 +27,11 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/editing.h"
 #include "app/modify_actions.h"
+#include "app/qt/exchange_controller.h"
 #include "app/qt/find_bar.h"
 #include "app/qt/go_to_dialog.h"
 #include "app/qt/grid_commands.h"
@@ -76,6 +82,24 @@ class BenchWindow : public dnt::qt::MainWindow {
     std::printf("  message: %.*s\n", static_cast<int>(utf8Text.size()), utf8Text.data());
   }
   bool askYesNo(std::string_view, std::string_view) override { return true; }
+  size_t askChoice(std::string_view utf8Text, std::string_view, const std::vector<std::string>& answers) override {
+    std::printf("  question: %.*s\n", static_cast<int>(utf8Text.size()), utf8Text.data());
+    return answers.empty() ? 0 : answers.size() - 1;
+  }
+};
+
+// The export, import and comparison dialogs, answered at once.
+class BenchFiles : public dnt::ExchangeFiles {
+ public:
+  std::optional<dnt::ExchangeFile> fileToWrite(const std::string&, const std::string&, dnt::FileType) override {
+    return file;
+  }
+  std::optional<dnt::ExchangeFile> fileToRead(const std::string&, const std::string&, dnt::FileType) override {
+    return file;
+  }
+  std::optional<std::string> tableToCompare(const std::string&) override { return table; }
+  dnt::ExchangeFile file;
+  std::string table;
 };
 
 struct Stalls {
@@ -200,6 +224,42 @@ int main(int argc, char** argv) {
              idle);
   std::printf("  unsaved changes: %s\n", ws.unsavedChanges() ? "yes" : "no");
   stalls.run("undo the paste (Ctrl+Z)", [&] { dnt::undoLast(ws, window); }, idle);
+  stalls.run("redo the paste (Ctrl+Y)", [&] { dnt::redoLast(ws, window); }, idle);
+
+  // The big paste: 99,486 rows of every field, copied, changed and pasted
+  // back, then undone and done again.
+  stalls.run("copy 99,486 x 50",
+             [&] {
+               grid->selectRange({1, 2, 99486, 51});
+               commands->copy();
+             },
+             idle);
+  const std::string copiedBig = QApplication::clipboard()->text().toStdString();
+  std::printf("  %zu bytes on the clipboard\n", copiedBig.size());
+  QApplication::clipboard()->setText(
+      QString::fromStdString(dnt::bench::changedBlock(copiedBig, ws.doc.typeCodes())));
+  stalls.run("paste 99,486 x 50, every cell differs",
+             [&] {
+               grid->goToPos({1, 2});
+               commands->paste();
+             },
+             idle);
+  std::printf("  undo steps: %zu\n", ws.history.undoDepth());
+  stalls.run("undo the big paste (Ctrl+Z)", [&] { dnt::undoLast(ws, window); }, idle);
+  stalls.run("redo the big paste (Ctrl+Y)", [&] { dnt::redoLast(ws, window); }, idle);
+
+  // The save button with those changes: the file written on a worker.
+  auto* save = window.findChild<QPushButton*>(QStringLiteral("K_保存到文件"));
+  stalls.run("save (K_保存到文件), 1,000,000 x 50 with the pastes", [&] { save->click(); }, idle);
+  // Only the file this save wrote ("<table>_temp_<time>.dnt"): the folder
+  // is shared with other runs.
+  const std::string savedStem = ws.tableName + "_temp_";
+  for (const auto& entry : std::filesystem::directory_iterator(programDir)) {
+    if (entry.path().extension() != ".dnt" || entry.path().filename().string().rfind(savedStem, 0) != 0) continue;
+    std::printf("  saved %llu bytes\n", static_cast<unsigned long long>(entry.file_size()));
+    std::filesystem::remove(entry.path());
+  }
+  std::printf("  unsaved changes: %s\n", ws.unsavedChanges() ? "yes" : "no");
 
   // A whole column, everything.
   stalls.run("select column _Field10_t4 (1,000,000 rows)", [&] { grid->selectColumn(10); }, idle);
@@ -237,5 +297,26 @@ int main(int argc, char** argv) {
   std::printf("  %d records\n", ws.doc.recordCount());
   stalls.run("undo the delete", [&] { dnt::undoLast(ws, window); }, idle);
   stalls.run("redo the delete", [&] { dnt::redoLast(ws, window); }, idle);
+
+  // Export, import and comparison: their work runs on a worker behind a
+  // progress dialog, in a loop of events inside the command's own event (so
+  // the longest event is the whole command; the beat's gap is what the
+  // window went without).
+  auto* exchange = window.findChild<dnt::qt::ExchangeController*>(QStringLiteral("exchange"));
+  BenchFiles files;
+  exchange->setFiles(&files);
+  const std::string csv = programDir + "/bench-export.csv";
+  files.file = dnt::ExchangeFile{csv, dnt::FileType::CsvUtf8};
+  stalls.run("export to CSV (UTF-8)", [&] { window.findChild<QAction*>(QStringLiteral("exportTable"))->trigger(); }, idle);
+  std::printf("  %llu bytes written\n", static_cast<unsigned long long>(std::filesystem::file_size(csv)));
+  stalls.run("import that CSV", [&] { window.findChild<QAction*>(QStringLiteral("importTable"))->trigger(); }, idle);
+  std::filesystem::remove(csv);
+  files.table = path;
+  stalls.run("compare with the benchmark table", [&] { window.findChild<QAction*>(QStringLiteral("compareTables"))->trigger(); },
+             idle);
+  exchange->setFiles(nullptr);
+
+  // Closing the window (its unsaved changes given up).
+  stalls.run("close the window", [&] { window.close(); }, [&] { return !window.isVisible(); });
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "table/save.h"
 
+#include <algorithm>
 #include <bit>
 #include <vector>
 
@@ -101,10 +102,47 @@ void makePlan(const TableDocument& doc, Plan& plan, SaveResult& refusal) {
   }
 }
 
+// The file being written, counting what goes out for a progress that
+// another thread reads: at most every kProgressBytes, so the count costs
+// nothing beside the writing.
+class CountingFile {
+ public:
+  static constexpr size_t kProgressBytes = size_t(4) << 20;
+  CountingFile(AtomicFile& file, SaveProgress* progress) : f_(file), progress_(progress) {}
+  void write(const void* data, size_t n) {
+    // Big copies go in pieces, so that the progress moves through them.
+    const char* p = static_cast<const char*>(data);
+    while (n > 0) {
+      const size_t piece = std::min(n, kProgressBytes);
+      f_.write(p, piece);
+      counted(piece);
+      p += piece;
+      n -= piece;
+    }
+  }
+  void write(std::string_view s) { write(s.data(), s.size()); }
+  void writeZeros(size_t n) {
+    f_.writeZeros(n);
+    counted(n);
+  }
+
+ private:
+  void counted(size_t n) {
+    written_ += n;
+    if (progress_ && written_ - told_ >= kProgressBytes) {
+      told_ = written_;
+      progress_->done.store(written_, std::memory_order_relaxed);
+    }
+  }
+  AtomicFile& f_;
+  SaveProgress* progress_;
+  uint64_t written_ = 0, told_ = 0;
+};
+
 class Encoder {
  public:
-  Encoder(AtomicFile& file, const TableDocument& doc, const Plan& plan)
-      : f_(file), doc_(doc), plan_(plan), t_(doc.loaded().get()) {}
+  Encoder(AtomicFile& file, const TableDocument& doc, const Plan& plan, SaveProgress* progress)
+      : f_(file, progress), doc_(doc), plan_(plan), t_(doc.loaded().get()) {}
 
   void run() {
     f_.writeZeros(4);
@@ -239,7 +277,7 @@ class Encoder {
     copy(runFrom, runTo);
   }
 
-  AtomicFile& f_;
+  CountingFile f_;
   const TableDocument& doc_;
   const Plan& plan_;
   const LoadedTable* t_;
@@ -256,7 +294,7 @@ SaveResult checkTableForSave(const TableDocument& doc) {
   return r;
 }
 
-SaveResult saveTable(const TableDocument& doc, const std::string& fsPath) {
+SaveResult saveTable(const TableDocument& doc, const std::string& fsPath, SaveProgress* progress) {
   SaveResult result;
   result.path = fsPath;
   Plan plan;
@@ -265,8 +303,10 @@ SaveResult saveTable(const TableDocument& doc, const std::string& fsPath) {
     result.status = SaveResult::Status::Refused;
     return result;
   }
+  if (progress && doc.hasTable())
+    progress->total.store(doc.loaded()->extent() + sizeof kEndMarker, std::memory_order_relaxed);
   AtomicFile file(fsPath);
-  if (file.ok()) Encoder(file, doc, plan).run();
+  if (file.ok()) Encoder(file, doc, plan, progress).run();
   if (!file.commit()) {
     result.status = SaveResult::Status::WriteFailed;
     result.systemText = file.error();

@@ -10,6 +10,7 @@
 // nothing is written.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -46,9 +47,17 @@ struct SaveResult {
 // document can be saved, else Refused with the first bad cell.
 SaveResult checkTableForSave(const TableDocument& doc);
 
+// How far a save has come, in bytes of the file: readable from another
+// thread while the save runs. total is what the loaded table held (the file
+// written may differ by what was edited), known once the check has passed.
+struct SaveProgress {
+  std::atomic<uint64_t> done{0};
+  std::atomic<uint64_t> total{0};
+};
+
 // Encodes the document and writes it as the whole content of fsPath,
 // replacing a file of that name only once the new content is complete and
-// synced.
-SaveResult saveTable(const TableDocument& doc, const std::string& fsPath);
+// synced. progress, when given, follows the writing.
+SaveResult saveTable(const TableDocument& doc, const std::string& fsPath, SaveProgress* progress = nullptr);
 
 }  // namespace dnt

@@ -18,6 +18,8 @@
 #include "sheet/value_rules.h"
 #include "table/edit_application.h"
 #include "table/record_edits.h"
+#include "table/save_job.h"
+#include "platform/fault_injection.h"
 #include "tablefile/saved_name.h"
 #include "tablefile/table_builder.h"
 #include "tests/platform_test_support.h"
@@ -539,6 +541,65 @@ TEST(Saver, RecordsComeAndGoByteForByte) {
   EXPECT_EQ(saveAndRead(t.doc, dir), want.endMarker().take());
   ASSERT_TRUE(history.undo(t.doc));
   EXPECT_EQ(saveAndRead(t.doc, dir), original);
+}
+
+// The window's save: the same saveTable on a worker, stepped with deadlines.
+// Its file is byte for byte what a save at once writes, with or without a
+// thread to be had, for a table in its loaded order and for one whose
+// records moved; on the way the progress moves through a file of several
+// MiB and ends at its end.
+TEST(SaveJob, WritesWhatASaveAtOnceWritesAndFollowsItsProgress) {
+  constexpr int32_t kRecords = 100000;  // 6.5 MB
+  TableBuilder b;
+  b.header(2, kRecords).field("Name", 1).field("HP", 3);
+  for (int32_t i = 1; i <= kRecords; ++i) b.i32(i).text("record " + std::to_string(i) + " of the long table, with a longer name").i32(i * 3);
+  const std::string bytes = b.endMarker().take();
+  struct Case {
+    const char* what;
+    bool recordsMoved, noThread;
+  } cases[] = {{"loaded order", false, false}, {"records moved", true, false}, {"no thread", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    TableFixture t(bytes);
+    History history;
+    t.doc.setCell(7, 2, "seven");
+    t.doc.setCell(90000, 3, "-5");
+    if (c.recordsMoved) {
+      ASSERT_EQ(applyEdit(t.doc, &history, insertCopies(t.doc, {3, 1}, 50000)), EditProblem::None);
+    }
+    const std::string atOnce = saveAndRead(t.doc, dir);
+
+    std::optional<fault::Arm> noThread;
+    if (c.noThread) noThread.emplace(fault::Point::Thread);
+    SaveJob job(t.doc, dir / "job.dnt");
+    while (!job.step(Deadline::after(std::chrono::milliseconds(1)))) {
+    }
+    EXPECT_TRUE(job.result().ok()) << job.result().systemText;
+    EXPECT_EQ(job.result().path, dir / "job.dnt");
+    EXPECT_EQ(job.progress().fraction(), 1.0);
+    EXPECT_TRUE(readFile(dir / "job.dnt") == atOnce);
+
+    SaveProgress progress;
+    ASSERT_TRUE(saveTable(t.doc, dir / "counted.dnt", &progress).ok());
+    EXPECT_TRUE(readFile(dir / "counted.dnt") == atOnce);
+    EXPECT_EQ(progress.total.load(), bytes.size());
+    EXPECT_GE(progress.done.load(), uint64_t(4) << 20);
+    EXPECT_LE(progress.done.load(), atOnce.size());
+  }
+}
+
+// A refusal comes back through the job as from a save at once.
+TEST(SaveJob, ARefusalComesBackAsFromASaveAtOnce) {
+  TempDir dir;
+  TableFixture t(TableBuilder().header(1, 1).field("HP", 3).i32(1).i32(5).endMarker().take());
+  t.doc.setCell(1, 2, "5e9");
+  SaveJob job(t.doc, dir / "job.dnt");
+  ASSERT_TRUE(job.step(Deadline::never()));
+  EXPECT_EQ(job.result().status, SaveResult::Status::Refused);
+  EXPECT_EQ(job.result().badRow, 1);
+  EXPECT_EQ(job.result().badColumn, 2);
+  EXPECT_TRUE(entriesOf(dir.path()).empty());
 }
 
 TEST(SaveTimeText, FollowsTheTimeOfDay) {

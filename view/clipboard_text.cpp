@@ -67,6 +67,9 @@ void ClipboardReader::readRow() {
 }
 
 bool ClipboardReader::step(Deadline deadline) {
+  // Cells unquoted take no more than the text: room for them at once, so
+  // no slice stops for the copy of tens of MB that growing would make.
+  if (pos_ == 0) block_.texts_.reserve(text_.size());
   while (!done()) {
     for (int i = 0; i < kRowsBetweenClockReads && !done(); ++i) readRow();
     if (!done() && deadline.passed()) return false;

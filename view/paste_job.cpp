@@ -114,6 +114,13 @@ void PasteJob::plan() {
     gbkOk_ = {ok};
     for (Column& c : columns_) c.fillProblem = ok ? checkTyped(c.kind, gbk_) : ValueProblem::None;
   }
+  if (!fill_) {
+    // Room for every value's GBK at once (never longer than its UTF-8), so
+    // no slice stops to move what is already there.
+    gbk_.reserve(request_.text.size());
+    gbkEnds_.reserve(static_cast<size_t>(count_));
+    gbkOk_.reserve(static_cast<size_t>(count_));
+  }
   state_ = State::Checking;
   restartCheck();
 }

@@ -2,7 +2,8 @@
 // clipboard, UTF-8 text with a tab between cells and a line per row, so a
 // block goes to and comes from a spreadsheet as cells. Copy and paste run as
 // jobs in slices; a paste is checked whole before it writes anything and
-// becomes one undo step. A cut is a copy that, once its text is on the
+// becomes one undo step; cancelled in any phase, it leaves the table as it
+// was. A cut is a copy that, once its text is on the
 // clipboard, clears the cells as Delete does (that clear the undo step).
 #include "app/editing.h"
 #include "app/qt/clipboard_utf8.h"
@@ -10,6 +11,8 @@
 #include "app/qt/sheet_view.h"
 #include "app/qt/slice_runner.h"
 #include "view/copy_bound.h"
+
+#include <optional>
 
 namespace dnt::qt {
 
@@ -71,34 +74,53 @@ void GridCommands::paste() {
   // An edit still open goes in first, so the paste never writes over it; one
   // the cell refuses keeps the paste from starting.
   if (!window_.tableCommandsEnabled() || !rule_.allows() || !grid_->commitOpenEdit()) return;
-  std::string text = clipboardUtf8();
-  if (text.empty()) return note("剪贴板上没有可以粘贴的文本。");
-  PasteRequest request{std::move(text), grid_->currentPos(), grid_->selectedRange()};
   const std::shared_ptr<const RowMap> map = model_->map();
-  // The paste is checked first (dropping it then cancels it); its edit is
-  // then written in slices as every edit is, as one undo step.
+  // The paste is read and checked first (dropping it then cancels it); its
+  // edit is then written in slices as every edit is, as one undo step.
   struct Work {
-    Work(Workspace& ws, Window& window, std::shared_ptr<const RowMap> map, PasteRequest request)
-        : job(ws.doc, ws.history.budget(), std::move(map), std::move(request)), listener(window, ws.doc) {}
-    PasteJob job;
+    Work(Window& window, const TableDocument& doc, GridPos anchor, CellRange selection)
+        : anchor(anchor), selection(selection), listener(window, doc) {}
+    ClipboardFetch fetch;  // the clipboard's text as it is now, taken as UTF-8 in the first slices
+    GridPos anchor;
+    CellRange selection;
+    std::optional<PasteJob> job;  // once the text is in
     WindowListener listener;
     std::unique_ptr<EditApplication> writing;
   };
-  auto work = std::make_shared<Work>(ws_, window_, map, std::move(request));
+  auto work = std::make_shared<Work>(window_, ws_.doc, grid_->currentPos(), grid_->selectedRange());
+  if (work->fetch.empty()) return note("剪贴板上没有可以粘贴的文本。");
   SliceRunner::Task task;
-  task.step = [this, work](Deadline d) {
+  task.step = [this, work, map](Deadline d) {
+    if (!work->job) {
+      if (!work->fetch.step(d)) return false;
+      work->job.emplace(ws_.doc, ws_.history.budget(), map,
+                        PasteRequest{work->fetch.take(), work->anchor, work->selection});
+      if (d.passed()) return false;
+    }
     if (!work->writing) {
-      if (!work->job.step(d)) return false;
-      if (work->job.state() != PasteJob::State::Ready) return true;
-      work->writing = std::make_unique<EditApplication>(ws_.doc, &ws_.history, work->job.takeEdit(), &work->listener);
+      if (!work->job->step(d)) return false;
+      if (work->job->state() != PasteJob::State::Ready) return true;
+      work->writing = std::make_unique<EditApplication>(ws_.doc, &ws_.history, work->job->takeEdit(), &work->listener);
     }
     return work->writing->step(d);
   };
-  task.finished = [this, work, map] { pasted(work->job, map); };
+  task.finished = [this, work, map] { pasted(*work->job, map); };
+  // Taking the text in, a tenth; reading and checking it, two fifths;
+  // writing, the other half.
   task.fraction = [work] {
-    return work->writing ? 0.5 + 0.5 * work->writing->progress().fraction() : 0.5 * work->job.progress().fraction();
+    if (work->writing) return 0.5 + 0.5 * work->writing->progress().fraction();
+    if (work->job) return 0.1 + 0.4 * work->job->progress().fraction();
+    return 0.1 * work->fetch.progress().fraction();
   };
-  task.cancellable = [work] { return !work->writing; };
+  // Cancelled while it writes, it puts back what it wrote: the table is as
+  // it was before the paste.
+  task.cancelled = [this, work] {
+    if (work->writing && !work->writing->done()) {
+      work->writing->cancel();
+      window_.sheetChanged();
+    }
+    note("粘贴已取消，表格没有改动。");
+  };
   task.label = QString::fromUtf8("正在粘贴");
   task.writes = true;
   runner_->start(SliceRunner::Kind::Paste, std::move(task));

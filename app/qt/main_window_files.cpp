@@ -15,6 +15,7 @@
 #include "app/qt/grid_commands.h"
 #include "app/qt/main_window.h"
 #include "app/qt/qt_text.h"
+#include "app/qt/save_task.h"
 #include "app/qt/sheet_view.h"
 #include "app/saving.h"
 #include "app/start_arguments.h"
@@ -49,7 +50,7 @@ void MainWindow::onSaveClicked() {
   // An edit still open is part of the table the user means to save; a
   // refused one keeps the save from happening.
   if (!tableCommandsOn_ || !commands_->writingRule().allows() || !grid_->commitOpenEdit()) return;
-  saveClicked(ws_, *this, logic_.programDir());
+  startSave(*commands_->runner(), ws_, *this, std::string(logic_.programDir()));
 }
 
 void MainWindow::selectListItem(ListBox list, std::string_view fsName) {

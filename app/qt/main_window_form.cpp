@@ -157,6 +157,9 @@ void MainWindow::buildToolbar() {
   connect(toolbar_, &QToolBar::actionTriggered, this,
           [this](QAction* a) {
             const int index = a->data().toInt();
+            // A job writing the table (a save, a paste) ends first, as when
+            // the window is closed.
+            if (index == kToolExit && !commands_->writingRule().allows()) return;
             if (index == kToolExit && !mayExit(ws_, *this)) return;  // unsaved changes kept
             logic_.onToolbarItem(index);
           });

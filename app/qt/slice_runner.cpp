@@ -32,9 +32,11 @@ bool SliceRunner::cancel(Kind kind) {
   for (auto it = tasks_.begin(); it != tasks_.end(); ++it) {
     if (it->kind != kind) continue;
     if (!cancellable(*it)) return false;
+    std::function<void()> cancelled = std::move(it->task.cancelled);
     tasks_.erase(it);
     schedule();
     emit progressed();
+    if (cancelled) cancelled();
     return true;
   }
   return true;

@@ -1,6 +1,6 @@
 // SliceRunner: the window's long work over a whole table (filter and sort,
-// find, copy, paste, the _RowID index of go to) done in slices on the window
-// thread. A zero-time timer steps one task for about kSlice at a time, so the
+// find, copy, paste, the _RowID index of go to, and the waiting for a save's
+// worker) done in slices on the window thread. A zero-time timer steps one task for about kSlice at a time, so the
 // event loop runs between slices: the window repaints and takes input while
 // the work goes on. Tasks of different kinds take turns; starting a task
 // replaces the running one of its kind; cancelling drops it (the jobs of
@@ -34,10 +34,11 @@ class SliceRunner : public QObject {
   Q_OBJECT
  public:
   static constexpr std::chrono::milliseconds kSlice{15};
-  // A task's progress shows once it has run this long.
-  static constexpr std::chrono::milliseconds kShowAfter{300};
+  // A task's progress shows once it has run this long: before the user
+  // would take the window for frozen.
+  static constexpr std::chrono::milliseconds kShowAfter{100};
 
-  enum class Kind { View, Find, Copy, Paste, GoTo, Index };
+  enum class Kind { View, Find, Copy, Paste, GoTo, Index, Save };
 
   struct Task {
     // Works until the deadline; true once finished. It must not start or
@@ -46,6 +47,9 @@ class SliceRunner : public QObject {
     std::function<void()> finished;      // after the last step, the task gone from the runner
     std::function<double()> fraction;    // how far it has come, 0..1
     std::function<bool()> cancellable;   // null: always
+    // After cancel() dropped it, the task gone from the runner: puts back
+    // what it wrote. Not called when every task goes (cancelAll).
+    std::function<void()> cancelled;
     QString label;                       // what its progress says; empty: none shown
     bool writes = false;                 // changes the table
     bool holdsWriters = false;           // reads the table across slices: writers wait until it ends

@@ -66,6 +66,7 @@ TEST(EditHighlight, AHandEditIsHighlightedUntilUndoneAndAgainWhenRedone) {
   // The highlight is the window's: the saved file is the table with the new
   // text and nothing else.
   s.key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(s.waitIdle());
   std::vector<std::string> saved;
   for (const std::string& n : dnt_test::entriesOf(s.programDir.path()))
     if (n.rfind("t_temp_", 0) == 0) saved.push_back(n);

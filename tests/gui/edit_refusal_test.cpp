@@ -146,6 +146,7 @@ TEST(EditRefusal, CtrlSCommitsTheOpenEditFirst) {
     g.press(g.editor(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(g.editor(), nullptr);
     EXPECT_EQ(g.ws.doc.cell(2, 3), "77");
+    ASSERT_TRUE(g.waitIdle());
     const std::vector<std::string> saved = savedFiles(g);
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_NE(dnt_test::readFile(g.programDir / saved[0]).find(TableBuilder().i32(2).text("bow").i32(77).take()),
@@ -172,7 +173,7 @@ TEST(EditRefusal, ASaveRefusalSelectsTheFirstBadCell) {
   g.ws.doc.setCell(2, 3, "5e9");
   g.window.sheetChanged();
   QTest::mouseClick(g.control<QPushButton>("K_保存到文件"), Qt::LeftButton);
-  QCoreApplication::processEvents();
+  ASSERT_TRUE(g.waitIdle());
   ASSERT_EQ(g.window.messages.size(), 1u);
   EXPECT_NE(g.window.messages[0].find("共有 2 个单元格"), std::string::npos) << g.window.messages[0];
   EXPECT_EQ(g.view->currentIndex(), g.model->index(1, 2));

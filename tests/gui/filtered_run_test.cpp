@@ -165,6 +165,7 @@ TEST(FilteredRun, TheToolWithTheSameFiltersWritesTheSameBytes) {
   clickModify(s);
   ASSERT_EQ(column(s, 4), (std::vector<std::string>{"0.5", "4.5", "2.5", "10.5", "4.5"}));
   s.key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(s.waitIdle());
   std::string saved;
   for (const std::string& n : dnt_test::entriesOf(s.programDir.path()))
     if (n.rfind("t_temp_", 0) == 0) saved = dnt_test::readFile(s.programDir / n);

@@ -2,14 +2,16 @@
 // value filling a selection, the checks of an in-place edit on every cell
 // (all or nothing, the refusal naming the first bad cell), hidden rows never
 // written, one undo step, the highlight, one refresh; and a paste's writing
-// waiting while a worker reads the table. What else may happen while a paste
+// waiting while a worker reads the table; 取消 in every phase. What else may happen while a paste
 // writes: writing_job_test.cpp.
 #include <QClipboard>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include "app/qt/elided_label.h"
 #include "tests/support/grid_driver.h"
 
 namespace dnt::qt {
@@ -127,6 +129,69 @@ TEST(GridPaste, WritersWaitWhileAWorkerReadsTheTable) {
   runner->holdWriters(false);
   EXPECT_TRUE(s.waitIdle());
   EXPECT_EQ(writes, 3);
+}
+
+// 取消 in the status bar while a paste is read and checked, and while it
+// writes: either way the table is as it was, cells, colours and undo
+// history. A block of 3000 x 2 cells, every one different, and the runner's
+// slices made as short as can be, so that each phase takes many turns of the
+// event loop; the paste is held where it stands (as a worker reading the
+// table holds it) until its progress shows.
+TEST(GridPaste, CancelledWhileCheckedOrWrittenThePasteLeavesTheTableAsItWas) {
+  constexpr int32_t kRows = 3000;
+  std::vector<testing::RecordSpec> records;
+  for (int32_t i = 1; i <= kRows; ++i) records.push_back({i, {"n" + std::to_string(i), std::to_string(i)}});
+  std::string block;
+  for (int32_t i = 1; i <= kRows; ++i) block += "z" + std::to_string(i) + "\t7\n";
+  struct Case {
+    const char* phase;
+    bool writing;  // held once it has written a cell; otherwise at its first turn
+  } cases[] = {{"reading and checking", false}, {"writing", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.phase);
+    GridSession s({{"Name", 1}, {"HP", 3}}, records);
+    SliceRunner* runner = s.commands->runner();
+    runner->slice = std::chrono::milliseconds(0);
+    auto written = [&] {
+      int32_t n = 0;
+      for (int32_t r = 1; r <= kRows; ++r) n += !s.ws.doc.isOriginal(r, 2) + !s.ws.doc.isOriginal(r, 3);
+      return n;
+    };
+    QApplication::clipboard()->setText(QString::fromStdString(block));
+    s.click(1, 2);
+    s.key(Qt::Key_V, Qt::ControlModifier);
+    if (c.writing)
+      while (written() == 0 && !runner->idle()) QCoreApplication::processEvents();
+    runner->holdWriters(true);
+    ASSERT_TRUE(runner->running(SliceRunner::Kind::Paste));
+    EXPECT_EQ(written() > 0, c.writing);
+    EXPECT_LT(written(), 2 * kRows);
+
+    auto* cancel = s.window.findChild<QToolButton*>(QStringLiteral("cancelJob"));
+    ASSERT_NE(cancel, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cancel->isVisible(); }, 2000)) << "the progress shows";
+    const std::optional<SliceRunner::Shown> shown = runner->shown();
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->label, QString::fromUtf8("正在粘贴"));
+    EXPECT_EQ(shown->fraction >= 0.5, c.writing) << shown->fraction;
+    EXPECT_TRUE(cancel->isEnabled());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    runner->holdWriters(false);
+    ASSERT_TRUE(s.waitIdle());
+
+    EXPECT_EQ(written(), 0);
+    for (int32_t r = 1; r <= kRows; ++r) {
+      ASSERT_EQ(s.ws.doc.cell(r, 2), "n" + std::to_string(r)) << r;
+      ASSERT_EQ(s.ws.doc.cell(r, 3), std::to_string(r)) << r;
+      ASSERT_EQ(s.ws.doc.cellColour(r, 2), 0u) << r;
+      ASSERT_EQ(s.ws.doc.cellColour(r, 3), 0u) << r;
+    }
+    EXPECT_EQ(s.ws.history.undoDepth(), 0u);
+    EXPECT_FALSE(s.ws.unsavedChanges());
+    EXPECT_EQ(s.control<ElidedLabel>("statusNote")->fullText(), QString::fromUtf8("粘贴已取消，表格没有改动。"));
+    EXPECT_TRUE(s.window.messages.empty());
+    EXPECT_EQ(s.model->data(s.index(1, 2), Qt::DisplayRole).toString(), QStringLiteral("n1")) << "the grid shows it";
+  }
 }
 
 }  // namespace

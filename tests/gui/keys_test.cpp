@@ -53,7 +53,7 @@ TEST(Keys, CtrlSSavesAndTheListFollowsTheOpenTable) {
   auto* list = s.control<QListView>("列表框1");
   EXPECT_EQ(list->selectionModel()->selectedIndexes().value(0).row(), 1);
   QTest::keyClick(&s.window, Qt::Key_S, Qt::ControlModifier);
-  QCoreApplication::processEvents();
+  ASSERT_TRUE(s.waitIdle());
   int saved = 0;
   for (const std::string& n : dnt_test::entriesOf(s.programDir.path())) saved += n.rfind("b_temp_", 0) == 0;
   EXPECT_EQ(saved, 1);

@@ -17,7 +17,9 @@
 
 #include "app/modify_actions.h"
 #include "app/qt/elided_label.h"
+#include "app/qt/grid_commands.h"
 #include "app/qt/main_window.h"
+#include "app/qt/slice_runner.h"
 #include "app/qt/sheet_model.h"
 #include "platform/gbk.h"
 #include "tablefile/table_builder.h"
@@ -151,6 +153,8 @@ TEST(OpenSaveWindow, TheSaveButtonWritesANewFileAndSaysWhereInTheStatusBar) {
   auto* save = f.window.findChild<QPushButton*>(QStringLiteral("K_保存到文件"));
   ASSERT_NE(save, nullptr);
   QTest::mouseClick(save, Qt::LeftButton);
+  // The file is written on a worker; its result shows once that has ended.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.window.gridCommands()->runner()->idle(); }, 10000));
   QCoreApplication::processEvents();
 
   std::string saved;

@@ -303,7 +303,7 @@ TEST(GridRecords, ASaveThroughTheWindowWritesTheNewCount) {
   s.click(1, 2);
   s.key(Qt::Key_Minus, Qt::ControlModifier);
   QTest::mouseClick(s.control<QPushButton>("K_保存到文件"), Qt::LeftButton);
-  QCoreApplication::processEvents();
+  ASSERT_TRUE(s.waitIdle());
   std::string saved;
   for (const std::string& name : dnt_test::entriesOf(s.programDir.path()))
     if (name.rfind("t_temp_", 0) == 0) saved = name;

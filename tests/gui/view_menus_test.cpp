@@ -152,6 +152,7 @@ TEST(ViewMenus, EditsRunsAndUndoReachTheRightRecordsAndKeepTheRows) {
 
   // Saving writes file order, whatever the view shows.
   s.key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(s.waitIdle());
   std::string saved;
   for (const std::string& n : dnt_test::entriesOf(s.programDir.path()))
     if (n.rfind("t_temp_", 0) == 0) saved = dnt_test::readFile(s.programDir / n);

@@ -43,13 +43,6 @@ struct GridSession : GuiSession {
     waitIdle();
   }
 
-  // Lets the window's long work run to its end.
-  bool waitIdle() {
-    const bool idle = QTest::qWaitFor([this] { return commands->runner()->idle(); }, 10000);
-    QCoreApplication::processEvents();
-    return idle;
-  }
-
   // A cell by view row (from 1) and sheet column.
   QModelIndex index(int32_t viewRow, int32_t col) const { return model->index(viewRow - 1, col - 1); }
   QPoint centre(int32_t viewRow, int32_t col) const { return grid->visualRect(index(viewRow, col)).center(); }

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "app/qt/grid_commands.h"
 #include "app/qt/main_window.h"
+#include "app/qt/slice_runner.h"
 #include "platform/gbk.h"
 #include "tablefile/table_builder.h"
 #include "tests/platform_test_support.h"
@@ -99,6 +101,13 @@ struct GuiSession {
     T* w = window.findChild<T*>(QString::fromUtf8(name));
     EXPECT_NE(w, nullptr) << name;
     return w;
+  }
+  // Lets the window's long work (filters, find, copy, paste, a save) run to
+  // its end.
+  bool waitIdle() {
+    const bool idle = QTest::qWaitFor([this] { return window.gridCommands()->runner()->idle(); }, 10000);
+    QCoreApplication::processEvents();
+    return idle;
   }
   // Opens a listed table by its entry, as a double-click does.
   void open(const std::string& name) {
