@@ -20,7 +20,8 @@
 
 namespace dnt {
 
-// Journals go to folder ("" keeps none), and the journal hears every change
+// Journals go to folder ("" when the system names none: the first change
+// then says that it cannot be written), and the journal hears every change
 // of the history.
 void startJournals(Workspace& ws, std::string folder);
 

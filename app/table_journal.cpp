@@ -11,10 +11,13 @@ namespace dnt {
 TableJournal::TableJournal() = default;
 TableJournal::~TableJournal() = default;
 
-void TableJournal::turnOn(std::string folder) { folder_ = std::move(folder); }
+void TableJournal::turnOn(std::string folder) {
+  on_ = true;
+  folder_ = std::move(folder);
+}
 
 std::string TableJournal::path() const {
-  return isOn() && identity_ ? journalPathFor(identity_->path, folder_) : std::string();
+  return isOn() && identity_ && !folder_.empty() ? journalPathFor(identity_->path, folder_) : std::string();
 }
 
 std::string TableJournal::asidePath() const { return path() + ".saved"; }
@@ -27,7 +30,7 @@ void TableJournal::start(TableIdentity identity, uint64_t continueAfter) {
   broken_ = false;
   failure_.reset();
   // Steps a save set aside before a crash: their table is loaded anew.
-  if (isOn()) removeFile(asidePath());
+  if (!path().empty()) removeFile(asidePath());
 }
 
 void TableJournal::drop() {

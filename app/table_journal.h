@@ -12,7 +12,7 @@
 // change brings it back and goes on writing after them. An undo back past a
 // save is then one more entry, replayed like any other.
 //
-// Off (no folder) until the window turns it on: the command-line tool and
+// Off until the window turns it on: the command-line tool and
 // the core tests keep no journals.
 #pragma once
 
@@ -34,9 +34,10 @@ class TableJournal final : public EditRecorder {
   TableJournal(const TableJournal&) = delete;
   TableJournal& operator=(const TableJournal&) = delete;
 
-  // Journals go to folder from now on; "" keeps none.
+  // Journals go to folder from now on ("": the system names no data folder,
+  // and the first change says the journal cannot be written).
   void turnOn(std::string folder);
-  bool isOn() const { return !folder_.empty(); }
+  bool isOn() const { return on_; }
   const std::string& folder() const { return folder_; }
 
   // The table was loaded from identity.path, and its changes go to that
@@ -67,6 +68,7 @@ class TableJournal final : public EditRecorder {
   RecoveryJournal* live();
   std::string asidePath() const;
 
+  bool on_ = false;
   std::string folder_;
   std::optional<TableIdentity> identity_;
   std::unique_ptr<RecoveryJournal> journal_;

@@ -24,7 +24,6 @@ constexpr int kFailureWatchMs = 1000;
 
 void MainWindow::startRecovery() {
   startJournals(ws_, journalFolder());
-  if (!ws_.journal.isOn()) return;
   auto* watch = new QTimer(this);
   watch->setInterval(kFailureWatchMs);
   connect(watch, &QTimer::timeout, this, [this] {

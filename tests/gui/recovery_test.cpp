@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,10 @@ struct Seen {
   size_t undo = 0, redo = 0;
   bool unsaved = false;
   bool operator==(const Seen&) const = default;
+  friend void PrintTo(const Seen& s, std::ostream* out) {
+    *out << "undo " << s.undo << ", redo " << s.redo << (s.unsaved ? ", unsaved" : ", saved") << ", cells:";
+    for (const std::string& t : s.table.texts) *out << " " << t;
+  }
 };
 
 // One run of the program over the test's folders.
