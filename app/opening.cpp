@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/load_texts.h"
+#include "app/recovery.h"
 #include "app/saving.h"
 #include "platform/paths.h"
 
@@ -54,6 +55,7 @@ OpenOutcome replaceTable(Workspace& ws, Window& window, const std::string& fsPat
                           "。\r\n\r\n缺失的数值显示为 0，缺失的文本显示为空；保存时这些位置写为 0。",
                       "文件不完整");
   }
+  if (journalAfterLoad(ws, window, fsPath)) window.sheetReplaced();
   return OpenOutcome::Opened;
 }
 

@@ -68,6 +68,7 @@ std::string savePathIn(const Workspace& ws, std::string_view folder, const Clock
 SaveFollowUp saveFinished(Workspace& ws, Window& window, std::string_view folder, const SaveResult& r) {
   if (r.ok()) {
     ws.markSaved();
+    ws.journal.saved();
     // The path as the file system names it, whatever characters it holds.
     window.showStatusMessage("已保存到：" + r.path);
     return {true, std::nullopt};
@@ -106,11 +107,13 @@ bool confirmDiscardChanges(const Workspace& ws, Window& window, std::string_view
   return window.askYesNo(question, "修改尚未保存");
 }
 
-bool mayExit(const Workspace& ws, Window& window) {
-  return confirmDiscardChanges(
-      ws, window,
-      "当前表格有尚未保存的修改，退出后这些修改将丢失。\r\n\r\n"
-      "放弃这些修改并退出吗？（选“否”留在程序中，可以先点击“保  存”。）");
+bool mayExit(Workspace& ws, Window& window) {
+  if (!confirmDiscardChanges(ws, window,
+                             "当前表格有尚未保存的修改，退出后这些修改将丢失。\r\n\r\n"
+                             "放弃这些修改并退出吗？（选“否”留在程序中，可以先点击“保  存”。）"))
+    return false;
+  ws.journal.drop();  // the changes go with the program
+  return true;
 }
 
 }  // namespace dnt

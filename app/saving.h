@@ -43,7 +43,8 @@ std::string saveRefusalReason(const TableDocument& doc, const SaveResult& r);
 bool confirmDiscardChanges(const Workspace& ws, Window& window, std::string_view question);
 
 // For the main window's close event and the toolbar's exit item: true when
-// the program may end now (nothing unsaved, or the user chose to discard).
-bool mayExit(const Workspace& ws, Window& window);
+// the program may end now (nothing unsaved, or the user chose to discard);
+// the table's recovery journal then goes.
+bool mayExit(Workspace& ws, Window& window);
 
 }  // namespace dnt

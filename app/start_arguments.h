@@ -17,6 +17,9 @@ namespace dnt {
 
 // fsPaths: the arguments after the program's name, as the file system names
 // them; nothing happens without one.
+// Whether the arguments name a table to open (not a folder to list).
+bool startArgumentsNameTable(const std::vector<std::string>& fsPaths);
+
 void openStartArguments(WindowLogic& logic, Workspace& ws, Window& window, const std::vector<std::string>& fsPaths);
 
 }  // namespace dnt

@@ -61,6 +61,10 @@ class Window : public Display {
                            const std::vector<std::string>& utf8Answers) {
     return utf8Answers.empty() ? 0 : utf8Answers.size() - 1;
   }
+  // Offers to recover a table's unsaved changes: true for 恢复, false for
+  // 放弃 (which deletes them). Closing the box recovers, as does a window
+  // that cannot ask: recovered changes can still be undone or dropped.
+  virtual bool askRecover(std::string_view /*utf8Text*/, std::string_view /*utf8Title*/) { return true; }
   // A short note in the status bar that needs no answer and goes by itself.
   virtual void showStatusMessage(std::string_view /*utf8Text*/) {}
   // Takes the note away at once (it was about a table no longer open).

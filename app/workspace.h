@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/table_journal.h"
 #include "table/document.h"
 #include "table/history.h"
 #include "view/table_view.h"
@@ -19,6 +20,9 @@ struct Workspace {
   // Undo and redo of every edit made after a load; cleared by a successful
   // load. Every change goes through it.
   History history;
+  // The open table's recovery journal; the history's recorder once the
+  // window turns journals on (app/recovery.h).
+  TableJournal journal;
   // What the grid shows of the table: filters, order, the row map, the id
   // index. The window resets it at each load (Window::sheetReplaced).
   TableView view;
@@ -39,6 +43,8 @@ struct Workspace {
   bool unsavedChanges() const { return history.position() != savedPosition_; }
   // A load or a save: the table now matches a file.
   void markSaved() { savedPosition_ = history.position(); }
+  // A recovery: the table matched a file at this position of the history.
+  void markSavedAt(uint64_t position) { savedPosition_ = position; }
 
  private:
   uint64_t savedPosition_ = 0;

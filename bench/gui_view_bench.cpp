@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -146,6 +147,8 @@ int main(int argc, char** argv) {
   const std::string programDir = (std::filesystem::temp_directory_path() / "dnt-bench-program").string();
   std::filesystem::create_directories(programDir);
   dnt::writeWholeFile(programDir + "/Config.ini", "[友情提示]\n是否提示=是\n");
+  // The window keeps recovery journals of its edits: in the bench's own folder.
+  setenv("XDG_DATA_HOME", (programDir + "/data").c_str(), 1);
 
   dnt::Workspace ws;
   BenchWindow window(ws, programDir);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -148,6 +149,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const std::string programDir = makeTempDir("dnt-bench-program");
   dnt::writeWholeFile(programDir + "/Config.ini", "[友情提示]\n是否提示=是\n");
+  // The window keeps recovery journals of its edits: in the bench's own folder.
+  setenv("XDG_DATA_HOME", (programDir + "/data").c_str(), 1);
 
   dnt::Workspace ws;
   BenchWindow window(ws, programDir);

@@ -6,17 +6,25 @@
 // and the entry's bytes against its undo step's (which holds the loaded
 // cells it replaced, a few bytes each) and the edit's as made (its texts).
 //
+// And recovery: a journal of 20 steps touching 5,000,000 cells replayed
+// onto the table as loaded, against the load alone.
+//
 // The table is 1,000,000 records of an integer, a text and a single, made
 // here in the temporary folder (DNT_BENCH_DIR), about 20 MB.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "journal/journal_files.h"
 #include "journal/recovery_journal.h"
+#include "journal/replay.h"
 #include "platform/files.h"
 #include "table/edit_application.h"
 #include "table/history.h"
@@ -118,6 +126,84 @@ void BM_MillionCellEditWithAndWithoutJournal(benchmark::State& state) {
   journal.discard();
 }
 BENCHMARK(BM_MillionCellEditWithAndWithoutJournal)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+// Step s of a journal of 20: a quarter of the records' cells of one field
+// (texts, integers and singles in turn), each its own; 5,000,000 cells in all.
+Edit quarterOf(const TableDocument& doc, int s) {
+  const int32_t quarter = doc.recordCount() / 4;
+  const int32_t first = 1 + (s % 4) * quarter;
+  const int32_t column = 2 + s % 3;  // A, B, C
+  Edit e(EditLabel{EditKind::Paste, quarter});
+  e.highlight = 0xFF0000;
+  const std::string tail = column == 3 ? "\xC4\xE3-" + std::to_string(s) : "";
+  for (int32_t r = first; r < first + quarter; ++r)
+    e.cells.add(column, doc.keyOf(r), column == 4 ? std::to_string(r % 1000 + s) + ".5" : std::to_string(r + s) + tail);
+  return e;
+}
+
+// Recovery as the window makes it: the table loaded, then its journal of 20
+// steps touching 5,000,000 cells replayed onto it; against the load alone.
+// Medians of the rounds, wall time (the load and the replay run on the
+// window's thread; the load's page helper beside it).
+void BM_RecoveryOfTwentyStepsAgainstALoad(benchmark::State& state) {
+  const std::string journals = folder() + "/dnt-journal-bench-recovery";
+  std::filesystem::create_directories(journals);
+  const std::string table = tablePath();
+  {
+    TableDocument doc;
+    if (!loadTable(table, doc).ok()) {
+      state.SkipWithError("the table does not load");
+      return;
+    }
+    RecoveryJournal journal(*identifyTable(table), journals);
+    History history;
+    history.setRecorder(&journal);
+    int64_t cells = 0;
+    for (int s = 0; s < 20; ++s) {
+      Edit e = quarterOf(doc, s);
+      cells += static_cast<int64_t>(e.label.count);
+      applyEdit(doc, &history, std::move(e));
+    }
+    journal.flush();
+    history.setRecorder(nullptr);
+    state.counters["cells"] = static_cast<double>(cells);
+    state.counters["journal_MB"] = static_cast<double>(fileStamp(journal.path()).size) / 1e6;
+  }
+  const std::optional<JournalInfo> info = findJournal(table, journals);
+  if (!info || !info->tableMatches || info->steps != 20) {
+    state.SkipWithError("the journal was not written");
+    return;
+  }
+  std::vector<double> loads, replays;
+  auto ms = [](auto from) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+  };
+  for (auto _ : state) {
+    {
+      TableDocument doc;
+      const auto t0 = std::chrono::steady_clock::now();
+      loadTable(table, doc);
+      loads.push_back(ms(t0));
+    }
+    TableDocument doc;
+    History history;
+    const auto t0 = std::chrono::steady_clock::now();
+    loadTable(table, doc);
+    const ReplayResult r = replayJournal(*info, doc, history);
+    replays.push_back(ms(t0));
+    if (r.stop != ReplayResult::Stop::None || r.steps != 20) state.SkipWithError("the replay stopped");
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  state.counters["load_ms"] = median(loads);
+  state.counters["load_and_replay_ms"] = median(replays);
+  state.counters["replay_ms"] = median(replays) - median(loads);
+  state.counters["ratio"] = median(replays) / median(loads);
+  removeJournal(*info);
+}
+BENCHMARK(BM_RecoveryOfTwentyStepsAgainstALoad)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace
 }  // namespace dnt

@@ -108,7 +108,7 @@ JournalReading readJournalBytes(std::string_view bytes) {
     }
     const std::string_view payload = bytes.substr(pos, n);
     pos += n;
-    if (getU32(bytes.data() + pos) != crcOf(bytes.substr(start, pos - start)) || kind < 1 || kind > 4) {
+    if (getU32(bytes.data() + pos) != crcOf(bytes.substr(start, pos - start)) || kind < 1 || kind > 5) {
       r.end = JournalReading::End::Damaged;
       return r;
     }

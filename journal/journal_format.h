@@ -2,7 +2,7 @@
 // the table's identity, and the header's CRC-32. Then entries, each one: its
 // kind (a byte), its payload's length (a varint), the payload, and a CRC-32
 // of all of these (4 bytes, least significant first). An edit's payload is
-// the edit as made (table/edit_bytes.h); undo and redo have none; spent keys
+// the edit as made (table/edit_bytes.h); undo, redo and saved have none; spent keys
 // are a count and the origins.
 //
 // Reading checks everything: a journal ends at its last whole entry, and
@@ -19,7 +19,9 @@
 
 namespace dnt {
 
-enum class EntryKind : uint8_t { Edit = 1, Undo = 2, Redo = 3, KeysSpent = 4 };
+// Saved: the table as it stands was saved (to another file; the one the
+// journal's edits are made to is unchanged), which the unsaved mark follows.
+enum class EntryKind : uint8_t { Edit = 1, Undo = 2, Redo = 3, KeysSpent = 4, Saved = 5 };
 
 std::string journalHeader(const TableIdentity& identity);
 // Appends one whole entry.

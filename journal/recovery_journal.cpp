@@ -50,6 +50,7 @@ void RecoveryJournal::push(Item item) {
 void RecoveryJournal::applied(Edit made) { push({EntryKind::Edit, std::move(made), {}}); }
 void RecoveryJournal::undone() { push({EntryKind::Undo, {}, {}}); }
 void RecoveryJournal::redone() { push({EntryKind::Redo, {}, {}}); }
+void RecoveryJournal::saved() { push({EntryKind::Saved, {}, {}}); }
 void RecoveryJournal::keysSpent(std::vector<RecordIndex> origins) {
   push({EntryKind::KeysSpent, {}, std::move(origins)});
 }

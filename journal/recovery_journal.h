@@ -56,6 +56,8 @@ class RecoveryJournal final : public EditRecorder {
   void undone() override;
   void redone() override;
   void keysSpent(std::vector<RecordIndex> origins) override;
+  // The table as it stands now was saved to another file.
+  void saved();
 
   // The edits are saved or dropped: removes the file, and entries still
   // queued. savedAs: the identity of the table as saved, which a journal of

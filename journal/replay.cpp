@@ -21,7 +21,7 @@ class RecorderAside {
 };
 
 // Applies one entry; false when it does not fit the table.
-bool replayEntry(const JournalEntry& e, TableDocument& doc, History& history) {
+bool replayEntry(const JournalEntry& e, TableDocument& doc, History& history, ReplayResult& result) {
   switch (e.kind) {
     case EntryKind::Edit: {
       Edit edit;
@@ -40,6 +40,10 @@ bool replayEntry(const JournalEntry& e, TableDocument& doc, History& history) {
       doc.addKeys(origins);
       return true;
     }
+    case EntryKind::Saved:
+      if (!e.payload.empty()) return false;
+      result.savedPosition = history.position();
+      return true;
   }
   return false;
 }
@@ -63,7 +67,7 @@ ReplayResult replayJournal(const JournalInfo& info, TableDocument& doc, History&
   RecorderAside aside(history);
   result.wholeBytes = reading.headerBytes;
   for (const JournalEntry& e : reading.entries) {
-    if (!replayEntry(e, doc, history)) {
+    if (!replayEntry(e, doc, history, result)) {
       result.stop = ReplayResult::Stop::DoesNotFit;
       return result;
     }

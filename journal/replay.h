@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "journal/journal_files.h"
 #include "table/document.h"
@@ -29,6 +30,9 @@ struct ReplayResult {
   // The journal's bytes up to the last entry replayed: where a journal that
   // goes on (RecoveryJournal's continueAfter) writes its next entry.
   uint64_t wholeBytes = 0;
+  // The history's position at the last save the journal holds (nullopt:
+  // none), which the unsaved mark is measured against.
+  std::optional<uint64_t> savedPosition;
   bool refused() const { return stop == Stop::TableChanged || stop == Stop::Unreadable; }
   bool damaged() const { return stop == Stop::Truncated || stop == Stop::Damaged || stop == Stop::DoesNotFit; }
 };

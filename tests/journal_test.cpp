@@ -178,6 +178,48 @@ TEST(Journal, AJournalGoesOnAfterItsWholeEntries) {
   EXPECT_EQ(stateOf(third.doc), stateOf(again.doc));
 }
 
+// A save leaves a mark: the replay names the history's position there, in
+// whatever order undo and redo came back to it, and that state alone is
+// then the saved one. A mark that holds bytes is no mark of this writer.
+TEST(Journal, ASaveMarkNamesThePositionTheUnsavedMarkFollows) {
+  TableFixture table{testing::journalTableBytes(10)};
+  dnt_test::TempDir folder;
+  std::string journalPath;
+  TableState saved;
+  {
+    RecoveryJournal journal(*identifyTable(table.path), folder.path());
+    journalPath = journal.path();
+    table.history.setRecorder(&journal);
+    ASSERT_TRUE(testing::cellEditOf(1, 3, "a")(table.doc, table.history));
+    ASSERT_TRUE(testing::cellEditOf(2, 3, "b")(table.doc, table.history));
+    journal.saved();
+    saved = stateOf(table.doc);
+    ASSERT_TRUE(testing::cellEditOf(3, 3, "c")(table.doc, table.history));
+    table.history.undo(table.doc);
+    table.history.undo(table.doc);  // back past the save
+    table.history.setRecorder(nullptr);
+  }
+  Reloaded again(table.path);
+  const ReplayResult r = replayJournal(*findJournal(table.path, folder.path()), again.doc, again.history);
+  ASSERT_EQ(r.stop, ReplayResult::Stop::None);
+  EXPECT_EQ(r.steps, 5u) << "the mark is no step";
+  ASSERT_TRUE(r.savedPosition);
+  EXPECT_NE(again.history.position(), *r.savedPosition);
+  again.history.redo(again.doc);
+  EXPECT_EQ(again.history.position(), *r.savedPosition);
+  EXPECT_EQ(stateOf(again.doc), saved);
+  again.history.redo(again.doc);
+  EXPECT_NE(again.history.position(), *r.savedPosition);
+
+  std::string bytes = journalHeader(*identifyTable(table.path));
+  appendEntry(bytes, EntryKind::Saved, "x");
+  ASSERT_TRUE(writeFileBytes(journalPath, bytes));
+  Reloaded third(table.path);
+  const ReplayResult odd = replayJournal(*findJournal(table.path, folder.path()), third.doc, third.history);
+  EXPECT_EQ(odd.stop, ReplayResult::Stop::DoesNotFit);
+  EXPECT_FALSE(odd.savedPosition);
+}
+
 // A table that changed on disk since its edits were made: found but marked,
 // refused by the replay (nothing changes), and kept aside on request.
 TEST(Journal, AChangedTableIsNeverReplayedOnto) {

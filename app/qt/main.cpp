@@ -2,6 +2,9 @@
 // its creation handler, the event loop, and the clean-up however it ends.
 #include <QApplication>
 
+#include <string>
+#include <vector>
+
 #include "app/qt/geometry_dump.h"
 #include "app/qt/main_window.h"
 #include "app/qt/translations.h"
@@ -24,7 +27,11 @@ int main(int argc, char** argv) {
     window.runCreationHandler();
     // After the notice: a table or folder given on the command line (a file
     // manager's "open with", a file dropped on the program's icon).
-    if (!window.exitRequested()) window.openStartArguments(dnt::commandLineArguments(argc, argv));
+    if (!window.exitRequested()) {
+      const std::vector<std::string> arguments = dnt::commandLineArguments(argc, argv);
+      window.offerRecoveryAtStart(arguments);
+      if (!window.exitRequested()) window.openStartArguments(arguments);
+    }
     // The exit item, or a close during the first listing, may already have
     // ended the program before the loop starts.
     code = window.exitRequested() ? window.exitCode() : app.exec();

@@ -45,6 +45,7 @@ MainWindow::MainWindow(Workspace& ws, std::string programDir, QWidget* parent)
   findWindow_ = new FindWindow(ws_, *this);
   exchange_ = new ExchangeController(ws_, *this);
   for (QAction* a : exchange_->tableActions()) tableActions_.push_back(a);
+  startRecovery();
   // Without a frame known yet, outer and inner size are the same; the frame is
   // taken off once the window system reports it (main_window_geometry.cpp).
   setGeometry(kDesignedLeft, kDesignedTop, kDesignedWidth, kDesignedHeight);

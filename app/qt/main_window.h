@@ -62,6 +62,9 @@ class MainWindow : public QMainWindow, public Window, public ModifyControls {
   void runCreationHandler();
   // The files or folder the program was started with (app/start_arguments.h).
   void openStartArguments(const std::vector<std::string>& fsPaths);
+  // Before them, after the notice: the tables with unsaved changes to
+  // recover (main_window_recovery.cpp).
+  void offerRecoveryAtStart(const std::vector<std::string>& fsPaths);
   WindowLogic& logic() { return logic_; }
   bool exitRequested() const { return exitRequested_; }
   int exitCode() const { return exitCode_; }
@@ -111,6 +114,7 @@ class MainWindow : public QMainWindow, public Window, public ModifyControls {
   size_t askChoice(std::string_view utf8Text, std::string_view utf8Title,
                    const std::vector<std::string>& utf8Answers) override;
   void showStatusMessage(std::string_view utf8Text) override;
+  bool askRecover(std::string_view utf8Text, std::string_view utf8Title) override;
   void clearStatusMessage() override;
 
   // ModifyControls: the widgets' texts converted to GBK (main_window_modify.cpp).
@@ -168,6 +172,9 @@ class MainWindow : public QMainWindow, public Window, public ModifyControls {
   void buildUndoShortcuts();
   // Enter on 列表框1 and in K_运算系数, Ctrl+S, F1, Ctrl+O (main_window_keys.cpp).
   void buildKeys();
+  // Journals on in the per-user data folder, and the watch for a journal
+  // that cannot be written (main_window_recovery.cpp).
+  void startRecovery();
   // The status bar's note, as shown (UTF-8 already turned into a QString).
   void showNote(const QString& text);
 

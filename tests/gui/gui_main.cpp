@@ -36,6 +36,10 @@ int main(int argc, char** argv) {
   // settings (QtProject.conf): a run of its own, never the user's.
   QTemporaryDir config;
   if (config.isValid()) qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+  // Every window keeps recovery journals in the per-user data folder: a run
+  // of its own here too (GuiSession gives each test its own besides).
+  QTemporaryDir data;
+  if (data.isValid()) qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new ClearQuitRequest);

@@ -32,6 +32,7 @@ class ScriptedWindow : public qt::MainWindow {
   std::deque<size_t> choices;                      // for askChoice; the last answer when empty
   std::deque<std::optional<std::string>> folders;  // for chooseFolder; cancel when empty
   std::vector<std::string> prompts;
+  std::vector<std::string> notes;         // each status note shown, UTF-8
   bool realQuestions = false;             // askYesNo and askChoice show the real box
   std::function<void()> onPump;           // runs at each pump of the file search
 
@@ -57,6 +58,10 @@ class ScriptedWindow : public qt::MainWindow {
     choices.pop_front();
     return c;
   }
+  void showStatusMessage(std::string_view text) override {
+    notes.emplace_back(text);
+    MainWindow::showStatusMessage(text);
+  }
   void pumpEvents() override {
     if (onPump) onPump();
     MainWindow::pumpEvents();
@@ -76,20 +81,53 @@ inline std::string nameHpTable(std::string_view name) {
   return TableBuilder().header(2, 1).field("Name", 1).field("HP", 3).i32(7).text(name).i32(100).endMarker().take();
 }
 
+// The per-user data folder (recovery journals) of a window under test: its
+// own, for as long as this lives, so that no test sees another's journals.
+class OwnDataHome {
+ public:
+  explicit OwnDataHome(const std::string& folder) : old_(qgetenv(kName)), had_(qEnvironmentVariableIsSet(kName)) {
+    qputenv(kName, QByteArray::fromStdString(folder));
+  }
+  ~OwnDataHome() {
+    if (had_)
+      qputenv(kName, old_);
+    else
+      qunsetenv(kName);
+  }
+  OwnDataHome(const OwnDataHome&) = delete;
+  OwnDataHome& operator=(const OwnDataHome&) = delete;
+
+ private:
+#ifdef _WIN32
+  static constexpr const char* kName = "APPDATA";
+#else
+  static constexpr const char* kName = "XDG_DATA_HOME";
+#endif
+  QByteArray old_;
+  bool had_;
+};
+
+// Config.ini of a program folder whose tables are in tablesFolder, the
+// one-time notice already seen.
+inline void writeSessionConfig(const std::string& programFolder, const std::string& tablesFolder) {
+  // [DNT文件路径] 路径=<tables>, [友情提示] 是否提示=是
+  writeWholeFile(programFolder + kPathSeparator + "Config.ini",
+                 "[DNT\xE6\x96\x87\xE4\xBB\xB6\xE8\xB7\xAF\xE5\xBE\x84]\n\xE8\xB7\xAF\xE5\xBE\x84=" +
+                     tablesFolder +
+                     "\n[\xE5\x8F\x8B\xE6\x83\x85\xE6\x8F\x90\xE7\xA4\xBA]\n\xE6\x98\xAF\xE5\x90\xA6"
+                     "\xE6\x8F\x90\xE7\xA4\xBA=\xE6\x98\xAF\n");
+}
+
 struct GuiSession {
-  dnt_test::TempDir programDir, tables;
+  dnt_test::TempDir programDir, tables, userData;
+  OwnDataHome dataHome{userData.path()};
   Workspace ws;
   ScriptedWindow window{ws, programDir.path()};
 
   // The listed tables are written before the window lists them.
   explicit GuiSession(const std::vector<std::pair<std::string, std::string>>& files = {}) {
     for (const auto& [name, bytes] : files) tables.write(name, bytes);
-    // [DNT文件路径] 路径=<tables>, [友情提示] 是否提示=是
-    writeWholeFile(programDir.file("Config.ini"),
-                   "[DNT\xE6\x96\x87\xE4\xBB\xB6\xE8\xB7\xAF\xE5\xBE\x84]\n\xE8\xB7\xAF\xE5\xBE\x84=" +
-                       tables.path() +
-                       "\n[\xE5\x8F\x8B\xE6\x83\x85\xE6\x8F\x90\xE7\xA4\xBA]\n\xE6\x98\xAF\xE5\x90\xA6"
-                       "\xE6\x8F\x90\xE7\xA4\xBA=\xE6\x98\xAF\n");
+    writeSessionConfig(programDir.path(), tables.path());
     window.show();
     window.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
