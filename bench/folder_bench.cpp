@@ -144,10 +144,10 @@ double median(std::vector<double> v) {
 }
 
 // cat of every table of the folder to /dev/null.
-double catSeconds() {
+bench::Run cat() {
   std::vector<std::string> args{"/bin/cat"};
   for (const std::string& p : folderTables()) args.push_back(p);
-  return bench::runProgram(args).wall;
+  return bench::runProgram(args);
 }
 
 // This process's processor time so far, every thread's.
@@ -177,24 +177,28 @@ Timed search(const FolderQuery& q) {
 }
 
 // Each iteration a search and a cat, in turn; cores: processor time over
-// wall time of the search (2 when both cores are busy throughout).
+// wall time of the search (2 when both cores are busy throughout). The
+// processor times too (cpu_ratio), which other work on the machine changes
+// less than the wall times.
 void againstCat(benchmark::State& state, const FolderQuery& q) {
-  catSeconds();  // the cache warm
-  std::vector<double> cats, searches, ratios, cores;
+  cat();  // the cache warm
+  std::vector<double> cats, searches, ratios, cores, cpuRatios;
   uint64_t hits = 0;
   bool searchFirst = false;
   for (auto _ : state) {
-    double cat = 0;
-    if (!searchFirst) cat = catSeconds();
+    bench::Run c;
+    if (!searchFirst) c = cat();
     const Timed t = search(q);
-    if (searchFirst) cat = catSeconds();
+    if (searchFirst) c = cat();
     searchFirst = !searchFirst;
-    cats.push_back(cat);
+    cats.push_back(c.wall);
     searches.push_back(t.wall);
-    ratios.push_back(t.wall / cat);
+    ratios.push_back(t.wall / c.wall);
     cores.push_back(t.cpu / t.wall);
+    cpuRatios.push_back(t.cpu / c.cpu);
     hits = t.hits;
   }
+  state.counters["cpu_ratio"] = median(cpuRatios);
   state.counters["folder_MiB"] = static_cast<double>(folderBytes()) / 1048576.0;
   state.counters["cat_ms"] = median(cats) * 1000;
   state.counters["search_ms"] = median(searches) * 1000;
@@ -231,7 +235,7 @@ BENCHMARK(BM_References)->Unit(benchmark::kMillisecond)->Iterations(7)->UseRealT
 // first table's first record.
 void BM_FirstResultInTheFirstFile(benchmark::State& state) {
   folderTables();
-  catSeconds();
+  cat();
   const Workspace ws;
   std::vector<double> firsts;
   for (auto _ : state) {
