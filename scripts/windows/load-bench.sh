@@ -2,7 +2,8 @@
 # The Windows load against the Linux one, in-process and in the same run:
 # bench/load_bench cross-built with mingw-w64 and run under Wine (with a
 # wineserver already running, so that no start-up is timed), then the Linux
-# load_bench of LINUX_BUILD; prints each median load time and their ratio
+# load_bench of LINUX_BUILD, in turn, ROUNDS times (default 3); prints each
+# round's median load times, plain reads and ratio, and the median ratio
 # (target: Windows <= 2.5 x Linux).
 #
 # Google Benchmark for Windows is built once from Debian's own source of the
@@ -56,11 +57,25 @@ fi
 
 filter=--benchmark_filter=BM_LoadAgainstPlainRead
 "$linux_build/bin/load_bench" "$filter" > /dev/null  # makes the table once, warms the cache
-median() { grep '_median' | grep -o 'load_ms=[0-9.]*[a-z]*' | head -n 1 | cut -d= -f2; }
-ms() { # load_ms=1.234k -> 1234
-  awk -v v="$1" 'BEGIN { m = 1; if (v ~ /k$/) m = 1000; sub(/k$/, "", v); printf "%.1f", v * m }'
+# The machine may be busy with other work: the two run in turn, ROUNDS times
+# (which goes first alternates), and the median of the rounds' ratios is
+# the figure. Each run's load and plain read are its median of five.
+rounds=${ROUNDS:-3}
+counter() { # counter NAME < output -> its value in ms (1.234k -> 1234)
+  grep '_median' | grep -o "$1=[0-9.]*[a-z]*" | head -n 1 | cut -d= -f2 |
+    awk '{ v = $0; m = 1; if (v ~ /k$/) m = 1000; sub(/k$/, "", v); printf "%.1f", v * m }'
 }
-windows=$(ms "$("$wine" "$build/bin/load_bench.exe" "$filter" --benchmark_counters_tabular=false 2>/dev/null | tr -d '\r' | median)")
-linux=$(ms "$("$linux_build/bin/load_bench" "$filter" --benchmark_counters_tabular=false | median)")
-echo "load of the 1,000,000 x 50 table: Linux $linux ms, Windows under Wine $windows ms," \
-  "ratio $(awk -v w="$windows" -v l="$linux" 'BEGIN { printf "%.2f", w / l }')"
+run_windows() { "$wine" "$build/bin/load_bench.exe" "$filter" --benchmark_counters_tabular=false 2>/dev/null | tr -d '\r'; }
+run_linux() { "$linux_build/bin/load_bench" "$filter" --benchmark_counters_tabular=false 2>/dev/null; }
+ratios=()
+for ((i = 0; i < rounds; i++)); do
+  if ((i % 2 == 0)); then w=$(run_windows); l=$(run_linux); else l=$(run_linux); w=$(run_windows); fi
+  wl=$(counter load_ms <<< "$w"); wp=$(counter plain_ms <<< "$w")
+  ll=$(counter load_ms <<< "$l"); lp=$(counter plain_ms <<< "$l")
+  r=$(awk -v w="$wl" -v l="$ll" 'BEGIN { printf "%.2f", w / l }')
+  ratios+=("$r")
+  echo "round $((i + 1)): load Linux $ll ms, Windows under Wine $wl ms, ratio $r" \
+    "(plain read: Linux $lp ms, Windows $wp ms)"
+done
+echo "load of the 1,000,000 x 50 table, Windows under Wine against Linux: median ratio" \
+  "$(printf '%s\n' "${ratios[@]}" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }') of $rounds rounds"

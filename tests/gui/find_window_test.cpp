@@ -12,10 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+
 #include "app/qt/file_list_model.h"
 #include "app/qt/find_results_model.h"
 #include "app/qt/find_window.h"
+#include "platform/paths.h"
 #include "tests/support/grid_driver.h"
+#include "tests/support/tool_run.h"
 
 namespace dnt::qt {
 namespace {
@@ -294,6 +299,109 @@ TEST(FindWindow, ReferencesListTheCellsHoldingTheValueButNotTheCellItself) {
   EXPECT_EQ(shown, (std::vector<std::string>{"shop.dnt · Item（1 个，本表共 3 个）"}));
   narrow->setCurrentIndex(0);
   EXPECT_FALSE(s.find->resultView()->isRowHidden(4, QModelIndex()));
+}
+
+// A hit as dnt grep prints it: file name, _RowID, record, field and text,
+// escaped as dnt show escapes, joined by tabs.
+std::string escaped(const QString& shown) {
+  std::string gbk;
+  EXPECT_TRUE(utf8ToGbk(shown.toStdString(), gbk)) << shown.toStdString();
+  return escapeGbkForTerminal(gbk);
+}
+
+// dnt grep's lines with each path cut to its file name, sorted.
+std::vector<std::string> grepLines(const std::string& out) {
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    const size_t tab = line.find('\t');
+    lines.push_back(std::string(fileNamePart(line.substr(0, tab))) + line.substr(tab));
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// The window's listed hits in the same form, sorted.
+std::vector<std::string> windowLines(const FindResultsModel& results) {
+  std::vector<std::string> lines;
+  for (int g = 0; g < results.rowCount(); ++g) {
+    const QModelIndex group = results.index(g, 0);
+    for (int r = 0; r < results.rowCount(group); ++r) {
+      const auto at = [&](int c) { return results.index(r, c, group).data(); };
+      lines.push_back(at(FindResultsModel::TableColumn).toString().toStdString() + "\t" +
+                      escaped(at(FindResultsModel::RowIdColumn).toString()) + "\t" +
+                      std::to_string(at(FindResultsModel::RecordColumn).toInt()) + "\t" +
+                      escaped(at(FindResultsModel::FieldColumn).toString()) + "\t" +
+                      escaped(at(FindResultsModel::TextColumn).toString()));
+    }
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+TEST(FindWindow, DntGrepPrintsTheWindowsResultsCellForCell) {
+  const std::string name = "\xC3\xFB\xB3\xC6";    // 名称
+  const std::string speed = "\xCB\xD9\xB6\xC8";   // 速度
+  std::string trunc = tableBytes({{"HP", 3}}, {{1, {"77"}}, {2, {"0"}}, {3, {"0"}}});
+  trunc.resize(trunc.size() - 6 - 16 + 2);  // ends inside record 2's id
+  // t.dnt is open, without edits: grep reads the disk, the window the
+  // document, and the two must be the same table.
+  FindSession s({
+      {"t.dnt", tableBytes({{"Name", 1}, {"HP", 3}, {speed, 5}, {"ItemID", 3}},
+                           {{100, {"Sword", "5", "1.25", "231057"}},
+                            {101, {"\x81\x41\x41", "7", "5", "0"}},      // 丒A: the first A a trail byte
+                            {5, {"\xB0\xA1\xB0\xA1", "-5", "0.5", "5"}}})},  // 啊啊: “ (A1 B0) across the boundary
+      {"shop.dnt", tableBytes({{name, 1}, {"Item", 3}, {"Note", 1}},
+                              {{1, {"\xA1\xB0sWORD\xA1\xB1", "5", "5"}},  // “sWORD”
+                               {2, {kDragonValley, "77", "a\tb"}}})},
+      {"broken.dnt", TableBuilder().header(1, -1).field("HP", 3).endMarker().take()},
+      {"trunc.dnt", trunc},
+  });
+  ASSERT_FALSE(s.ws.unsavedChanges());
+  auto* whole = s.find->findChild<QCheckBox*>(QStringLiteral("findWhole"));
+  auto* field = s.find->findChild<QLineEdit*>(QStringLiteral("findField"));
+  auto* numbers = s.find->findChild<QCheckBox*>(QStringLiteral("findNumbers"));
+  struct Case {
+    std::string text;  // UTF-8, as typed and as grep's TEXT
+    bool whole, numbers;
+    std::string field;  // UTF-8
+    size_t hits;
+  };
+  const std::string quote = "\xE2\x80\x9C";  // “
+  for (const Case& c : std::vector<Case>{
+           {"sword", false, false, "", 2},     // ASCII letters in either case
+           {"a", false, false, "", 2},         // not the trail byte of 丒
+           {quote, false, false, "", 1},       // not across 啊啊
+           {"5", true, false, "", 6},          // whole cells, numbers' texts too
+           {"7", false, false, "HP", 2},       // one field in each table that has it
+           {"5", false, true, "", 5},          // integers, singles and _RowID by value; never texts
+           {"0", false, true, "", 4},          // the truncated file's missing values as zeros
+           {gbkToUtf8(kDragonValley), false, false, gbkToUtf8(name), 1},
+           {"nowhere", false, false, "", 0},
+       }) {
+    SCOPED_TRACE(c.text + (c.whole ? " whole" : "") + (c.numbers ? " numbers" : "") + " field=" + c.field);
+    whole->setChecked(c.whole);
+    numbers->setChecked(c.numbers);
+    field->setText(QString::fromStdString(c.field));
+    s.search(c.text.c_str());
+    const std::string args = std::string("grep") + (c.whole ? " --whole" : "") + (c.numbers ? " --number" : "") +
+                             (c.field.empty() ? "" : " --field " + c.field) + " " + c.text + " " +
+                             s.tables.path();
+    const testing::ToolRun grep = testing::runTool(args);
+    EXPECT_EQ(grep.status, c.hits ? 0 : 1) << grep.err;
+    const std::vector<std::string> lines = grepLines(grep.out);
+    EXPECT_EQ(lines, windowLines(*s.results));
+    EXPECT_EQ(lines.size(), c.hits);
+    // Both name the refused file and search the truncated one as far as it goes.
+    EXPECT_NE(grep.err.find("broken.dnt: "), std::string::npos) << grep.err;
+    EXPECT_NE(grep.err.find("trunc.dnt: truncated"), std::string::npos) << grep.err;
+    const std::vector<std::string> groups = s.groups();
+    EXPECT_TRUE(std::any_of(groups.begin(), groups.end(),
+                            [](const std::string& g) { return g.starts_with("broken.dnt：无法读取"); }));
+    EXPECT_TRUE(std::any_of(groups.begin(), groups.end(), [](const std::string& g) {
+      return g.starts_with("trunc.dnt") && g.find("文件不完整") != std::string::npos;
+    }));
+  }
 }
 
 }  // namespace

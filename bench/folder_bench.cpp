@@ -1,16 +1,20 @@
 // The folder search over a folder of 500 tables of about 1 GB in all
 // (random tables of 100 to 200,000 records, Chinese texts), made once per
 // machine into DNT_BENCH_DIR (default /tmp) and reused, against cat of the
-// same files (warm cache, a process, median of five):
+// same files (warm cache, a process). The machine may be shared with other
+// work: each search is timed beside a cat, the two in turn (which goes
+// first alternates), and the medians and the median of the pairs' ratios
+// are reported.
 //
-//   find of a CJK text that occurs nowhere   <= 1.5 x  cat
+//   find of a CJK text that occurs nowhere   <= 1.5 x  cat, both cores busy
 //   find of a digit string                   <= 3 x    cat
 //   references of an integer value           <= 1.5 x  cat
-//   the first hit when it lies in the first file: within 100 ms, searching
-//     in the window's 10 ms slices
+//   the first result of a search whose first hit lies in the first file,
+//     through the window's layer (FolderFind, its 15 ms slices): <= 100 ms
 //   peak memory of a search: two tables' images at most (a child process
 //     that searches, its peak above its size before)
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +28,8 @@
 #include <vector>
 
 #include "app/file_search.h"
+#include "app/folder_find.h"
+#include "app/workspace.h"
 #include "bench/run_program.h"
 #include "search/folder_search.h"
 #include "tablefile/table_builder.h"
@@ -137,39 +143,67 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// cat of every table of the folder to /dev/null, warm cache, median of five.
-double catSeconds() {
-  static double seconds = 0;
-  if (seconds > 0) return seconds;
+// cat of every table of the folder to /dev/null.
+bench::Run cat() {
   std::vector<std::string> args{"/bin/cat"};
   for (const std::string& p : folderTables()) args.push_back(p);
-  bench::runProgram(args);
-  std::vector<double> runs;
-  for (int i = 0; i < 5; ++i) runs.push_back(bench::runProgram(args).wall);
-  seconds = median(runs);
-  return seconds;
+  return bench::runProgram(args);
 }
 
-double searchSeconds(const FolderQuery& q, uint64_t* hits = nullptr) {
+// This process's processor time so far, every thread's.
+double cpuSeconds() {
+  struct rusage ru;
+  ::getrusage(RUSAGE_SELF, &ru);
+  return ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6;
+}
+
+struct Timed {
+  double wall = 0, cpu = 0;
+  uint64_t hits = 0;
+};
+
+Timed search(const FolderQuery& q) {
+  const double cpu0 = cpuSeconds();
   const auto t0 = std::chrono::steady_clock::now();
   FolderSearch s(q, folderTables());
   while (!s.step(Deadline::never())) {
   }
   benchmark::DoNotOptimize(s.takeHits());
-  if (hits) *hits = s.total();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  Timed t;
+  t.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  t.cpu = cpuSeconds() - cpu0;
+  t.hits = s.total();
+  return t;
 }
 
+// Each iteration a search and a cat, in turn; cores: processor time over
+// wall time of the search (2 when both cores are busy throughout). The
+// processor times too (cpu_ratio), which other work on the machine changes
+// less than the wall times.
 void againstCat(benchmark::State& state, const FolderQuery& q) {
-  const double cat = catSeconds();
-  std::vector<double> runs;
+  cat();  // the cache warm
+  std::vector<double> cats, searches, ratios, cores, cpuRatios;
   uint64_t hits = 0;
-  for (auto _ : state) runs.push_back(searchSeconds(q, &hits));
-  const double search = median(runs);
+  bool searchFirst = false;
+  for (auto _ : state) {
+    bench::Run c;
+    if (!searchFirst) c = cat();
+    const Timed t = search(q);
+    if (searchFirst) c = cat();
+    searchFirst = !searchFirst;
+    cats.push_back(c.wall);
+    searches.push_back(t.wall);
+    ratios.push_back(t.wall / c.wall);
+    cores.push_back(t.cpu / t.wall);
+    cpuRatios.push_back(t.cpu / c.cpu);
+    hits = t.hits;
+  }
+  state.counters["cpu_ratio"] = median(cpuRatios);
   state.counters["folder_MiB"] = static_cast<double>(folderBytes()) / 1048576.0;
-  state.counters["cat_ms"] = cat * 1000;
-  state.counters["search_ms"] = search * 1000;
-  state.counters["ratio"] = search / cat;
+  state.counters["cat_ms"] = median(cats) * 1000;
+  state.counters["search_ms"] = median(searches) * 1000;
+  state.counters["ratio"] = median(ratios);
+  state.counters["cores"] = median(cores);
   state.counters["hits"] = static_cast<double>(hits);
 }
 
@@ -178,14 +212,14 @@ void BM_FindCjkNowhere(benchmark::State& state) {
   q.text = kNowhere;
   againstCat(state, q);
 }
-BENCHMARK(BM_FindCjkNowhere)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_FindCjkNowhere)->Unit(benchmark::kMillisecond)->Iterations(7)->UseRealTime();
 
 void BM_FindDigits(benchmark::State& state) {
   FolderQuery q;
   q.text = "90210";
   againstCat(state, q);
 }
-BENCHMARK(BM_FindDigits)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_FindDigits)->Unit(benchmark::kMillisecond)->Iterations(7)->UseRealTime();
 
 void BM_References(benchmark::State& state) {
   FolderQuery q;
@@ -193,27 +227,38 @@ void BM_References(benchmark::State& state) {
   q.value = kReferenced;
   againstCat(state, q);
 }
-BENCHMARK(BM_References)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_References)->Unit(benchmark::kMillisecond)->Iterations(7)->UseRealTime();
 
-// The window's way: 10 ms slices, the first hit taken after each.
-void BM_FirstHitInTheFirstFile(benchmark::State& state) {
+// As the find window does it: the typed text through FolderFind, no table
+// open (the first file is read from disk), stepped in the window's 15 ms
+// slices, the time until the first hit is taken. kReferenced stands in the
+// first table's first record.
+void BM_FirstResultInTheFirstFile(benchmark::State& state) {
   folderTables();
+  cat();
+  const Workspace ws;
   std::vector<double> firsts;
   for (auto _ : state) {
-    FolderQuery q;
-    q.kind = FolderQuery::Kind::References;
-    q.value = kReferenced;
+    std::string error;
     const auto t0 = std::chrono::steady_clock::now();
-    FolderSearch s(q, folderTables());
-    for (;;) {
-      s.step(Deadline::after(std::chrono::milliseconds(10)));
-      if (!s.takeHits().empty()) break;
+    std::unique_ptr<FolderFind> find =
+        FolderFind::forText(ws, {std::to_string(kReferenced), false, "", false}, folderTables(), error);
+    if (!find) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    std::vector<FolderHit> hits;
+    while (hits.empty() && !find->done()) {
+      find->step(Deadline::after(std::chrono::milliseconds(15)));
+      hits = find->takeHits();
     }
     firsts.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    if (hits.empty() || hits[0].table != 0) state.SkipWithError("the first hit is not in the first file");
   }
-  state.counters["first_hit_ms"] = median(firsts) * 1000;
+  state.counters["first_result_ms"] = median(firsts) * 1000;
+  state.counters["first_file_MiB"] = static_cast<double>(std::filesystem::file_size(folderTables()[0])) / 1048576.0;
 }
-BENCHMARK(BM_FirstHitInTheFirstFile)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_FirstResultInTheFirstFile)->Unit(benchmark::kMillisecond)->Iterations(7)->UseRealTime();
 
 // The peak resident memory of this process (VmHWM), in KiB.
 long peakKiB() {
@@ -241,7 +286,7 @@ void BM_SearchPeakMemory(benchmark::State& state) {
       const long before = peakKiB();
       FolderQuery q;
       q.text = kNowhere;
-      searchSeconds(q);
+      search(q);
       const long grew = peakKiB() - before;
       if (::write(pipeFds[1], &grew, sizeof grew) != sizeof grew) _exit(1);
       _exit(0);
