@@ -121,7 +121,7 @@ struct Program {
   }
   void save() {
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("K_保存到文件")), Qt::LeftButton);
-    QCoreApplication::processEvents();
+    waitIdle();  // the save runs on a worker
   }
 };
 
