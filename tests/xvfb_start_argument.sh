@@ -24,7 +24,7 @@ table "$dir/tables/listed.dnt"
 table "$dir/其他 表格/给定的表.dnt"
 printf '[友情提示]\n是否提示=是\n' >"$dir/Config.ini"
 
-QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$dir/runtime" sh "$(dirname "$(realpath "$0")")/xvfb_run.sh" -s "-screen 0 1280x800x24" sh -c '
+XDG_DATA_HOME="$dir/data" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$dir/runtime" sh "$(dirname "$(realpath "$0")")/xvfb_run.sh" -s "-screen 0 1280x800x24" sh -c '
   dir=$1
   given="$dir/其他 表格/给定的表.dnt"
   "$dir/dnt-editor" "$given" &
