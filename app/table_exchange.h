@@ -35,6 +35,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/comparison.h"
 #include "app/exchange_file.h"
@@ -104,6 +105,10 @@ class TableExchange {
   bool tinted(int32_t record, int32_t column) const { return comparison_ && comparison_->tinted(record, column); }
   const Comparison* comparison() const { return comparison_.get(); }
   void setFiles(ExchangeFiles& files) { files_ = &files; }
+  // The folder of the last workbook or CSV an export or import was given
+  // ("" before the first), where their dialogs start; set from an earlier run.
+  const std::string& lastFolder() const { return lastFolder_; }
+  void setLastFolder(std::string fsFolder) { lastFolder_ = std::move(fsFolder); }
 
  private:
   bool tableLoaded(std::string_view utf8What);

@@ -92,6 +92,9 @@ class Window : public Display {
 
   // Makes dropped files reach the window; a second call changes nothing.
   virtual void registerDropArea() = 0;
+  // The table files of fsFolder were listed into 列表框1: a folder the user
+  // may want again.
+  virtual void folderListed(std::string_view /*fsFolder*/) {}
   // Lets pending window events run (repaints, input) in the middle of work.
   virtual void pumpEvents() = 0;
   // Ends the event loop with this exit code; the clean-up runs after it.

@@ -156,13 +156,17 @@ void WindowLogic::onToolbarItem(int32_t index) {
 void WindowLogic::chooseFolder() {
   std::optional<std::string> chosen = window_.chooseFolder(gbkToUtf8(text::kFolderPrompt));
   // Cancelling keeps the folder, the lists, pane 0 and Config.ini as they were.
-  if (!chosen) return;
+  if (chosen) openFolder(std::move(*chosen));
+}
+
+void WindowLogic::openFolder(std::string fsFolder) {
+  if (searching_) return;
   // A line break would split the Config.ini line and corrupt the file.
-  if (chosen->find_first_of("\r\n") != std::string::npos) {
+  if (fsFolder.find_first_of("\r\n") != std::string::npos) {
     window_.messageBox(gbkToUtf8(text::kFolderRefused), gbkToUtf8(text::kFolderRefusedTitle));
     return;
   }
-  ws_.tableFolder = std::move(*chosen);
+  ws_.tableFolder = std::move(fsFolder);
   listTableFiles(true);
   writeConfig(configPath(), text::kFolderSection, text::kFolderKey, ws_.tableFolder);
 }
@@ -195,6 +199,7 @@ void WindowLogic::listTableFiles(bool alsoCopies) {
     fileSearch(ws_.tableFolder, copies, options, pump);
   }
   window_.setStatusPane(0, std::string(text::kPanes[0]) + integerText(static_cast<int32_t>(ws_.tableFiles.size())));
+  if (!ws_.tableFolder.empty()) window_.folderListed(ws_.tableFolder);
 
   highlightOpenTable(ws_, window_);
 

@@ -72,6 +72,10 @@ class WindowLogic {
   // asking for it and without writing it to Config.ini (a folder given at
   // start-up).
   void listFolder(std::string fsFolder);
+  // What the folder command does once its dialog has given fsFolder: lists
+  // it, copies included, and writes it to Config.ini (a recent folder chosen
+  // again).
+  void openFolder(std::string fsFolder);
   // The window is asked to close. True when it may close now; during a file
   // search it may not, and the program ends as soon as the search returns.
   bool onCloseRequested();

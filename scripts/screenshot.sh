@@ -63,7 +63,7 @@ mkdir "$dir/tables/备份"
 "$dnt_tool" export "$dir/tables/itemtable.dnt" "$dir/tables/itemtable_0401.xlsx" >/dev/null
 touch -d "2016-04-01 09:30" "$dir/tables/itemtable_0401.xlsx" "$dir/tables/备份"
 
-HOME="$dir/home" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$dir/runtime" \
+HOME="$dir/home" XDG_DATA_HOME="$dir/home/data" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$dir/runtime" \
   xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   set -euo pipefail
   dir=$1 out=$2 view=$3 dialog=$4

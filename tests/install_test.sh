@@ -41,7 +41,7 @@ printf '\000\000\000\000\001\000\001\000\000\000\002\000HP\003\007\000\000\000d\
 "$prefix/bin/dnt" info "$home/tables/item.dnt" | grep -q "item.dnt$" || fail "dnt from the PATH"
 
 # Started through the launcher as the desktop entry starts it (%f: the file).
-HOME=$home QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$home/runtime" sh "$(dirname "$(realpath "$0")")/xvfb_run.sh" -s "-screen 0 1280x800x24" sh -c '
+HOME=$home XDG_DATA_HOME="$home/.local/share" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$home/runtime" sh "$(dirname "$(realpath "$0")")/xvfb_run.sh" -s "-screen 0 1280x800x24" sh -c '
   "$1/bin/dnt-editor" "$2" &
   pid=$!
   # The one-time notice first, then the table.

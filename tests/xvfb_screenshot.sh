@@ -29,7 +29,8 @@ mkdir -m 700 "$dir/runtime"
 
 # Inside the virtual display: start, wait until the window is mapped and idle,
 # take the screenshot, then end the program the way a user would.
-DNT_GEOMETRY_DUMP="$dir/geometry" XDG_DATA_HOME="$dir/data" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$dir/runtime" sh "$(dirname "$(realpath "$0")")/xvfb_run.sh" -s "-screen 0 1280x800x24" sh -c '
+# A data folder of its own: the window opens where it is designed to.
+XDG_DATA_HOME="$dir/data" DNT_GEOMETRY_DUMP="$dir/geometry" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$dir/runtime" sh "$(dirname "$(realpath "$0")")/xvfb_run.sh" -s "-screen 0 1280x800x24" sh -c '
   "$1/dnt-editor" &
   pid=$!
   win=$(timeout 20 xdotool search --sync --onlyvisible --name "Tarnel DNT") || { kill $pid; exit 3; }

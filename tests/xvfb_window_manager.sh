@@ -3,7 +3,8 @@
 # opens at its designed outer geometry, follows a resize, a maximise and a
 # restore with the layout formulas, stops at its minimum size, and keeps
 # K_修改, K_保存到文件, 标签4 and the five status panes whole throughout, 标签4's
-# note whole in its height and room for five rows in the grid. The
+# note whole in its height and room for five rows in the grid; closed and
+# started again, it opens where it was, as large as it was. The
 # program reports the geometry of its controls through DNT_GEOMETRY_DUMP.
 #
 # Usage: tests/xvfb_window_manager.sh [build-dir]
@@ -110,6 +111,27 @@ if [ "${1:-}" = "--inside" ]; then
     [ "$min_w" -ge 974 ] && [ "$min_w" -lt 1149 ] || fail "a minimum width of $min_w"
     [ "$min_h" -lt 572 ] || fail "a minimum height of $min_h"
     check_whole "minimum size"
+
+    # Closed as a user closes it and started again: it opens where it was,
+    # as large as it was.
+    xdotool windowsize "$win" 1200 650
+    wait_for "the client at 1200x650" client_is 1200 650
+    xdotool windowmove "$win" 30 70
+    sleep 1
+    before="$(value outer 2) $(value outer 3) $(value outer 4) $(value outer 5)"
+    wmctrl -i -c "$win"
+    tries=0
+    while kill -0 "$pid" 2>/dev/null && [ "$tries" -lt 100 ]; do sleep 0.1; tries=$((tries + 1)); done
+    kill -0 "$pid" 2>/dev/null && fail "the window did not close"
+    [ -s "$dir/data/dnt-editor/session.txt" ] || fail "nothing kept in the data folder"
+    rm -f "$dump"
+    DNT_GEOMETRY_DUMP=$dump "$dir/dnt-editor" &
+    pid=$!
+    outer_was() { [ "$(value outer 2) $(value outer 3) $(value outer 4) $(value outer 5)" = "$before" ]; }
+    wait_for "the place it was closed at ($before)" outer_was
+    sleep 1
+    outer_was || fail "the place did not stick: $(value outer 2) $(value outer 3) $(value outer 4) $(value outer 5), not $before"
+    check_whole "started again"
   fi
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
@@ -136,6 +158,6 @@ printf '[DNT文件路径]\n路径=%s\n[友情提示]\n是否提示=是\n' "$dir/
 mkdir -m 700 "$dir/runtime" "$dir/home"
 
 # openbox keeps its settings under HOME; the program's own folder holds its
-# Config.ini.
-HOME="$dir/home" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$dir/runtime" \
+# Config.ini, and a data folder of its own starts it without a remembered place.
+HOME="$dir/home" XDG_DATA_HOME="$dir/data" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$dir/runtime" \
   sh "$(dirname "$(realpath "$0")")/xvfb_run.sh" -s "-screen 0 1280x800x24" sh "$0" --inside "$dir"

@@ -1,9 +1,11 @@
 #!/bin/sh
-# Window tests whose subject is the focus, run on a virtual X display under a
-# window manager (openbox), where the focus and the window's activation pass
-# as on a desktop; offscreen, Qt only imitates them. The find bar's tests:
-# Esc hands the focus back without moving the current cell, and the found
-# cell stays marked while the bar has the focus.
+# Window tests whose subject is the focus or the window's geometry, run on a
+# virtual X display under a window manager (openbox), where the focus, the
+# window's activation, its frame and its place pass as on a desktop;
+# offscreen, Qt only imitates them. The find bar's tests: Esc hands the focus
+# back without moving the current cell, and the found cell stays marked while
+# the bar has the focus. The window's session: its size and place come back
+# at the next start, frame included.
 #
 # Usage: tests/xvfb_window_tests.sh [build-dir] [gtest-filter]
 # A missing tool fails the test: it proves nothing without them.
@@ -37,6 +39,7 @@ done
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 mkdir -m 700 "$dir/runtime" "$dir/home"
-# openbox keeps its settings under HOME.
+# openbox keeps its settings under HOME. (The tests keep the window's data
+# folder in a temporary one: gui_main.cpp.)
 HOME="$dir/home" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$dir/runtime" \
   sh "$(dirname "$(realpath "$0")")/xvfb_run.sh" -s "-screen 0 1280x800x24" sh "$0" --inside "$dir" "$(realpath "$exe")" "$filter"

@@ -52,6 +52,8 @@ class ExchangeController final : public QObject, private ExchangeRunner {
   void setFiles(ExchangeFiles* files);
   ProgressRunner& runner() { return runner_; }
   ComparisonReport* report() const { return report_; }
+  // Where the export and import dialogs start (TableExchange::lastFolder).
+  TableExchange& exchange() { return exchange_; }
 
  private:
   WorkFailure runReading(std::string_view utf8Label, const std::function<void(Progress&)>& work) override;

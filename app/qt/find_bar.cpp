@@ -29,6 +29,14 @@ QToolButton* toolButton(QWidget* parent, const char* name, const char* text, con
   return b;
 }
 
+// What was not found, a long text cut short so that the note stays whole
+// (the whole text is in the bar's own field).
+QString notFound(const QString& typed) {
+  constexpr int kShown = 20;
+  const QString shown = typed.size() > kShown ? typed.left(kShown) + QString::fromUtf8("…") : typed;
+  return QString::fromUtf8("找不到“%1”").arg(shown);
+}
+
 bool isEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 
 }  // namespace
@@ -58,9 +66,11 @@ FindBar::FindBar(Workspace& ws, SheetView* grid, SliceRunner* runner)
   note_ = new QLabel(this);
   note_->setObjectName(QStringLiteral("findNote"));
   note_->setMinimumWidth(150);
+  // The note takes the room the controls leave; never less than its text.
+  note_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   close_ = toolButton(this, "findClose", "✕", "关闭（Esc）");
   for (QWidget* w : std::initializer_list<QWidget*>{text_, scope_, whole_, previous_, next_, note_, close_})
-    layout->addWidget(w);
+    layout->addWidget(w, w == note_ ? 1 : 0);
 
   connect(next_, &QToolButton::clicked, this, [this] { find(FindDirection::Forward); });
   connect(previous_, &QToolButton::clicked, this, [this] { find(FindDirection::Backward); });
@@ -77,12 +87,10 @@ FindBar::FindBar(Workspace& ws, SheetView* grid, SliceRunner* runner)
 }
 
 void FindBar::place() {
-  const QSize want = sizeHint();
-  const int frame = grid_->frameWidth();
-  int right = grid_->width() - frame;
-  if (grid_->verticalScrollBar()->isVisible()) right -= grid_->verticalScrollBar()->width();
-  const int width = std::min(want.width(), right - frame);
-  setGeometry(right - width, frame, width, want.height());
+  // A band of the grid under its header: the field names stay in sight and
+  // within reach of the mouse, and the rows start under the bar.
+  grid_->setTopBand(sizeHint().height());
+  setGeometry(grid_->topBand());
   raise();
 }
 
@@ -100,6 +108,7 @@ void FindBar::closeBar() {
   // current cell one column right.
   grid_->setFocus();
   hide();
+  grid_->setTopBand(0);
 }
 
 void FindBar::reset() {
@@ -126,7 +135,7 @@ void FindBar::find(FindDirection direction) {
   if (!utf8ToGbk(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())), key.text)) {
     // No cell can hold a character GBK lacks.
     reset();
-    setNote(QString::fromUtf8("找不到“%1”").arg(typed));
+    setNote(notFound(typed));
     return;
   }
   key.whole = whole_->isChecked();
@@ -156,7 +165,7 @@ void FindBar::answer() {
   request_.active = false;
   if (r.kind == FindResult::Kind::NotFound) {
     hit_ = GridPos{};
-    setNote(QString::fromUtf8("找不到“%1”").arg(text_->text()));
+    setNote(notFound(text_->text()));
     return;
   }
   hit_ = r.at;
@@ -201,7 +210,11 @@ void FindBar::scanned() {
 }
 
 bool FindBar::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == grid_ && event->type() == QEvent::Resize && isVisible()) place();
+  // Placed once the grid has laid itself out anew (a filter sees the event
+  // before the grid does).
+  if (watched == grid_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) && isVisible())
+    QMetaObject::invokeMethod(
+        this, [this] { if (isVisible()) place(); }, Qt::QueuedConnection);
   if (watched == text_ && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (isEnter(key)) {

@@ -1,7 +1,8 @@
-// FindBar: the grid's find bar (Ctrl+F). A small bar laid over the top right
-// of the grid, over the ends of the field names, so that no control of the
-// form moves: the text, the scope (every field, or the current cell's field),
-// whole cell or any part of it, previous and next, and a note. Enter or F3
+// FindBar: the grid's find bar (Ctrl+F). A bar across the grid inside its
+// frame, under the field names (a band the rows make room for), so that no
+// control of the form moves and the field names stay in reach: the text, the
+// scope (every field, or the current cell's field), whole cell or any part
+// of it, previous and next, and a note that is never cut. Enter or F3
 // goes to the next hit, Shift+Enter or Shift+F3 to the one before, wrapping
 // round at either end with a note; once the whole view has been scanned the
 // note says "第 n 个，共 m 个". Esc closes it and gives the grid the focus.

@@ -57,7 +57,7 @@ void FrozenColumn::place() {
     return;
   }
   horizontalHeader()->setFixedHeight(header);
-  setGeometry(frame + left, frame, width, header + grid_->viewport()->height());
+  setGeometry(frame + left, frame, width, header + grid_->topBand().height() + grid_->viewport()->height());
   verticalScrollBar()->setValue(grid_->verticalScrollBar()->value());
   show();
 }

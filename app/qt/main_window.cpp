@@ -46,9 +46,7 @@ MainWindow::MainWindow(Workspace& ws, std::string programDir, QWidget* parent)
   exchange_ = new ExchangeController(ws_, *this);
   for (QAction* a : exchange_->tableActions()) tableActions_.push_back(a);
   startRecovery();
-  // Without a frame known yet, outer and inner size are the same; the frame is
-  // taken off once the window system reports it (main_window_geometry.cpp).
-  setGeometry(kDesignedLeft, kDesignedTop, kDesignedWidth, kDesignedHeight);
+  restoreSession();  // where it opens: designed, or where it was last
   applyMinimumSize();
 }
 
@@ -94,6 +92,7 @@ void MainWindow::pumpEvents() {
 }
 
 void MainWindow::requestExit(int code) {
+  saveSession();  // the exit item ends the loop without a close
   exitRequested_ = true;
   exitCode_ = code;
   QCoreApplication::exit(code);  // no effect before the event loop runs; main checks the flag
@@ -135,6 +134,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();  // the file search is running; the program ends once it returns
     return;
   }
+  saveSession();
   QMainWindow::closeEvent(event);
 }
 

@@ -7,6 +7,9 @@
 // window manager allows, then follows every resize, maximise and restore,
 // applying the layout formulas to each size, down to a minimum size at which
 // the batch modification buttons, 标签4 and the status panes stay whole.
+// Once it has been closed, it opens where it was last, as large as it was
+// (main_window_session.cpp), brought back onto a screen when it was left
+// off every one.
 //
 // Controls sit at their form positions in the window's client area, as direct
 // children of the window; 工具条1 is docked at the top and 状态条1 at the
@@ -21,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "app/session_file.h"
 #include "app/window.h"
 #include "app/window_logic.h"
 #include "app/workspace.h"
@@ -32,6 +36,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QListView;
+class QMenu;
 class QPushButton;
 class QTimer;
 class QToolBar;
@@ -101,6 +106,7 @@ class MainWindow : public QMainWindow, public Window, public ModifyControls {
   bool tableCommandsEnabled() const override { return tableCommandsOn_; }
   void showCell(int32_t row, int32_t col) override;
   void registerDropArea() override;
+  void folderListed(std::string_view fsFolder) override;
   void pumpEvents() override;
   void requestExit(int code) override;
   void sheetReplaced() override;
@@ -134,6 +140,12 @@ class MainWindow : public QMainWindow, public Window, public ModifyControls {
   FileListModel* listModel(ListBox list) const;
   QToolBar* toolbar() const { return toolbar_; }
   FindWindow* findWindow() const { return findWindow_; }
+  // What this run will remember (main_window_session.cpp), and where.
+  const Session& session() const { return session_; }
+  const std::string& sessionPath() const { return sessionPath_; }
+  // 列表框1's context menu: 最近的文件夹, the table folders used last, each
+  // doing what the folder command does with it; missing ones disabled.
+  void fillFileListMenu(QMenu& menu);
 
  public slots:
   // The commands, each connected to its control.
@@ -161,9 +173,18 @@ class MainWindow : public QMainWindow, public Window, public ModifyControls {
   void buildStatusBar();
   void buildGroupBox2();
   // Geometry (main_window_geometry.cpp). Once the window manager's frame is
-  // known: the designed outer size and place, if the window still has the
-  // size it opened with, and a minimum size that counts the frame.
+  // known: the outer size and place it opens at (designed, or where it was
+  // last), if the window still has the size it opened with, and a minimum
+  // size that counts the frame.
   void fitFrame();
+  // The session (main_window_session.cpp): read at the start, where the
+  // window opens, and the whole written when it closes or a folder is
+  // listed, with the window's outer rectangle as it is when neither
+  // maximised nor full screen.
+  void restoreSession();
+  ScreenRect normalPlace() const;
+  void saveSession();       // the window's place too
+  void writeSessionFile();  // what is kept as it is now
   void applyMinimumSize();
   // The narrowest 标签4 that shows its note whole, wrapped in its height.
   int label4WholeWidth() const;
@@ -213,6 +234,12 @@ class MainWindow : public QMainWindow, public Window, public ModifyControls {
   bool tableCommandsOn_ = true;
   bool listHadFocus_ = false;  // 列表框1 had the focus when it was disabled
   bool frameFitted_ = false;
+  std::string sessionPath_;
+  Session session_;
+  ScreenRect openedAt_;  // the outer rectangle the window opens at
+  // What the window manager's frame adds on each side, once known.
+  int frameLeft_ = 0, frameTop_ = 0, frameRight_ = 0, frameBottom_ = 0;
+  bool shownNormal_ = true;  // false while a window that opened maximised has never been restored
   QTimer* frameWatch_ = nullptr;  // asks for the frame until it is known
   bool exitRequested_ = false;
   int exitCode_ = 0;

@@ -1,4 +1,4 @@
-// The main window's geometry: the designed outer size once the window
+// The main window's geometry: the outer size it opens at once the window
 // manager's frame is known, the minimum size, and the layout formulas on
 // every change of size.
 #include <QGroupBox>
@@ -104,17 +104,24 @@ void MainWindow::fitFrame() {
   }
   frameFitted_ = true;
   if (frameWatch_) frameWatch_->stop();
+  const QRect outer = frameGeometry(), inner = geometry();
+  frameLeft_ = inner.left() - outer.left();
+  frameTop_ = inner.top() - outer.top();
+  frameRight_ = outer.right() - inner.right();
+  frameBottom_ = outer.bottom() - inner.bottom();
   applyMinimumSize();
   // A size the user (or the window manager) gave the window meanwhile stays:
-  // only the window as it opened takes the designed outer geometry.
-  if (size() == QSize(kDesignedWidth, kDesignedHeight) && !isMaximized() && !isFullScreen()) {
-    move(kDesignedLeft, kDesignedTop);  // the frame's place
-    resize(kDesignedWidth - frame.width(), kDesignedHeight - frame.height());
+  // only the window as it opened takes the outer geometry it opens at (the
+  // designed one, or where it was last).
+  if (size() == QSize(openedAt_.width, openedAt_.height) && !isMaximized() && !isFullScreen()) {
+    move(openedAt_.left, openedAt_.top);  // the frame's place
+    resize(openedAt_.width - frame.width(), openedAt_.height - frame.height());
   }
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
+  if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) shownNormal_ = true;
   fitFrame();
   logic_.onResize();
 }

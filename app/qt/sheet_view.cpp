@@ -185,8 +185,41 @@ void SheetView::scrollTo(const QModelIndex& index, ScrollHint hint) {
 }
 
 void SheetView::updateGeometries() {
+  // The header's changes of height below ask for this again at once.
+  if (layingOut_) return;
+  layingOut_ = true;
+  // Qt puts the rows right under the header, as tall as the header is: with a
+  // band, the header is that much taller while Qt lays the grid out, then
+  // shrinks back to its own height at the top, leaving the band free.
+  QHeaderView* header = horizontalHeader();
+  const int own = host_ ? host_->horizontalHeader()->height() : header->sizeHint().height();
+  const int band = header->isHidden() ? 0 : topBand_;
+  if (band) header->setFixedHeight(own + band);
   QTableView::updateGeometries();
+  if (band) {
+    header->setFixedHeight(own);
+    if (corner_) corner_->resize(corner_->width(), own);
+  }
+  layingOut_ = false;
   if (frozen_) frozen_->place();
+}
+
+void SheetView::setTopBand(int height) {
+  height = std::max(0, height);
+  if (height == topBand_) return;
+  topBand_ = height;
+  if (!height && !host_) {  // the header follows its own height again
+    horizontalHeader()->setMinimumHeight(0);
+    horizontalHeader()->setMaximumHeight(QWIDGETSIZE_MAX);
+  }
+  if (frozen_) frozen_->setTopBand(height);  // its rows stay level with the grid's
+  updateGeometries();
+}
+
+QRect SheetView::topBand() const {
+  if (!topBand_ || horizontalHeader()->isHidden()) return {};
+  const QRect rows = viewport()->geometry();
+  return QRect(frameWidth(), rows.top() - topBand_, rows.right() + 1 - frameWidth(), topBand_);
 }
 
 // --- Places ----------------------------------------------------------------

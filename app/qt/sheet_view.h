@@ -68,6 +68,12 @@ class SheetView : public QTableView {
   // table's smallest and largest ids): wider than the sheet's width when
   // that would cut them. The sheet keeps its width; empty: the sheet's again.
   void fitRowIds(const QStringList& widest);
+  // A band of height pixels under the header row, across the grid inside its
+  // frame, for a bar (the find bar) to lie in: the rows start below it, and
+  // the grid itself keeps its place and size. 0 takes it away.
+  void setTopBand(int height);
+  // Where the band lies, in the grid's coordinates; empty without one.
+  QRect topBand() const;
 
   SheetModel* sheetModel() const { return model_; }
   SheetDelegate* sheetDelegate() const { return delegate_; }
@@ -118,6 +124,8 @@ class SheetView : public QTableView {
   QItemSelectionModel* noSelection_ = nullptr;
   bool readingWidths_ = false;
   int leastIdWidth_ = 0;            // fitRowIds
+  int topBand_ = 0;                 // setTopBand
+  bool layingOut_ = false;          // in updateGeometries
   QPersistentModelIndex editing_;   // the cell of the open editor
   QPointer<QWidget> refused_;       // the editor whose last commit was refused
   std::function<bool()> editGate_;

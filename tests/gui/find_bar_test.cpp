@@ -1,5 +1,6 @@
-// The find bar in the real window: Ctrl+F opens it over the grid without
-// moving a control of the form, Enter and Shift+Enter (F3 and Shift+F3) walk
+// The find bar in the real window: Ctrl+F opens it inside the grid's frame,
+// under the field names and with its note whole, without moving a control
+// of the form, Enter and Shift+Enter (F3 and Shift+F3) walk
 // the hits in view order and wrap round with a note, the count comes once the
 // scan is through, the scope and whole-cell choices narrow it, an edit is
 // found by the next search, Esc closes it and gives the grid the focus with
@@ -8,6 +9,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "app/qt/find_bar.h"
+#include "app/qt/frozen_column.h"
 #include "tests/support/grid_driver.h"
 
 namespace dnt::qt {
@@ -38,6 +41,8 @@ const std::vector<testing::RecordSpec> kRecords = {
 
 struct Finder : GridSession {
   Finder() : GridSession(kFields, kRecords) {}
+  Finder(const std::vector<testing::FieldSpec>& fields, const std::vector<testing::RecordSpec>& records)
+      : GridSession(fields, records) {}
   FindBar* bar() { return control<FindBar>("findBar"); }
   QLineEdit* text() { return control<QLineEdit>("findText"); }
   // Ctrl+F, the text typed, Enter; then the scan's end.
@@ -70,6 +75,64 @@ TEST(FindBar, OpensOverTheGridWithoutMovingTheForm) {
   f.key(Qt::Key_Escape);
   EXPECT_FALSE(f.bar()->isVisible());
   EXPECT_TRUE(f.grid->hasFocus());
+}
+
+// A table wide enough for its field names to reach the grid's right edge.
+std::vector<testing::FieldSpec> wideFields() {
+  std::vector<testing::FieldSpec> fields;
+  for (int i = 0; i < 14; ++i) fields.push_back({"Field" + std::to_string(i), 1});
+  return fields;
+}
+
+TEST(FindBar, LiesUnderTheHeaderRowInsideTheGridAndItsNoteIsWhole) {
+  std::vector<testing::RecordSpec> records;
+  for (int32_t id = 1; id <= 30; ++id) records.push_back({id, std::vector<std::string>(14, id % 7 ? "a" : "bow")});
+  Finder f(wideFields(), records);
+  QHeaderView* header = f.grid->horizontalHeader();
+  const QRect gridBefore = f.grid->geometry(), headerBefore = header->geometry();
+  const int rowsBefore = f.grid->viewport()->geometry().top();
+  const auto inGrid = [&](QWidget* w) { return QRect(w->mapTo(f.grid, QPoint(0, 0)), w->size()); };
+  const auto checkPlace = [&](const char* stage) {
+    SCOPED_TRACE(stage);
+    const QRect bar = f.bar()->geometry();
+    EXPECT_TRUE(f.grid->contentsRect().contains(bar)) << "inside the grid's frame";
+    EXPECT_EQ(header->geometry().top(), headerBefore.top());
+    EXPECT_EQ(header->height(), headerBefore.height());
+    EXPECT_GT(bar.top(), header->geometry().bottom()) << "under the header row";
+    EXPECT_GT(f.grid->viewport()->geometry().top(), bar.bottom()) << "the rows start under it";
+    EXPECT_EQ(inGrid(f.grid->frozenColumn()->viewport()).top(), inGrid(f.grid->viewport()).top())
+        << "the frozen _RowID stays level with the rows";
+    // Nothing of the bar over the field names: each point of the header row
+    // belongs to the header (or the frozen _RowID's).
+    for (int x = header->x(); x < header->geometry().right(); x += 7) {
+      QWidget* at = f.grid->childAt(x, header->y() + header->height() / 2);
+      EXPECT_TRUE(at && (at == header->viewport() || at->parentWidget() == f.grid->frozenColumn()->horizontalHeader()))
+          << "at x " << x << ": " << (at ? at->metaObject()->className() : "nothing");
+    }
+    // Its note whole: the wrap note, the longest the bar writes.
+    QLabel* note = f.control<QLabel>("findNote");
+    EXPECT_TRUE(f.note().contains(QString::fromUtf8("已到末尾，从开头继续"))) << f.note().toStdString();
+    EXPECT_GE(note->width(), note->sizeHint().width()) << f.note().toStdString();
+    EXPECT_TRUE(f.bar()->rect().contains(QRect(note->mapTo(f.bar(), QPoint(0, 0)), note->size())));
+  };
+
+  f.click(1, 2);
+  f.search("bow");  // records 7, 14, 21 and 28, every field: 56 hits
+  for (int i = 0; i < 56; ++i) f.key(Qt::Key_Return);
+  f.waitIdle();
+  checkPlace("designed size");
+  EXPECT_EQ(f.grid->geometry(), gridBefore) << "the grid keeps its place and size";
+
+  f.window.resize(f.window.minimumSize());
+  QCoreApplication::processEvents();
+  for (int i = 0; i < 56; ++i) f.key(Qt::Key_Return);
+  f.waitIdle();
+  checkPlace("minimum size");
+
+  f.key(Qt::Key_Escape);
+  EXPECT_FALSE(f.bar()->isVisible());
+  EXPECT_EQ(f.grid->viewport()->geometry().top(), rowsBefore) << "the rows back under the header";
+  EXPECT_EQ(header->height(), headerBefore.height());
 }
 
 TEST(FindBar, EnterAndF3WalkTheHitsAndWrapWithANote) {

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "app/session_file.h"
+#include "platform/files.h"
+
 namespace {
 
 // A test that asks the program to end (the toolbar's exit item calls
@@ -16,10 +19,14 @@ namespace {
 // runs, and every later modal box or nested loop would return at once. The
 // application's own loop clears it as it starts and as it ends: run for a
 // moment after each test, ended from within.
+//
+// The window remembers its place and folders in the data folder: every test
+// starts without that file, the window at its designed place and size.
 class ClearQuitRequest final : public ::testing::EmptyTestEventListener {
   void OnTestEnd(const ::testing::TestInfo&) override {
     QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
+    dnt::removeFile(dnt::sessionFilePath());
   }
 };
 
@@ -36,8 +43,8 @@ int main(int argc, char** argv) {
   // settings (QtProject.conf): a run of its own, never the user's.
   QTemporaryDir config;
   if (config.isValid()) qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-  // Every window keeps recovery journals in the per-user data folder: a run
-  // of its own here too (GuiSession gives each test its own besides).
+  // The per-user data folder too: recovery journals and what the window
+  // remembers between starts (GuiSession gives each test its own besides).
   QTemporaryDir data;
   if (data.isValid()) qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
   ::testing::InitGoogleTest(&argc, argv);
