@@ -102,6 +102,7 @@ bool IdIndex::prepare(const TableDocument& doc, Deadline deadline) {
   for (size_t i = 0; i < pairs_.size(); ++i) byId_[i] = static_cast<int32_t>(pairs_[i] & 0xFFFFFFFFu);
   release(pairs_);
   release(spare_);
+  release(ids_);  // the sorted records instead: 4 bytes per record either way
   built_ = true;
   return true;
 }

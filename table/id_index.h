@@ -5,11 +5,11 @@
 // record it shows (its own, or its original's for a copy; 0 for a blank new
 // record), or the number its written text holds, truncated toward zero.
 //
-// The loaded ids are read once per table, in slices if wanted, and kept by
-// record (4 bytes per record): matching reads them again per record, and
-// from the file image each read would miss the cache. Only when they do not
-// increase in file order (they usually do) are the records sorted by id too,
-// 4 bytes more per record, in a few radix passes. The ids written since
+// The loaded ids are indexed once per table, in slices if wanted: when they
+// increase in file order (the usual case) the ids by record, which matching
+// then reads per record instead of the file image (where each read would
+// miss the cache); else the records sorted by id, in a few radix passes.
+// Either way 4 bytes per record. The ids written since
 // (an edit, a paste, an undo) and those of records new to the table are
 // kept in a small index remade from their texts whenever _RowID's texts or
 // the records change; a loaded id written over, or of a record deleted, no
@@ -95,7 +95,7 @@ class IdIndex {
   std::vector<uint64_t> pairs_, spare_;       // while building: id (biased) << 32 | record
   int32_t nextRecord_ = 1;
   int pass_ = 0;
-  std::vector<int32_t> ids_;                  // by record (1 at [0]); the records read so far
+  std::vector<int32_t> ids_;                  // by record (1 at [0]), read so far; kept when increasing
   std::vector<int32_t> byId_;                 // records by loaded id, file order within an id
 
   // The written ids and those of new records, remade when they may change.
