@@ -44,6 +44,7 @@ std::optional<int32_t> IdIndex::parseId(std::string_view gbk) {
 }
 
 int32_t IdIndex::loadedId(int32_t record) const {
+  if (static_cast<size_t>(record) <= ids_.size()) return ids_[static_cast<size_t>(record) - 1];
   return static_cast<int32_t>(table_->u32At(table_->recordOffset(record)));
 }
 
@@ -59,23 +60,26 @@ bool IdIndex::prepare(const TableDocument& doc, Deadline deadline) {
   }
   const int32_t records = table_->rowCount();
   if (nextRecord_ == 1) {
-    pairs_.reserve(static_cast<size_t>(records));
+    ids_.reserve(static_cast<size_t>(records));
     increasing_ = true;
   }
   while (nextRecord_ <= records) {
     const int32_t end = std::min(records, nextRecord_ + kRecordsBetweenClockReads - 1);
     for (; nextRecord_ <= end; ++nextRecord_) {
-      const uint64_t pair = biased(loadedId(nextRecord_)) << 32 | static_cast<uint32_t>(nextRecord_);
-      if (!pairs_.empty() && (pair >> 32) <= (pairs_.back() >> 32)) increasing_ = false;
-      pairs_.push_back(pair);
+      const int32_t id = static_cast<int32_t>(table_->u32At(table_->recordOffset(nextRecord_)));
+      if (!ids_.empty() && id <= ids_.back()) increasing_ = false;
+      ids_.push_back(id);
     }
     if (deadline.passed()) return false;
   }
   if (increasing_) {
     // In order already: the ids themselves are the index.
-    release(pairs_);
     built_ = true;
     return true;
+  }
+  if (pass_ == 0 && pairs_.empty()) {
+    pairs_.resize(ids_.size());
+    for (size_t i = 0; i < ids_.size(); ++i) pairs_[i] = biased(ids_[i]) << 32 | static_cast<uint32_t>(i + 1);
   }
   // Least significant digit first; each pass is stable, so records with one
   // id stay in file order.
@@ -98,6 +102,7 @@ bool IdIndex::prepare(const TableDocument& doc, Deadline deadline) {
   for (size_t i = 0; i < pairs_.size(); ++i) byId_[i] = static_cast<int32_t>(pairs_[i] & 0xFFFFFFFFu);
   release(pairs_);
   release(spare_);
+  release(ids_);  // the sorted records instead: 4 bytes per record either way
   built_ = true;
   return true;
 }
@@ -194,7 +199,11 @@ std::optional<int32_t> IdIndex::idOf(const TableDocument& doc, RecordIndex row) 
     return static_cast<int32_t>(word);
   }
   const RecordIndex origin = doc.loadedRecordOf(key);
-  return origin ? static_cast<int32_t>(doc.loaded()->u32At(doc.loaded()->recordOffset(origin))) : 0;
+  if (origin == 0) return 0;
+  // Once read, from the ids kept by record rather than from the far larger
+  // file image.
+  if (table_ == doc.loaded() && static_cast<size_t>(origin) <= ids_.size()) return ids_[static_cast<size_t>(origin) - 1];
+  return static_cast<int32_t>(doc.loaded()->u32At(doc.loaded()->recordOffset(origin)));
 }
 
 IdUniqueness IdIndex::uniqueness(const TableDocument& doc) {
@@ -341,7 +350,7 @@ int64_t IdIndex::repeatedIds(const TableDocument& doc) {
 }
 
 size_t IdIndex::memoryBytes() const {
-  return byId_.capacity() * sizeof(int32_t) +
+  return (ids_.capacity() + byId_.capacity()) * sizeof(int32_t) +
          (pairs_.capacity() + spare_.capacity() + written_.capacity() + stored_.capacity()) * sizeof(uint64_t) +
          unreadableKeys_.capacity() * sizeof(uint32_t);
 }

@@ -5,9 +5,11 @@
 // record it shows (its own, or its original's for a copy; 0 for a blank new
 // record), or the number its written text holds, truncated toward zero.
 //
-// The loaded ids are indexed once per table, in slices if wanted: nothing
-// when they increase in file order (the usual case), else the records sorted
-// by id, 4 bytes per record, in a few radix passes. The ids written since
+// The loaded ids are indexed once per table, in slices if wanted: when they
+// increase in file order (the usual case) the ids by record, which matching
+// then reads per record instead of the file image (where each read would
+// miss the cache); else the records sorted by id, in a few radix passes.
+// Either way 4 bytes per record. The ids written since
 // (an edit, a paste, an undo) and those of records new to the table are
 // kept in a small index remade from their texts whenever _RowID's texts or
 // the records change; a loaded id written over, or of a record deleted, no
@@ -89,10 +91,11 @@ class IdIndex {
   // The loaded ids.
   std::shared_ptr<const LoadedTable> table_;  // the table indexed
   bool built_ = false;
-  bool increasing_ = false;                   // loaded ids increase with the record: no table needed
+  bool increasing_ = false;                   // loaded ids increase with the record: no sorted list needed
   std::vector<uint64_t> pairs_, spare_;       // while building: id (biased) << 32 | record
   int32_t nextRecord_ = 1;
   int pass_ = 0;
+  std::vector<int32_t> ids_;                  // by record (1 at [0]), read so far; kept when increasing
   std::vector<int32_t> byId_;                 // records by loaded id, file order within an id
 
   // The written ids and those of new records, remade when they may change.

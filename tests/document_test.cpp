@@ -327,6 +327,38 @@ TEST(IdIndex, FollowsRecordsThroughInsertsCopiesAndDeletes) {
   EXPECT_EQ(u.unreadable, 2);
 }
 
+// A record's id is the same whether the index is not built yet, half built
+// (in slices) or built, for ids in file order (kept by record) and in any
+// order; and an index built for one table answers for another from that
+// table's own bytes.
+TEST(IdIndex, IdOfAgreesBeforeWhileAndAfterTheIndexIsBuilt) {
+  for (const bool increasing : {true, false}) {
+    std::vector<testing::RecordSpec> records;
+    uint32_t x = 7;
+    for (int32_t r = 1; r <= 40000; ++r) {
+      x = x * 1103515245u + 12345u;
+      records.push_back({increasing ? 3 * r - 60000 : static_cast<int32_t>(x), {""}});
+    }
+    ViewTable t({{"name", 1}}, records);
+    ViewTable other({{"name", 1}}, {{-5, {"a"}}, {9, {"b"}}});
+    IdIndex ids;
+    auto agrees = [&](const char* when) {
+      for (int32_t r : {1, 2, 17, 20000, 39999, 40000})
+        EXPECT_EQ(ids.idOf(t.doc, r), records[static_cast<size_t>(r) - 1].id) << when << " " << r << " " << increasing;
+      EXPECT_EQ(ids.idOf(other.doc, 1), -5) << when << " " << increasing;
+      EXPECT_EQ(ids.idOf(other.doc, 2), 9) << when << " " << increasing;
+    };
+    agrees("before");
+    int slices = 0;
+    while (!ids.prepare(t.doc, Deadline::after(std::chrono::milliseconds(0)))) {
+      if (slices++ == 0) agrees("while");
+    }
+    agrees("after");
+    EXPECT_EQ(ids.recordOf(t.doc, records[29999].id, 5), 30000) << increasing;
+    EXPECT_TRUE(ids.uniqueness(t.doc).unique) << increasing;
+  }
+}
+
 // The largest id and the count of repeated ids, on loaded ids that increase
 // (no sorted index) and on ids in any order, through deletes, copies and
 // writes.
