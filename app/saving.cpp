@@ -31,7 +31,7 @@ std::string whyWriteFailed(const SaveResult& r) {
     case FileError::None:
     case FileError::Other: break;
   }
-  return cause + "\r\n（系统信息：" + r.systemText + "）";
+  return cause + "\r\n（系统信息：" + (r.outOfMemory ? std::string("内存不足") : r.systemText) + "）";
 }
 
 // Failures that the same folder will give again: only another folder helps.

@@ -13,8 +13,9 @@
 
 namespace dnt {
 
-// The K_保存到文件 handler: writes "<programDir>/<table name>_temp_<time>.dnt"
-// and never touches the file that was opened. On success the saved path shows
+// A K_保存到文件 save done at once (the window runs the same steps on a
+// worker, through the two functions below): writes
+// "<programDir>/<table name>_temp_<time>.dnt" and never touches the file that was opened. On success the saved path shows
 // as a status message (no modal box) and the table counts as saved. A refusal
 // or failure shows why in a message box; when the folder cannot be written
 // the user may pick another folder, so no edit is stranded. True when saved.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <new>
 #include <vector>
 
 #include "platform/atomic_file.h"
@@ -294,7 +295,7 @@ SaveResult checkTableForSave(const TableDocument& doc) {
   return r;
 }
 
-SaveResult saveTable(const TableDocument& doc, const std::string& fsPath, SaveProgress* progress) {
+SaveResult saveTable(const TableDocument& doc, const std::string& fsPath, SaveProgress* progress) try {
   SaveResult result;
   result.path = fsPath;
   Plan plan;
@@ -315,6 +316,17 @@ SaveResult saveTable(const TableDocument& doc, const std::string& fsPath, SavePr
   }
   result.status = SaveResult::Status::Saved;
   return result;
+} catch (const std::bad_alloc&) {
+  // Memory ran out for the plan or the buffer: the temporary file went with
+  // the unwinding, nothing was committed, and the caller gets a failure, not
+  // an exception (a worker's would end the program).
+  SaveResult failed;
+  failed.status = SaveResult::Status::WriteFailed;
+  failed.path = fsPath;
+  failed.error = FileError::Other;
+  failed.outOfMemory = true;
+  failed.systemText = "out of memory";
+  return failed;
 }
 
 }  // namespace dnt

@@ -39,6 +39,7 @@ struct SaveResult {
   // WriteFailed: what the file system said, by kind and in its own words.
   FileError error = FileError::None;
   std::string systemText;
+  bool outOfMemory = false;  // WriteFailed because memory ran out (no file left behind)
   bool ok() const { return status == Status::Saved; }
   bool folderNotWritable() const { return error == FileError::NoSpace || error == FileError::NoPermission; }
 };

@@ -1,7 +1,6 @@
 #include "table/save_job.h"
 
 #include <algorithm>
-#include <new>
 #include <system_error>
 
 #include "platform/fault_injection.h"
@@ -28,18 +27,7 @@ SaveJob::~SaveJob() {
 }
 
 void SaveJob::run(const TableDocument& doc) {
-  SaveResult r;
-  try {
-    r = saveTable(doc, path_, &progress_);
-  } catch (const std::bad_alloc&) {
-    // Memory ran out for the plan or the buffer: the temporary file went
-    // with the exception, nothing was committed.
-    r = SaveResult{};
-    r.status = SaveResult::Status::WriteFailed;
-    r.path = path_;
-    r.error = FileError::Other;
-    r.systemText = "内存不足";
-  }
+  SaveResult r = saveTable(doc, path_, &progress_);
   std::lock_guard<std::mutex> lock(mutex_);
   result_ = std::move(r);
   finished_ = true;
