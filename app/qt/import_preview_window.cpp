@@ -31,6 +31,8 @@ ImportPreviewWindow::ImportPreviewWindow(TableExchange& exchange, Window& window
   setObjectName(QStringLiteral("importPreview"));
   setWindowTitle(fromGbk(text::kPreviewTitle));
   setModal(false);
+  // The keys stay with the grid, where the user goes on looking at the tint.
+  setAttribute(Qt::WA_ShowWithoutActivating);
   counts_ = new QLabel(this);
   counts_->setObjectName(QStringLiteral("previewCounts"));
   counts_->setWordWrap(true);
@@ -89,6 +91,8 @@ void ImportPreviewWindow::showPreview(ImportPreview& preview) {
 
 void ImportPreviewWindow::detach() {
   preview_ = nullptr;
+  // Ctrl+Z and the other keys of the main window work at once after 应用.
+  if (isVisible() && parentWidget()) parentWidget()->activateWindow();
   {
     const QSignalBlocker blocker(held_);
     held_->clear();

@@ -96,10 +96,16 @@ TEST(ImportPreview, ItTintsTheCellsShowsTheCountsAndTheTableRefusesChangesUntilC
   for (int32_t r = 1; r <= 3; ++r)
     for (int32_t c = 1; c <= 3; ++c) EXPECT_EQ(s.tinted(r, c), c == kHp && r < 3) << r << "," << c;
 
+  // The user goes back to the grid (a click there activates the window).
+  s.window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&s.window));
+  s.grid->setFocus();
+  s.click(3, kHp);
+  QTest::qWait(50);
   const QString held = QString::fromUtf8("正在预览导入，请先应用或取消");
   const std::vector<std::pair<const char*, std::function<void()>>> tries = {
-      {"F2", [&] { s.click(3, kHp); s.key(Qt::Key_F2); }},
       {"typing", [&] { s.click(3, kHp); s.key(Qt::Key_5); }},
+      {"F2", [&] { s.click(3, kHp); s.key(Qt::Key_F2); }},
       {"Ctrl+Z", [&] { s.key(Qt::Key_Z, Qt::ControlModifier); }},
       {"Delete (clear)", [&] { s.click(3, kHp); s.key(Qt::Key_Delete); }},
       {"Ctrl+- (delete)", [&] { s.click(3, kHp); s.key(Qt::Key_Minus, Qt::ControlModifier); }},
