@@ -38,7 +38,7 @@ class ImportPreview {
   struct HeldCell {
     int32_t record = 0;   // place in the table, file order
     int32_t column = 0;   // sheet column
-    std::string utf8Line;  // "_RowID 7 · 字段“名称”：“00123” → “123”（同一个数换了写法）"
+    std::string utf8Line;  // as heldBackLine words it (app/import_report.h)
   };
 
   // fsPath: the file read, as format with options (a new plan for other
