@@ -342,9 +342,9 @@ int main(int argc, char** argv) {
     files.file = dnt::ExchangeFile{changed, dnt::FileType::CsvGbk};
     auto* import = window.findChild<QAction*>(QStringLiteral("importTable"));
     auto previewShown = [&] { return idle() && exchange->previewWindow() && exchange->previewWindow()->isVisible(); };
-    stalls.run("preview an import changing 500,000 cells", [&] { import->trigger(); }, previewShown);
+    stalls.run("preview an import of 500,000 edited texts", [&] { import->trigger(); }, previewShown);
     if (const dnt::ImportPreview* p = exchange->exchange().preview())
-      std::printf("  %s\n", p->countsLine().c_str());
+      std::printf("  %s; %lld held back\n", p->countsLine().c_str(), static_cast<long long>(p->heldBack()));
     stalls.run("apply the preview (应用)",
                [&] { exchange->previewWindow()->findChild<QPushButton*>(QStringLiteral("apply"))->click(); }, idle);
     std::printf("  unsaved changes: %s\n", ws.unsavedChanges() ? "yes" : "no");
