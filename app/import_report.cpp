@@ -38,6 +38,14 @@ std::string_view rewriteWords(Rewrite why) {
   return "";
 }
 
+std::string heldBackLine(const TableDocument& doc, int32_t row, int32_t col, Rewrite why, std::string_view gbkText) {
+  std::string old, id;
+  doc.getCell(row, col, old);
+  doc.getCell(row, kRowIdColumn, id);
+  return "第 " + std::to_string(row) + " 条记录（_RowID " + gbkToUtf8(id) + "）的字段" + fieldName(doc, col) + "：" +
+         quotedText(old) + " → " + quotedText(gbkText) + "（" + std::string(rewriteWords(why)) + "）";
+}
+
 std::vector<std::string> importReport(const ImportPlan& plan, const TableDocument& doc, const ImportReportOptions& options) {
   const ImportSummary& s = plan.summary;
   std::vector<std::string> lines;
@@ -60,21 +68,16 @@ std::vector<std::string> importReport(const ImportPlan& plan, const TableDocumen
     if (t.truncated > 0) line += "，" + std::to_string(t.truncated) + " 个整数舍去了小数部分";
     lines.push_back(line);
   }
-  if (s.heldBack > 0) {
+  if (s.heldBack > 0 && options.heldBackLines) {
     lines.push_back(options.heldBackApplied
                         ? std::to_string(s.heldBack) + " 个看来是电子表格自行改写的单元格也导入了："
                         : "保留了 " + std::to_string(s.heldBack) + " 个看来是电子表格自行改写的单元格，没有导入" +
                               (options.acceptHint.empty() ? std::string() : "（" + std::string(options.acceptHint) + "可导入它们）") +
                               "：");
     size_t n = 0;
-    std::string old, id;
     plan.forEachHeldBack([&](int32_t row, int32_t col, Rewrite why, std::string_view text) {
       if (n++ >= options.listed) return;
-      doc.getCell(row, col, old);
-      doc.getCell(row, kRowIdColumn, id);
-      lines.push_back("  第 " + std::to_string(row) + " 条记录（_RowID " + gbkToUtf8(id) + "）的字段" +
-                      fieldName(doc, col) + "：" + quotedText(old) + " → " + quotedText(text) + "（" +
-                      std::string(rewriteWords(why)) + "）");
+      lines.push_back("  " + heldBackLine(doc, row, col, why, text));
     });
     if (n > options.listed) lines.push_back("  ……另有 " + std::to_string(n - options.listed) + " 个");
   }

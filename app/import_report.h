@@ -20,11 +20,18 @@ struct ImportReportOptions {
   bool heldBackApplied = false;
   // How many held-back cells to list (the rest are counted).
   size_t listed = 20;
+  // Without them, the held-back cells are left to whoever lists them one
+  // by one (the window's preview); the per-field counts still name them.
+  bool heldBackLines = true;
 };
 
 // Made before the plan is applied (applying consumes it). The document gives
 // the field names and the cells' present texts.
 std::vector<std::string> importReport(const ImportPlan& plan, const TableDocument& doc, const ImportReportOptions& options);
+
+// One held-back cell: "第 r 条记录（_RowID id）的字段“名称”：“00123” → “123”（why）",
+// the cell's present text taken from doc.
+std::string heldBackLine(const TableDocument& doc, int32_t row, int32_t col, Rewrite why, std::string_view gbkText);
 
 // Why a cell was held back, as a short phrase.
 std::string_view rewriteWords(Rewrite why);

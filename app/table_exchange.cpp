@@ -110,6 +110,12 @@ ExchangeOutcome TableExchange::exportTable() {
 
 ExchangeOutcome TableExchange::importTable() {
   if (!tableLoaded("导入")) return ExchangeOutcome::NothingLoaded;
+  // One import at a time: the window refuses the command while a preview
+  // is open, and so does this.
+  if (preview_) {
+    window_.showStatusMessage("正在预览导入，请先应用或取消。");
+    return ExchangeOutcome::Refused;
+  }
   const std::optional<ExchangeFile> from =
       files_->fileToRead(exchangeFolder(), ws_.tableName + extensionOf(type_), type_);
   if (!from) return ExchangeOutcome::NotChosen;
@@ -138,45 +144,115 @@ ExchangeOutcome TableExchange::importTable() {
                        "导入失败");
     return ExchangeOutcome::Refused;
   }
-  const std::string byPosition = matchedByPosition(plan);
-  // Cells a spreadsheet rewrote by itself stay as they are unless the box
-  // lets them in; either way the user hears how many.
-  const int64_t rewritten = plan.heldBack();
-  const bool takeRewritten = from->acceptRewrites && rewritten > 0;
-  std::string held;
-  if (takeRewritten)
-    held = "；电子表格自行改写的 " + std::to_string(rewritten) + " 个单元格也一并导入";
-  else if (rewritten > 0)
-    held = "；保留了 " + std::to_string(rewritten) +
-           " 个看来是电子表格自行改写的单元格，没有导入（勾选“也导入表格软件自动改写的单元格”可导入它们）";
-  if (plan.cells() == 0 && plan.added() == 0 && plan.deleted() == 0 && !takeRewritten) {
-    window_.showStatusMessage(named(from->fsPath) + "与表格没有不同，没有改动任何单元格" + byPosition + held + "。");
+  if (plan.empty() && plan.summary.recordsMissing == 0) {
+    window_.showStatusMessage(named(from->fsPath) + "与表格没有不同，没有改动任何单元格" + matchedByPosition(plan) + "。");
     return ExchangeOutcome::Done;
   }
+  // The preview's tint takes the place of a comparison's.
+  if (comparison_) {
+    comparison_.reset();
+    runner_.showComparison(nullptr);
+  }
+  preview_ = std::make_unique<ImportPreview>(ws_.doc, from->fsPath, format.format, options, std::move(plan));
+  preview_->tickAll(from->acceptRewrites);
+  window_.sheetChanged();
+  runner_.showImportPreview(preview_.get());
+  window_.showStatusMessage("导入预览：" + preview_->countsLine() + "。按“应用”导入，按“取消”放弃，表格现在不能修改。");
+  return ExchangeOutcome::Previewing;
+}
+
+bool TableExchange::replanPreview(bool addRecords, bool deleteRecords) {
+  if (!preview_) return false;
+  const std::string path = preview_->path();
+  ImportOptions options = preview_->options();
+  options.addRecords = addRecords;
+  options.deleteRecords = deleteRecords;
+  ImportPlan plan;
+  ImportResult r;
+  const WorkFailure failed = runner_.runReading("正在读取" + named(path) + "……", [&](Progress& progress) {
+    r = planImportFile(ws_.doc, path, plan, options, &progress, preview_->format());
+  });
+  if (failed != WorkFailure::None) {
+    window_.messageBox(workFailureText(failed, "导入“" + path + "”"), "导入失败");
+    return false;
+  }
+  if (r.status == ImportResult::Status::Cancelled) {
+    window_.showStatusMessage("重新读取已取消，导入预览没有变化。");
+    return false;
+  }
+  if (!r.ok()) {
+    window_.messageBox("无法按这样的记录选项导入“" + path + "”：\r\n" + importRefusalText(r, MessageSurface::Window) +
+                           "\r\n\r\n导入预览没有变化。",
+                       "导入失败");
+    return false;
+  }
+  auto next = std::make_unique<ImportPreview>(ws_.doc, path, preview_->format(), options, std::move(plan));
+  next->takeTicks(*preview_);
+  preview_ = std::move(next);
+  window_.sheetChanged();
+  runner_.showImportPreview(preview_.get());
+  window_.showStatusMessage("导入预览：" + preview_->countsLine() + "。");
+  return true;
+}
+
+void TableExchange::tickHeld(size_t i, bool on) {
+  if (!preview_) return;
+  preview_->tick(i, on);
+  window_.sheetChanged();
+}
+
+void TableExchange::tickAllHeld(bool on) {
+  if (!preview_) return;
+  preview_->tickAll(on);
+  window_.sheetChanged();
+}
+
+ExchangeOutcome TableExchange::applyPreview() {
+  if (!preview_) return ExchangeOutcome::NothingLoaded;
+  const std::string& path = preview_->path();
+  ImportPlan& plan = preview_->plan();
   if (const std::optional<std::string> why = importGrowthRefusal(ws_.doc, plan)) {
-    window_.messageBox("无法导入“" + from->fsPath + "”：\r\n" + *why + "\r\n\r\n表格没有改动。", "导入失败");
+    window_.messageBox("无法导入“" + path + "”：\r\n" + *why + "\r\n\r\n表格没有改动。", "导入失败");
     return ExchangeOutcome::Refused;
   }
-  const bool records = from->addRecords || from->deleteRecords;
-  const int64_t cells = plan.cells() + (takeRewritten ? rewritten : 0);
-  const std::string counts = "修改 " + groupedNumber(cells) + " 个单元格，新增 " + groupedNumber(plan.added()) +
-                             " 条记录，删除 " + groupedNumber(plan.deleted()) + " 条记录";
-  // Records come and go only when asked for, and still the user sees how
-  // many before any does.
-  if (records && !window_.askYesNo("将" + counts + "。继续导入吗？", "导入")) {
-    window_.showStatusMessage("导入已取消，表格没有改动。");
-    return ExchangeOutcome::Cancelled;
+  // Gone before the table changes: the edit's notices find no preview.
+  std::unique_ptr<ImportPreview> p = std::move(preview_);
+  runner_.showImportPreview(nullptr);
+  const std::string byPosition = matchedByPosition(p->plan());
+  // Cells a spreadsheet rewrote by itself stay as they are unless ticked;
+  // either way the user hears how many.
+  const int64_t held = p->heldBack(), taken = p->heldTaken();
+  std::string heldWords;
+  if (taken > 0 && taken == held)
+    heldWords = "；电子表格自行改写的 " + std::to_string(held) + " 个单元格也一并导入";
+  else if (taken > 0)
+    heldWords = "；电子表格自行改写的 " + std::to_string(held) + " 个单元格中，勾选的 " + std::to_string(taken) +
+                " 个也一并导入，其余 " + std::to_string(held - taken) + " 个保留，没有导入";
+  else if (held > 0)
+    heldWords = "；保留了 " + std::to_string(held) +
+                " 个看来是电子表格自行改写的单元格，没有导入（勾选“也导入表格软件自动改写的单元格”可导入它们）";
+  if (p->nothingToApply()) {
+    window_.sheetChanged();  // the tint goes
+    window_.showStatusMessage(named(path) + "与表格没有不同，没有改动任何单元格" + byPosition + heldWords + "。");
+    return ExchangeOutcome::Done;
   }
+  const bool records = p->options().addRecords || p->options().deleteRecords;
   WindowListener listener(window_, ws_.doc);
-  const auto all = [](RecordIndex, int32_t) { return true; };
-  const ImportCounts changed =
-      applyImport(plan, ws_.doc, &ws_.history, /*highlight=*/true, &listener,
-                  takeRewritten ? std::function<bool(RecordIndex, int32_t)>(all) : nullptr);
+  const ImportCounts changed = applyImport(p->plan(), ws_.doc, &ws_.history, /*highlight=*/true, &listener, p->takeHeld());
+  window_.sheetChanged();  // the tint goes, whatever the edit repainted
   std::string done = "改动了 " + std::to_string(changed.cells) + " 个单元格（" + std::to_string(changed.records) + " 条记录）";
   if (records)
     done += "，新增了 " + std::to_string(changed.added) + " 条记录，删除了 " + std::to_string(changed.deleted) + " 条记录";
-  window_.showStatusMessage("已从" + named(from->fsPath) + "导入：" + done + byPosition + held + "。按 Ctrl+Z 可撤销。");
+  window_.showStatusMessage("已从" + named(path) + "导入：" + done + byPosition + heldWords + "。按 Ctrl+Z 可撤销。");
   return ExchangeOutcome::Done;
+}
+
+void TableExchange::cancelPreview() {
+  if (!preview_) return;
+  preview_.reset();
+  runner_.showImportPreview(nullptr);
+  window_.sheetChanged();
+  window_.showStatusMessage("导入已取消，表格没有改动。");
 }
 
 ExchangeOutcome TableExchange::compareTable() {
@@ -216,6 +292,10 @@ void TableExchange::clearComparison() {
 }
 
 void TableExchange::tableReplaced() {
+  if (preview_) {
+    preview_.reset();
+    runner_.showImportPreview(nullptr);
+  }
   if (!comparison_) return;
   comparison_.reset();
   runner_.showComparison(nullptr);

@@ -17,12 +17,17 @@
 // - Export writes the whole table in file order, whatever a view shows, and
 //   never over the open table's file; a table a workbook cannot hold is
 //   refused, pointing to CSV. Import reads and checks the whole file first;
-//   only a file that passes changes the table, as one undo step with the
-//   changed cells highlighted as a batch run's are. Cells a spreadsheet
-//   rewrote by itself are held back and counted unless the dialog's box
-//   lets them in. With a record box ticked it may add and delete records (a
-//   table a load would no longer accept is refused), and asks first with
-//   the counts. A refusal, a No or a cancel changes nothing and says why.
+//   a file that passes is previewed before anything changes (ImportPreview):
+//   a comparison's tint gives way to the tint of the cells the import would
+//   change, and the window shows the counts, the held-back cells to tick and
+//   the record boxes, while the table stays as it is. 应用 (applyPreview)
+//   then changes it, as one undo step with the changed cells highlighted as
+//   a batch run's are; 取消 (cancelPreview), loading another table or a
+//   refusal changes nothing and says why. Cells a spreadsheet rewrote by
+//   itself are held back unless ticked (the dialog's box ticks them all at
+//   first). The record boxes (the dialog's give their first state) read the
+//   file again with the records added or deleted as they say; a table a load
+//   would no longer accept is refused.
 // - Comparing loads the other table apart from the window and keeps a
 //   Comparison: the grid tints what it reports (tinted()). The tint is a
 //   snapshot: edits, runs, imports, undo and redo leave it as it is; a new
@@ -39,6 +44,7 @@
 
 #include "app/comparison.h"
 #include "app/exchange_file.h"
+#include "app/import_preview.h"
 #include "app/window.h"
 #include "app/workspace.h"
 #include "exchange/progress.h"
@@ -79,10 +85,14 @@ class ExchangeRunner {
   virtual WorkFailure runReading(std::string_view utf8Label, const std::function<void(Progress&)>& work) = 0;
   // Shows the report of a comparison; null takes it away.
   virtual void showComparison(const Comparison* comparison) = 0;
+  // Shows an import's preview (anew when it is another); null takes it
+  // away. While one is shown the table must not change.
+  virtual void showImportPreview(ImportPreview* preview) = 0;
 };
 
 enum class ExchangeOutcome {
   Done,           // written, imported (perhaps nothing to change) or compared
+  Previewing,     // an import's preview is open: applyPreview or cancelPreview ends it
   NothingLoaded,  // no table is open
   NotChosen,      // the file dialog was cancelled
   Refused,        // a message box said why; nothing changed
@@ -97,12 +107,29 @@ class TableExchange {
   ExchangeOutcome exportTable();
   ExchangeOutcome importTable();
   ExchangeOutcome compareTable();
+
+  // The preview of an import, while one is open.
+  ImportPreview* preview() const { return preview_.get(); }
+  // Reads the file again with these record options; on a refusal, a
+  // failure or a cancel the preview stays as it was (false, and it says why).
+  bool replanPreview(bool addRecords, bool deleteRecords);
+  // Ticks a held-back cell (i of the listed) or all of them to go in.
+  void tickHeld(size_t i, bool on);
+  void tickAllHeld(bool on);
+  // Applies the import as previewed (Done), or refuses it and keeps the
+  // preview (Refused).
+  ExchangeOutcome applyPreview();
+  // Ends the preview; the table stays as it was.
+  void cancelPreview();
   // Ends the comparison (the tint and its report); nothing when there is none.
   void clearComparison();
-  // A table was loaded: a comparison of the previous one ends.
+  // A table was loaded: a comparison or a preview of the previous one ends.
   void tableReplaced();
 
-  bool tinted(int32_t record, int32_t column) const { return comparison_ && comparison_->tinted(record, column); }
+  // The comparison's cells that differ, or the preview's that would change.
+  bool tinted(int32_t record, int32_t column) const {
+    return (comparison_ && comparison_->tinted(record, column)) || (preview_ && preview_->marked(record, column));
+  }
   const Comparison* comparison() const { return comparison_.get(); }
   void setFiles(ExchangeFiles& files) { files_ = &files; }
   // The folder of the last workbook or CSV an export or import was given
@@ -123,6 +150,7 @@ class TableExchange {
   FileType type_ = FileType::Xlsx;  // offered first
   std::string lastFolder_;           // of the last file an export or import was given
   std::unique_ptr<Comparison> comparison_;
+  std::unique_ptr<ImportPreview> preview_;
 };
 
 }  // namespace dnt

@@ -36,6 +36,7 @@
 #include "app/qt/find_bar.h"
 #include "app/qt/go_to_dialog.h"
 #include "app/qt/grid_commands.h"
+#include "app/qt/import_preview_window.h"
 #include "app/qt/main_window.h"
 #include "app/qt/sheet_model.h"
 #include "app/qt/sheet_view.h"
@@ -314,6 +315,45 @@ int main(int argc, char** argv) {
   std::printf("  %llu bytes written\n", static_cast<unsigned long long>(std::filesystem::file_size(csv)));
   stalls.run("import that CSV", [&] { window.findChild<QAction*>(QStringLiteral("importTable"))->trigger(); }, idle);
   std::filesystem::remove(csv);
+
+  // The preview of an import that changes 500,000 cells: a CSV of _RowID and
+  // the first text field, every other record's text with a letter more.
+  {
+    int32_t textCol = 0;
+    for (int32_t c = dnt::kFirstFieldColumn; c <= ws.doc.fieldCount() + 1 && textCol == 0; ++c)
+      if (ws.doc.columnKind(c) == dnt::FieldKind::Text) textCol = c;
+    std::string name, cell, text = "_RowID,";
+    ws.doc.getCell(0, textCol, name);
+    text += name + "\r\n";
+    auto quoted = [&text](const std::string& v) {
+      text += '"';
+      for (char ch : v) text += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+      text += '"';
+    };
+    for (int32_t r = 1; r <= ws.doc.recordCount(); ++r) {
+      ws.doc.getCell(r, dnt::kRowIdColumn, cell);
+      text += cell + ",";
+      ws.doc.getCell(r, textCol, cell);
+      quoted(r % 2 ? cell + "x" : cell);
+      text += "\r\n";
+    }
+    const std::string changed = programDir + "/bench-changed.csv";
+    dnt::writeWholeFile(changed, text);
+    files.file = dnt::ExchangeFile{changed, dnt::FileType::CsvGbk};
+    auto* import = window.findChild<QAction*>(QStringLiteral("importTable"));
+    auto previewShown = [&] { return idle() && exchange->previewWindow() && exchange->previewWindow()->isVisible(); };
+    stalls.run("preview an import of 500,000 edited texts", [&] { import->trigger(); }, previewShown);
+    if (const dnt::ImportPreview* p = exchange->exchange().preview())
+      std::printf("  %s; %lld held back\n", p->countsLine().c_str(), static_cast<long long>(p->heldBack()));
+    stalls.run("apply the preview (应用)",
+               [&] { exchange->previewWindow()->findChild<QPushButton*>(QStringLiteral("apply"))->click(); }, idle);
+    std::printf("  unsaved changes: %s\n", ws.unsavedChanges() ? "yes" : "no");
+    stalls.run("undo the import", [&] { dnt::undoLast(ws, window); }, idle);
+    stalls.run("preview it again", [&] { import->trigger(); }, previewShown);
+    stalls.run("cancel the preview (取消)",
+               [&] { exchange->previewWindow()->findChild<QPushButton*>(QStringLiteral("cancel"))->click(); }, idle);
+    std::filesystem::remove(changed);
+  }
   files.table = path;
   stalls.run("compare with the benchmark table", [&] { window.findChild<QAction*>(QStringLiteral("compareTables"))->trigger(); },
              idle);

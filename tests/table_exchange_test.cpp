@@ -271,10 +271,24 @@ TEST(TableExchange, AnImportIsOneUndoStepWithTheChangedCellsHighlighted) {
   // record 1's name is the same text.
   const std::string in = s.dir.write("item.csv", "\xEF\xBB\xBF_RowID,名称,HP\r\n3,丙,30\r\n1,龙,11\r\n");
   s.files.fileAnswers = {csvFile(in, CsvEncoding::Utf8)};
-  EXPECT_EQ(s.exchange.importTable(), ExchangeOutcome::Done);
+  EXPECT_EQ(s.exchange.importTable(), ExchangeOutcome::Previewing);
   EXPECT_EQ(s.files.asked[0].dialog, "read");
   EXPECT_EQ(s.files.asked[0].name, "item.xlsx");
   EXPECT_EQ(s.files.asked[0].offered, FileType::Xlsx);
+  // Previewed: the cells that would change are tinted, nothing else is.
+  ASSERT_NE(s.runner.preview, nullptr);
+  EXPECT_EQ(s.runner.preview, s.exchange.preview());
+  EXPECT_EQ(s.runner.preview->countsLine(), "将修改 2 个单元格，新增 0 条记录，删除 0 条记录");
+  EXPECT_EQ(s.cell(3, 2), "c");
+  EXPECT_EQ(s.ws.history.undoDepth(), 0u);
+  EXPECT_EQ(s.window.changedCount, 1);  // the tint
+  for (int32_t row = 0; row <= 4; ++row)
+    for (int32_t col = 0; col <= 4; ++col)
+      EXPECT_EQ(s.exchange.tinted(row, col), (row == 3 && col == 2) || (row == 1 && col == 3)) << row << "," << col;
+
+  EXPECT_EQ(s.exchange.applyPreview(), ExchangeOutcome::Done);
+  EXPECT_EQ(s.runner.preview, nullptr);
+  EXPECT_FALSE(s.exchange.tinted(3, 2));
   EXPECT_EQ(s.cell(3, 2), "\xB1\xFB");  // 丙
   EXPECT_EQ(s.cell(1, 3), "11");
   EXPECT_EQ(s.ws.doc.cellColour(3, 2), kHighlight);
@@ -282,7 +296,6 @@ TEST(TableExchange, AnImportIsOneUndoStepWithTheChangedCellsHighlighted) {
   EXPECT_EQ(s.ws.doc.cellColour(1, 2), 0u);
   EXPECT_EQ(s.ws.doc.cellColour(2, 3), 0u);
   EXPECT_EQ(s.note(), "已从“item.csv”导入：改动了 2 个单元格（2 条记录）。按 Ctrl+Z 可撤销。");
-  EXPECT_EQ(s.window.changedCount, 1);
   EXPECT_EQ(s.ws.history.undoDepth(), 1u);
   EXPECT_TRUE(s.ws.unsavedChanges());
   EXPECT_TRUE(s.window.messages.empty());
@@ -298,7 +311,7 @@ TEST(TableExchange, AnImportIsOneUndoStepWithTheChangedCellsHighlighted) {
   EXPECT_EQ(s.ws.doc.cellColour(1, 3), kHighlight);
 }
 
-TEST(TableExchange, TheRecordBoxesAskWithTheCountsAndTheImportIsOneUndoStep) {
+TEST(TableExchange, TheRecordBoxesShowTheirCountsInThePreviewAndTheImportIsOneUndoStep) {
   Session s;
   s.open("item.dnt", table(kThree));
   const std::string loaded = s.dir / "loaded.dnt";
@@ -312,21 +325,26 @@ TEST(TableExchange, TheRecordBoxesAskWithTheCountsAndTheImportIsOneUndoStep) {
   s.files.fileAnswers = {csvFile(in, CsvEncoding::Utf8)};
   EXPECT_EQ(s.exchange.importTable(), ExchangeOutcome::Refused);
   EXPECT_NE(s.window.lastMessageUtf8().find("勾选“新增文件中的新记录”"), std::string::npos) << s.window.lastMessageUtf8();
-  EXPECT_TRUE(s.window.questions.empty());
+  EXPECT_EQ(s.runner.previews, 0);
 
   s.files.fileAnswers = {both};
-  s.window.answers = {false};
-  EXPECT_EQ(s.exchange.importTable(), ExchangeOutcome::Cancelled);
-  ASSERT_EQ(s.window.questions.size(), 1u);
-  EXPECT_EQ(s.window.questions[0].text, "将修改 1 个单元格，新增 1 条记录，删除 2 条记录。继续导入吗？");
+  EXPECT_EQ(s.exchange.importTable(), ExchangeOutcome::Previewing);
+  ASSERT_NE(s.exchange.preview(), nullptr);
+  EXPECT_EQ(s.exchange.preview()->countsLine(), "将修改 1 个单元格，新增 1 条记录，删除 2 条记录");
+  // The records it would delete are tinted whole.
+  EXPECT_TRUE(s.exchange.tinted(1, 1) && s.exchange.tinted(2, 3) && s.exchange.tinted(3, 2));
+  EXPECT_FALSE(s.exchange.tinted(3, 3));
+  s.exchange.cancelPreview();
+  EXPECT_EQ(s.runner.preview, nullptr);
   EXPECT_EQ(s.note(), "导入已取消，表格没有改动。");
+  EXPECT_FALSE(s.exchange.tinted(1, 1) || s.exchange.tinted(3, 2));
   EXPECT_EQ(s.ws.doc.recordCount(), 3);
   EXPECT_EQ(s.ws.history.undoDepth(), 0u);
-  EXPECT_EQ(s.window.changedCount, 0);
+  EXPECT_FALSE(s.ws.unsavedChanges());
 
   s.files.fileAnswers = {both};
-  s.window.answers = {true};
-  EXPECT_EQ(s.exchange.importTable(), ExchangeOutcome::Done);
+  EXPECT_EQ(s.exchange.importTable(), ExchangeOutcome::Previewing);
+  EXPECT_EQ(s.exchange.applyPreview(), ExchangeOutcome::Done);
   ASSERT_EQ(s.ws.doc.recordCount(), 2);
   EXPECT_EQ(s.cell(1, 1), "3");
   EXPECT_EQ(s.cell(1, 2), "\xB1\xFB");  // 丙
@@ -346,6 +364,45 @@ TEST(TableExchange, TheRecordBoxesAskWithTheCountsAndTheImportIsOneUndoStep) {
   EXPECT_EQ(s.ws.doc.recordCount(), 2);
   EXPECT_EQ(s.cell(2, 2), "\xD0\xC2");
   EXPECT_EQ(s.ws.doc.cellColour(1, 2), kHighlight);
+}
+
+// The preview's record boxes read the file again with the options they
+// give; one the file cannot be imported with keeps the preview as it was.
+TEST(TableExchange, ThePreviewsRecordBoxesPlanAgainAndARefusalKeepsThePlan) {
+  Session s;
+  s.open("item.dnt", table(kThree));
+  const std::string in = s.dir.write("item.csv", "_RowID,名称,HP\r\n3,丙,30\r\n9,新,90\r\n");
+  ExchangeFile add = csvFile(in, CsvEncoding::Utf8);
+  add.addRecords = true;
+  s.files.fileAnswers = {add};
+  ASSERT_EQ(s.exchange.importTable(), ExchangeOutcome::Previewing);
+  EXPECT_EQ(s.exchange.preview()->countsLine(), "将修改 1 个单元格，新增 1 条记录，删除 0 条记录");
+  const std::vector<std::string> kept = s.exchange.preview()->lines();
+  EXPECT_NE(std::find(kept.begin(), kept.end(), "文件中缺少 2 条记录：未删除（_RowID 1、2）"), kept.end());
+  EXPECT_FALSE(s.exchange.tinted(1, 2));
+
+  EXPECT_TRUE(s.exchange.replanPreview(true, true));
+  EXPECT_EQ(s.exchange.preview()->countsLine(), "将修改 1 个单元格，新增 1 条记录，删除 2 条记录");
+  EXPECT_EQ(s.runner.preview, s.exchange.preview());
+  EXPECT_EQ(s.runner.previews, 2);
+  EXPECT_TRUE(s.exchange.tinted(1, 2));
+  EXPECT_EQ(s.runner.labels.back(), "正在读取“item.csv”……");
+
+  // Without adding, record 9 cannot come in: refused, the plan stays.
+  EXPECT_FALSE(s.exchange.replanPreview(false, true));
+  EXPECT_EQ(s.window.lastTitleUtf8(), "导入失败");
+  EXPECT_NE(s.window.lastMessageUtf8().find("9"), std::string::npos) << s.window.lastMessageUtf8();
+  ASSERT_NE(s.exchange.preview(), nullptr);
+  EXPECT_TRUE(s.exchange.preview()->options().addRecords);
+  EXPECT_EQ(s.exchange.preview()->countsLine(), "将修改 1 个单元格，新增 1 条记录，删除 2 条记录");
+  EXPECT_EQ(s.ws.doc.recordCount(), 3);
+  EXPECT_EQ(s.ws.history.undoDepth(), 0u);
+
+  // Another table replaces the one previewed: the preview ends with it.
+  s.exchange.tableReplaced();
+  EXPECT_EQ(s.exchange.preview(), nullptr);
+  EXPECT_EQ(s.runner.preview, nullptr);
+  EXPECT_FALSE(s.exchange.tinted(1, 2));
 }
 
 // An import may not grow the table past what a load accepts; what it
@@ -435,17 +492,21 @@ TEST(TableExchange, AWorkbooksRewritesAreHeldBackUnlessTheBoxLetsThemIn) {
     book.acceptRewrites = c.accept;
     book.deleteRecords = c.deleteRecords;
     s.files.fileAnswers = {book};
-    s.window.answers = {true};
-    EXPECT_EQ(s.exchange.importTable(), ExchangeOutcome::Done);
+    EXPECT_EQ(s.exchange.importTable(), ExchangeOutcome::Previewing);
+    // The preview's count holds the rewrites taken, and so does its tint.
+    ASSERT_NE(s.exchange.preview(), nullptr);
+    EXPECT_EQ(s.exchange.preview()->countsLine(),
+              "将修改 " + std::to_string(int(c.hpChanged) + int(c.accept)) + " 个单元格，新增 0 条记录，删除 0 条记录");
+    EXPECT_EQ(s.exchange.tinted(1, 2), c.accept);
+    ASSERT_EQ(s.exchange.preview()->listed().size(), 1u);
+    EXPECT_EQ(s.exchange.preview()->listed()[0].utf8Line,
+              "第 1 条记录（_RowID 1）的字段“名称”：“00123” → “123”（同一个数换了写法）");
+    EXPECT_EQ(s.exchange.applyPreview(), ExchangeOutcome::Done);
     EXPECT_EQ(s.note(), c.note);
     EXPECT_EQ(s.cell(1, 2), c.name);
     EXPECT_EQ(s.cell(1, 3), c.hp);
     EXPECT_TRUE(s.window.messages.empty());
-    // The count asked about holds the rewrites taken.
-    if (c.deleteRecords) {
-      ASSERT_EQ(s.window.questions.size(), 1u);
-      EXPECT_EQ(s.window.questions[0].text, "将修改 2 个单元格，新增 0 条记录，删除 0 条记录。继续导入吗？");
-    }
+    EXPECT_TRUE(s.window.questions.empty());
     const bool changed = c.hpChanged || c.accept;
     EXPECT_EQ(s.ws.history.undoDepth(), changed ? 1u : 0u);
     if (!changed) continue;
@@ -455,6 +516,47 @@ TEST(TableExchange, AWorkbooksRewritesAreHeldBackUnlessTheBoxLetsThemIn) {
     EXPECT_EQ(s.cell(1, 3), "10");
     EXPECT_FALSE(s.ws.unsavedChanges());
   }
+}
+
+// Held-back cells go in one by one as ticked, with the changes, as one step.
+TEST(TableExchange, TheHeldBackCellsTickedGoInWithTheChangesAsOneUndoStep) {
+  Session s;
+  s.open("item.dnt", table({{1, "00123", 10}, {2, "1e5", 20}, {3, "c", 30}}));
+  const std::string in = s.dir.write("in.csv", "_RowID,名称,HP\r\n1,123,11\r\n2,100000,20\r\n3,c,30\r\n");
+  s.files.fileAnswers = {csvFile(in, CsvEncoding::Utf8)};
+  ASSERT_EQ(s.exchange.importTable(), ExchangeOutcome::Previewing);
+  ImportPreview& p = *s.exchange.preview();
+  ASSERT_EQ(p.listed().size(), 2u);
+  EXPECT_EQ(p.listed()[1].record, 2);
+  EXPECT_EQ(p.listed()[1].column, 2);
+  EXPECT_EQ(p.unlistedLine(), "");
+  EXPECT_EQ(p.countsLine(), "将修改 1 个单元格，新增 0 条记录，删除 0 条记录");
+
+  s.exchange.tickHeld(1, true);
+  EXPECT_EQ(p.countsLine(), "将修改 2 个单元格，新增 0 条记录，删除 0 条记录");
+  EXPECT_TRUE(s.exchange.tinted(2, 2));
+  EXPECT_FALSE(s.exchange.tinted(1, 2));
+  // All ticked and unticked again: the one ticked by itself stays.
+  s.exchange.tickAllHeld(true);
+  EXPECT_TRUE(s.exchange.tinted(1, 2) && p.ticked(0));
+  s.exchange.tickAllHeld(false);
+  EXPECT_FALSE(s.exchange.tinted(1, 2) || p.ticked(0));
+  EXPECT_TRUE(s.exchange.tinted(2, 2) && p.ticked(1));
+  EXPECT_EQ(s.cell(2, 2), "1e5");
+
+  EXPECT_EQ(s.exchange.applyPreview(), ExchangeOutcome::Done);
+  EXPECT_EQ(s.cell(1, 2), "00123");
+  EXPECT_EQ(s.cell(1, 3), "11");
+  EXPECT_EQ(s.cell(2, 2), "100000");
+  EXPECT_EQ(s.ws.doc.cellColour(2, 2), kHighlight);
+  EXPECT_EQ(s.note(),
+            "已从“in.csv”导入：改动了 2 个单元格（2 条记录）；电子表格自行改写的 2 个单元格中，勾选的 1 个也一并导入，"
+            "其余 1 个保留，没有导入。按 Ctrl+Z 可撤销。");
+  EXPECT_EQ(s.ws.history.undoDepth(), 1u);
+  ASSERT_TRUE(undoLast(s.ws, s.window));
+  EXPECT_EQ(s.cell(2, 2), "1e5");
+  EXPECT_EQ(s.cell(1, 3), "10");
+  EXPECT_FALSE(s.ws.unsavedChanges());
 }
 
 // The detecting type reads a CSV in either encoding; a named encoding is
@@ -477,7 +579,10 @@ TEST(TableExchange, ACsvImportFindsItsEncodingUnderTheDetectingType) {
     Session s;
     s.open("item.dnt", table(kThree));
     s.files.fileAnswers = {ExchangeFile{s.dir.write("in.csv", c.bytes), c.type}};
-    EXPECT_EQ(s.exchange.importTable(), c.done ? ExchangeOutcome::Done : ExchangeOutcome::Refused);
+    EXPECT_EQ(s.exchange.importTable(), c.done ? ExchangeOutcome::Previewing : ExchangeOutcome::Refused);
+    if (c.done) {
+      EXPECT_EQ(s.exchange.applyPreview(), ExchangeOutcome::Done);
+    }
     EXPECT_EQ(s.cell(3, 2), c.done ? "\xB1\xFB" : "c");
   }
 }

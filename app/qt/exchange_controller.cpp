@@ -7,6 +7,7 @@
 #include "app/qt/difference_steps.h"
 #include "app/qt/grid_commands.h"
 #include "app/qt/grid_menus.h"
+#include "app/qt/import_preview_window.h"
 #include "app/qt/main_window.h"
 #include "app/qt/qt_text.h"
 #include "app/qt/sheet_model.h"
@@ -95,6 +96,18 @@ WorkFailure ExchangeController::runReading(std::string_view utf8Label, const std
     ~HeldWriters() { slices->holdWriters(false); }
   } held(window_.gridCommands()->runner());
   return runner_.run(fromUtf8(utf8Label), work);
+}
+
+void ExchangeController::showImportPreview(ImportPreview* preview) {
+  WritingRule& rule = window_.gridCommands()->writingRule();
+  if (!preview) {
+    rule.release();
+    if (previewWindow_) previewWindow_->detach();
+    return;
+  }
+  rule.hold(fromGbk(text::kPreviewHold));
+  if (!previewWindow_) previewWindow_ = new ImportPreviewWindow(exchange_, window_, &window_);
+  previewWindow_->showPreview(*preview);
 }
 
 void ExchangeController::showComparison(const Comparison* comparison) {

@@ -8,7 +8,8 @@
 // own commands (with the steps through a comparison's tint while there is
 // one). Each command is refused while a job writes the table
 // (WritingRule), and first commits an edit still open in the grid (a refused
-// one stops it). What the worker throws comes back as a refusal, worded in
+// one stops it). An import's preview (ImportPreviewWindow) holds the table
+// still through the same rule until 应用 or 取消. What the worker throws comes back as a refusal, worded in
 // TableExchange. The first three read the whole table and
 // are table commands: the window turns them off with the others while the
 // file search runs. "clearComparison" is on while there is a comparison;
@@ -30,6 +31,7 @@ class QAction;
 namespace dnt::qt {
 
 class DifferenceSteps;
+class ImportPreviewWindow;
 class MainWindow;
 
 class ExchangeController final : public QObject, private ExchangeRunner {
@@ -45,8 +47,12 @@ class ExchangeController final : public QObject, private ExchangeRunner {
   QList<QAction*> tableActions() const { return {export_, import_, compare_}; }
   QAction* clearAction() const { return clear_; }
 
-  // A table was loaded: the comparison of the previous one ends.
+  // A table was loaded: the comparison or import preview of the previous
+  // one ends.
   void tableReplaced();
+  // The window closes: an import still previewed is not applied.
+  void cancelPreview() { exchange_.cancelPreview(); }
+  ImportPreviewWindow* previewWindow() const { return previewWindow_; }
 
   // Where the commands ask for files; null for the file dialogs.
   void setFiles(ExchangeFiles* files);
@@ -58,6 +64,7 @@ class ExchangeController final : public QObject, private ExchangeRunner {
  private:
   WorkFailure runReading(std::string_view utf8Label, const std::function<void(Progress&)>& work) override;
   void showComparison(const Comparison* comparison) override;
+  void showImportPreview(ImportPreview* preview) override;
   QAction* action(const char* name, const char* gbkText, const QKeySequence& keys);
   void command(ExchangeOutcome (TableExchange::*run)());
 
@@ -66,6 +73,7 @@ class ExchangeController final : public QObject, private ExchangeRunner {
   ProgressRunner runner_;
   TableExchange exchange_;
   ComparisonReport* report_ = nullptr;
+  ImportPreviewWindow* previewWindow_ = nullptr;
   DifferenceSteps* differences_ = nullptr;  // F8 and Shift+F8 through the tint
   QAction* export_ = nullptr;
   QAction* import_ = nullptr;

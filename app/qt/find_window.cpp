@@ -286,7 +286,7 @@ void FindWindow::openResult(const QModelIndex& index) {
   if (!found || !find_) return;
   // As the list's double-click: not while a paste writes the table or the
   // folder is being listed, and an open edit goes in first.
-  if (!window_.gridCommands()->writingRule().allows() || window_.logic().searchRunning()) return;
+  if (!window_.gridCommands()->writingRule().allowsWhileHeld() || window_.logic().searchRunning()) return;
   if (!window_.sheetView()->commitOpenEdit()) return;
   const FolderHit hit = *found;
   setNote(QString());

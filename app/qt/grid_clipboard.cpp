@@ -19,8 +19,9 @@ namespace dnt::qt {
 void GridCommands::copy() {
   const CellRange range = grid_->selectedRange();
   if (range.cells() == 0) return;
-  // A table half written holds neither the old cells nor the new.
-  if (!rule_.allows()) return;
+  // A table half written holds neither the old cells nor the new; one held
+  // still by a preview is whole.
+  if (!rule_.allowsWhileHeld()) return;
   startCopy(range, nullptr);
 }
 

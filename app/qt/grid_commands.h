@@ -64,6 +64,7 @@ class GridCommands : public QObject {
   // Whether the table may change now; the one place every command that
   // changes it asks (see WritingRule).
   const WritingRule& writingRule() const { return rule_; }
+  WritingRule& writingRule() { return rule_; }
 
   // The commands, as the keys and the menus run them.
   void copy();

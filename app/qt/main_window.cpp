@@ -122,7 +122,7 @@ void MainWindow::viewReapplied() { commands_->viewReapplied(); }
 // --- Events ---------------------------------------------------------------
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (!commands_->writingRule().allows()) {
+  if (!commands_->writingRule().allowsWhileHeld()) {
     event->ignore();  // a paste is being written; it takes a moment
     return;
   }
@@ -135,6 +135,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   saveSession();
+  exchange_->cancelPreview();  // an import still previewed is not applied
   QMainWindow::closeEvent(event);
 }
 

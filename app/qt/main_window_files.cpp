@@ -30,15 +30,16 @@ constexpr int kStatusNoteMs = 15000;
 }  // namespace
 
 void MainWindow::onFileListDoubleClicked() {
-  // Another table would replace the one being written.
-  if (!commands_->writingRule().allows()) return;
+  // Another table would replace the one being written (an import's preview
+  // ends with the table it was made for).
+  if (!commands_->writingRule().allowsWhileHeld()) return;
   // Qt reports double-clicks on entries only; the clicked entry is current.
   const QModelIndex index = fileList_->currentIndex();
   openFromList(ws_, *this, index.isValid() ? fileModel_->item(index.row()) : std::string());
 }
 
 void MainWindow::onFilesDropped(const std::vector<std::string>& fsPaths) {
-  if (!commands_->writingRule().allows()) return;
+  if (!commands_->writingRule().allowsWhileHeld()) return;
   openDropped(ws_, *this, fsPaths);
 }
 

@@ -159,7 +159,7 @@ void MainWindow::buildToolbar() {
             const int index = a->data().toInt();
             // A job writing the table (a save, a paste) ends first, as when
             // the window is closed.
-            if (index == kToolExit && !commands_->writingRule().allows()) return;
+            if (index == kToolExit && !commands_->writingRule().allowsWhileHeld()) return;
             if (index == kToolExit && !mayExit(ws_, *this)) return;  // unsaved changes kept
             logic_.onToolbarItem(index);
           });

@@ -13,6 +13,13 @@ std::optional<QString> WritingRule::job() const {
 }
 
 bool WritingRule::allows() const {
+  if (!allowsWhileHeld()) return false;
+  if (!held_) return true;
+  window_.showStatusMessage(held_->toStdString());
+  return false;
+}
+
+bool WritingRule::allowsWhileHeld() const {
   const std::optional<QString> running = job();
   if (!running) return true;
   window_.showStatusMessage((*running + QString::fromUtf8("，请稍候")).toStdString());

@@ -10,6 +10,7 @@
 #include "app/qt/elided_label.h"
 #include "app/qt/sheet_model.h"
 #include "tests/support/file_dialog_answer.h"
+#include "tests/support/import_preview_press.h"
 #include "tests/support/gui_window.h"
 #include "tests/support/zip_fixture.h"
 
@@ -125,6 +126,7 @@ TEST(ExchangeFormats, CtrlIImportsAWorkbookHoldingBackRewritesUnlessTicked) {
   run(s, Qt::Key_I, seen, kXlsx, QStringLiteral("a.xlsx"));
   EXPECT_EQ(seen.filter, kXlsx);
   EXPECT_EQ(seen.file, QStringLiteral("a.xlsx"));
+  ASSERT_TRUE(testing::pressPreview(s.window, "apply"));
   EXPECT_TRUE(s.window.messages.empty());
   EXPECT_EQ(shown(1, 3), "11");
   EXPECT_EQ(shown(2, 2), "00123");
@@ -133,6 +135,7 @@ TEST(ExchangeFormats, CtrlIImportsAWorkbookHoldingBackRewritesUnlessTicked) {
   EXPECT_EQ(shown(1, 3), "10");
 
   run(s, Qt::Key_I, seen, kXlsx, QStringLiteral("a.xlsx"), {QStringLiteral("acceptRewrites")});
+  ASSERT_TRUE(testing::pressPreview(s.window, "apply"));
   EXPECT_EQ(shown(1, 3), "11");
   EXPECT_EQ(shown(2, 2), "123");
   EXPECT_EQ(note(s), QString::fromUtf8("已从“a.xlsx”导入：改动了 2 个单元格（2 条记录）；电子表格自行改写的 1 "

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -28,12 +29,14 @@
 #include "app/qt/exchange_controller.h"
 #include "app/qt/grid_commands.h"
 #include "app/qt/grid_menus.h"
+#include "app/qt/import_preview_window.h"
 #include "app/qt/sheet_model.h"
 #include "app/qt/sheet_view.h"
 #include "platform/fault_injection.h"
 #include "tests/support/exchange_fakes.h"
 #include "tests/support/file_dialog_answer.h"
 #include "tests/support/gui_window.h"
+#include "tests/support/import_preview_press.h"
 
 namespace dnt::qt {
 namespace {
@@ -144,6 +147,8 @@ TEST(ExchangeWindow, CtrlEExportsCtrlIImportsAndOneUndoTakesTheImportBack) {
   dnt_test::writeFile(csv, "_RowID,Name,HP\r\n2,r2,22\r\n3,new,3\r\n");
   x.files.fileAnswers = {csvFile(csv, CsvEncoding::Utf8)};
   QTest::keyClick(&s.window, Qt::Key_I, Qt::ControlModifier);
+  EXPECT_EQ(x.shown(2, 3).toString(), "2") << "previewed first";
+  ASSERT_TRUE(testing::pressPreview(s.window, "apply"));
   EXPECT_TRUE(s.window.messages.empty());
   EXPECT_EQ(x.shown(2, 3).toString(), "22");
   EXPECT_EQ(x.shown(3, 2).toString(), "new");
@@ -421,8 +426,8 @@ TEST(ExchangeWindow, TheFileDialogsOfferTheirTypesAndGiveBackTheChoiceAndTheBoxe
   EXPECT_FALSE(dialogs.fileToRead(folder.toStdString(), "a.xlsx", FileType::Xlsx).has_value()) << "cancelled";
 }
 
-// With both boxes ticked the window asks first, then the grid shows the
-// records the file has; one Ctrl+Z brings the table back as it was.
+// With both boxes ticked the preview shows the counts first, then the grid
+// shows the records the file has; one Ctrl+Z brings the table back as it was.
 TEST(ExchangeWindow, AnImportThatAddsAndDeletesRecordsIsOneUndoStep) {
   GuiSession s({{"a.dnt", table(4)}});
   s.open("a.dnt");
@@ -432,10 +437,13 @@ TEST(ExchangeWindow, AnImportThatAddsAndDeletesRecordsIsOneUndoStep) {
   ExchangeFile both = csvFile(csv, CsvEncoding::Utf8);
   both.addRecords = both.deleteRecords = true;
   x.files.fileAnswers = {both};
-  s.window.answers = {true};
   QTest::keyClick(&s.window, Qt::Key_I, Qt::ControlModifier);
-  ASSERT_EQ(s.window.questions.size(), 1u);
-  EXPECT_EQ(s.window.questions[0], "导入|将修改 1 个单元格，新增 1 条记录，删除 2 条记录。继续导入吗？");
+  ASSERT_NE(x.controller->previewWindow(), nullptr);
+  const QString counts = x.controller->previewWindow()->findChild<QLabel*>(QStringLiteral("previewCounts"))->text();
+  EXPECT_TRUE(counts.endsWith(QString::fromUtf8("将修改 1 个单元格，新增 1 条记录，删除 2 条记录"))) << counts.toStdString();
+  EXPECT_EQ(m->rowCount(), 4) << "previewed first";
+  ASSERT_TRUE(testing::pressPreview(s.window, "apply"));
+  EXPECT_TRUE(s.window.questions.empty());
   EXPECT_TRUE(s.window.messages.empty());
   ASSERT_EQ(m->rowCount(), 3);
   QStringList rows;

@@ -64,6 +64,8 @@ class InlineRunner : public ExchangeRunner {
   std::function<bool(uint64_t done, uint64_t total)> cancelWhen;
   const Comparison* shown = nullptr;
   int reports = 0;
+  ImportPreview* preview = nullptr;  // the import preview shown now
+  int previews = 0;                  // times one was shown
 
   WorkFailure runReading(std::string_view utf8Label, const std::function<void(Progress&)>& work) override {
     labels.emplace_back(utf8Label);
@@ -81,6 +83,10 @@ class InlineRunner : public ExchangeRunner {
   void showComparison(const Comparison* comparison) override {
     shown = comparison;
     ++reports;
+  }
+  void showImportPreview(ImportPreview* p) override {
+    preview = p;
+    if (p) ++previews;
   }
 };
 
