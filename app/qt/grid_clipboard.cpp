@@ -51,10 +51,14 @@ bool GridCommands::startCopy(const CellRange& range, std::function<void()> then)
   auto bound = std::make_shared<CopyBoundJob>(ws_.doc, map, range, "\n", copyLimit);
   auto job = std::make_shared<CopyJob>(ws_.doc, map, range, "\n", copyLimit);
   SliceRunner::Task task;
-  task.step = [bound, job](Deadline d) {
-    if (!bound->step(d)) return false;
-    if (bound->over()) return true;
-    return !d.passed() && job->step(d);
+  task.step = [bound, job, bounded = false](Deadline d) mutable {
+    if (!bounded) {
+      if (!bound->step(d)) return false;
+      if (bound->over()) return true;
+      bounded = true;
+      if (d.passed()) return false;
+    }
+    return job->step(d);
   };
   task.finished = [this, bound, job, range, then = std::move(then)] {
     if (bound->over()) return tell(CopyJob::refusalText(bound->bytes(), copyLimit, true), "无法复制");
