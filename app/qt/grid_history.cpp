@@ -13,6 +13,12 @@
 
 namespace dnt::qt {
 
+namespace {
+// Cells an undo or redo takes back within the key's event in any case: a
+// few milliseconds' work.
+constexpr uint64_t kSmallWork = 20000;
+}  // namespace
+
 void GridCommands::undo() { takeStep(HistoryStep::Direction::Undo); }
 
 void GridCommands::redo() { takeStep(HistoryStep::Direction::Redo); }
@@ -27,6 +33,12 @@ void GridCommands::takeStep(HistoryStep::Direction direction) {
   auto work = std::make_shared<Work>(window_, ws_.doc);
   work->step.emplace(ws_.history, ws_.doc, direction, &work->listener);
   if (!work->step->valid()) return;
+  // A small step is done at once whatever the clock says (a busy machine
+  // must not turn it into a job); stepAtOnce 0 puts every step in slices.
+  if (work->step->progress().total <= kSmallWork && stepAtOnce.count() > 0) {
+    work->step->step(Deadline::never());
+    return showStepTaken(window_, *work->step);
+  }
   SliceRunner::Task task;
   task.step = [work](Deadline d) { return work->step->step(d); };
   task.finished = [this, work] { showStepTaken(window_, *work->step); };

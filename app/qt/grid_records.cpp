@@ -94,6 +94,17 @@ void GridCommands::duplicateSelected() {
   if (!mayChangeTable()) return;
   std::optional<DuplicatePlan> plan = planDuplicate(ws_, window_, selectedRecords());
   if (!plan) return;
+  const int32_t fieldColumn = std::min(kFirstFieldColumn, ws_.doc.columnCount() - 1);
+  // A few records are copied at once whatever the clock says; stepAtOnce 0
+  // puts every duplicate in slices.
+  constexpr uint64_t kSmallWork = 20000;  // cells of the copies
+  if (plan->records.size() * static_cast<uint64_t>(ws_.doc.columnCount()) <= kSmallWork &&
+      stepAtOnce.count() > 0) {
+    if (applyEdit(ws_, window_, insertCopies(ws_.doc, plan->records, plan->at, plan->ids)) != EditProblem::None)
+      return;
+    showCell(duplicated(window_, *plan).focus, fieldColumn);
+    return;
+  }
   // The copies' edit is made, then written, in slices as a paste is: many
   // records whose cells were written copy millions of texts.
   struct Work {
@@ -114,10 +125,9 @@ void GridCommands::duplicateSelected() {
     }
     return work->writing->step(d);
   };
-  task.finished = [this, work] {
+  task.finished = [this, work, fieldColumn] {
     if (work->writing->problem() != EditProblem::None) return;
-    const RecordOutcome done = duplicated(window_, work->plan);
-    showCell(done.focus, std::min(kFirstFieldColumn, ws_.doc.columnCount() - 1));
+    showCell(duplicated(window_, work->plan).focus, fieldColumn);
   };
   // Making the edit, a fifth; writing it, the rest.
   task.fraction = [work] {
