@@ -18,20 +18,24 @@ EditProblem applyEdit(Workspace& ws, Window& window, Edit edit) {
   return dnt::applyEdit(ws.doc, &ws.history, std::move(edit), &listener);
 }
 
-bool undoLast(Workspace& ws, Window& window) {
+namespace {
+bool takeStep(Workspace& ws, Window& window, HistoryStep::Direction direction) {
   WindowListener listener(window, ws.doc);
-  const std::optional<EditLabel> label = ws.history.undo(ws.doc, &listener);
-  if (!label) return false;
-  window.showStatusMessage(undoneText(*label));
+  HistoryStep step(ws.history, ws.doc, direction, &listener);
+  if (!step.valid()) return false;
+  step.step(Deadline::never());
+  showStepTaken(window, step);
   return true;
 }
+}  // namespace
 
-bool redoLast(Workspace& ws, Window& window) {
-  WindowListener listener(window, ws.doc);
-  const std::optional<EditLabel> label = ws.history.redo(ws.doc, &listener);
-  if (!label) return false;
-  window.showStatusMessage(redoneText(*label));
-  return true;
+bool undoLast(Workspace& ws, Window& window) { return takeStep(ws, window, HistoryStep::Direction::Undo); }
+
+bool redoLast(Workspace& ws, Window& window) { return takeStep(ws, window, HistoryStep::Direction::Redo); }
+
+void showStepTaken(Window& window, const HistoryStep& step) {
+  window.showStatusMessage(step.direction() == HistoryStep::Direction::Undo ? undoneText(step.label())
+                                                                            : redoneText(step.label()));
 }
 
 }  // namespace dnt

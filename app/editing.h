@@ -8,6 +8,7 @@
 #include "app/workspace.h"
 #include "table/edit.h"
 #include "table/edit_application.h"
+#include "table/history_step.h"
 
 namespace dnt {
 
@@ -32,5 +33,7 @@ EditProblem applyEdit(Workspace& ws, Window& window, Edit edit);
 // nothing unsaved.
 bool undoLast(Workspace& ws, Window& window);
 bool redoLast(Workspace& ws, Window& window);
+// The status bar's words once an undo or redo is in.
+void showStepTaken(Window& window, const HistoryStep& step);
 
 }  // namespace dnt

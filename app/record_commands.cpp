@@ -91,25 +91,36 @@ RecordOutcome insertRecord(Workspace& ws, Window& window, RecordIndex anchor, In
   return {true, at};
 }
 
-RecordOutcome duplicateRecords(Workspace& ws, Window& window, std::vector<RecordIndex> records,
-                               const LoadLimits& limits) {
+std::optional<DuplicatePlan> planDuplicate(Workspace& ws, Window& window, std::vector<RecordIndex> records,
+                                           const LoadLimits& limits) {
   const char* title = "无法创建副本";
   TableDocument& doc = ws.doc;
   records = withinTable(doc, std::move(records));
-  if (records.empty()) return {};
+  if (records.empty()) return std::nullopt;
   const int64_t n = static_cast<int64_t>(records.size());
   uint64_t bytes = 0;
   for (RecordIndex r : records) bytes += recordBytes(doc, doc.loadedRecordOf(doc.keyOf(r)));
   if (const auto why = growthRefusal(doc, n, bytes, limits)) {
     window.messageBox(*why, title);
-    return {};
+    return std::nullopt;
   }
   const std::optional<int32_t> first = firstNewId(ws, window, n, title);
-  if (!first) return {};
+  if (!first) return std::nullopt;
   const RecordIndex at = records.back() + 1;
-  if (applyEdit(ws, window, insertCopies(doc, records, at, idsFrom(*first, n))) != EditProblem::None) return {};
-  window.showStatusMessage("已创建 " + count(n) + " 条记录的副本（Ctrl+Z 撤销）。");
-  return {true, at};
+  return DuplicatePlan{std::move(records), at, idsFrom(*first, n)};
+}
+
+RecordOutcome duplicated(Window& window, const DuplicatePlan& plan) {
+  window.showStatusMessage("已创建 " + count(static_cast<int64_t>(plan.records.size())) + " 条记录的副本（Ctrl+Z 撤销）。");
+  return {true, plan.at};
+}
+
+RecordOutcome duplicateRecords(Workspace& ws, Window& window, std::vector<RecordIndex> records,
+                               const LoadLimits& limits) {
+  const std::optional<DuplicatePlan> plan = planDuplicate(ws, window, std::move(records), limits);
+  if (!plan) return {};
+  if (applyEdit(ws, window, insertCopies(ws.doc, plan->records, plan->at, plan->ids)) != EditProblem::None) return {};
+  return duplicated(window, *plan);
 }
 
 RecordOutcome deleteRecords(Workspace& ws, Window& window, std::vector<RecordIndex> records) {

@@ -38,6 +38,17 @@ RecordOutcome insertRecord(Workspace& ws, Window& window, RecordIndex anchor, In
 // Copies of the records, in their file order, right after the last of them.
 RecordOutcome duplicateRecords(Workspace& ws, Window& window, std::vector<RecordIndex> records,
                                const LoadLimits& limits = {});
+// The same in two halves, for a window that makes and writes the copies in
+// slices: what to copy, where, and the new ids (nullopt once refused with a
+// message), then the words once they are in.
+struct DuplicatePlan {
+  std::vector<RecordIndex> records;  // in file order
+  RecordIndex at = 0;                // the first copy's place
+  std::vector<int32_t> ids;
+};
+std::optional<DuplicatePlan> planDuplicate(Workspace& ws, Window& window, std::vector<RecordIndex> records,
+                                           const LoadLimits& limits = {});
+RecordOutcome duplicated(Window& window, const DuplicatePlan& plan);
 // Deletes the records; more than one asks first ("删除 n 条记录？").
 RecordOutcome deleteRecords(Workspace& ws, Window& window, std::vector<RecordIndex> records);
 // The cells of these records in sheet columns first..last become empty

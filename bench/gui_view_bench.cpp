@@ -11,7 +11,8 @@
 //
 // What is measured is the window's responsiveness: the longest single event
 // (every outermost QApplication::notify call, timed) and the longest gap
-// between the beats of a 1 ms timer, while each runs. Target: no event over
+// between the beats of a 1 ms timer, while each runs; and the longest
+// processor time of one event on the window's thread. Target: no event over
 // 100 ms. A timed program, one figure each; runs on the platform Qt picks
 // (offscreen unless DISPLAY is set).
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <ctime>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -61,17 +63,28 @@ class TimingApp : public QApplication {
       return r;
     }
     const auto start = Clock::now();
+    const double cpuStart = threadCpuMs();
     const bool r = QApplication::notify(receiver, event);
     --depth_;
     const double t = ms(Clock::now() - start);
+    const double cpu = threadCpuMs() - cpuStart;
     if (t > longest) {
       longest = t;
       longestType = event->type();
     }
+    longestCpu = std::max(longestCpu, cpu);
     return r;
+  }
+  // The window thread's processor time: what an event costs itself, apart
+  // from the time other work on a busy machine takes from it.
+  static double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
   }
   double longest = 0;
   int longestType = 0;
+  double longestCpu = 0;
 
  private:
   int depth_ = 0;
@@ -123,6 +136,7 @@ struct Stalls {
   // Starts the work as an event and turns the event loop until it is done.
   void run(const char* what, const std::function<void()>& start, const std::function<bool()>& done) {
     app.longest = 0;
+    app.longestCpu = 0;
     longestGap = 0;
     lastBeat = Clock::now();
     beat.start();
@@ -135,8 +149,9 @@ struct Stalls {
     while (!started || !done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     const double total = ms(Clock::now() - t0);
     beat.stop();
-    std::printf("%-46s %9.1f ms   longest event %6.1f ms (type %d)   longest gap %6.1f ms%s\n", what, total,
-                app.longest, app.longestType, longestGap, app.longest > 100 ? "   OVER 100 ms" : "");
+    std::printf("%-46s %9.1f ms   longest event %6.1f ms (type %d, processor %6.1f ms)   longest gap %6.1f ms%s\n",
+                what, total, app.longest, app.longestType, app.longestCpu, longestGap,
+                app.longest > 100 ? "   OVER 100 ms" : "");
     std::fflush(stdout);
   }
 };
@@ -227,8 +242,8 @@ int main(int argc, char** argv) {
              },
              idle);
   std::printf("  unsaved changes: %s\n", ws.unsavedChanges() ? "yes" : "no");
-  stalls.run("undo the paste (Ctrl+Z)", [&] { dnt::undoLast(ws, window); }, idle);
-  stalls.run("redo the paste (Ctrl+Y)", [&] { dnt::redoLast(ws, window); }, idle);
+  stalls.run("undo the paste (Ctrl+Z)", [&] { commands->undo(); }, idle);
+  stalls.run("redo the paste (Ctrl+Y)", [&] { commands->redo(); }, idle);
 
   // The big paste: 99,486 rows of every field, copied, changed and pasted
   // back, then undone and done again.
@@ -249,8 +264,8 @@ int main(int argc, char** argv) {
              },
              idle);
   std::printf("  undo steps: %zu\n", ws.history.undoDepth());
-  stalls.run("undo the big paste (Ctrl+Z)", [&] { dnt::undoLast(ws, window); }, idle);
-  stalls.run("redo the big paste (Ctrl+Y)", [&] { dnt::redoLast(ws, window); }, idle);
+  stalls.run("undo the big paste (Ctrl+Z)", [&] { commands->undo(); }, idle);
+  stalls.run("redo the big paste (Ctrl+Y)", [&] { commands->redo(); }, idle);
 
   // The save button with those changes: the file written on a worker.
   auto* save = window.findChild<QPushButton*>(QStringLiteral("K_保存到文件"));
@@ -282,7 +297,7 @@ int main(int argc, char** argv) {
              },
              idle);
   std::printf("  %d records\n", ws.doc.recordCount());
-  stalls.run("undo the insert", [&] { dnt::undoLast(ws, window); }, idle);
+  stalls.run("undo the insert", [&] { commands->undo(); }, idle);
   auto selectRows = [&](int32_t first, int32_t last) { grid->selectRange({first, 1, last, 50}); };
   stalls.run("duplicate 100,000 records (Ctrl+D)",
              [&] {
@@ -291,7 +306,7 @@ int main(int argc, char** argv) {
              },
              idle);
   std::printf("  %d records\n", ws.doc.recordCount());
-  stalls.run("undo the duplicate", [&] { dnt::undoLast(ws, window); }, idle);
+  stalls.run("undo the duplicate", [&] { commands->undo(); }, idle);
   stalls.run("delete 100,000 records (Ctrl+-)",
              [&] {
                selectRows(400001, 500000);
@@ -299,8 +314,8 @@ int main(int argc, char** argv) {
              },
              idle);
   std::printf("  %d records\n", ws.doc.recordCount());
-  stalls.run("undo the delete", [&] { dnt::undoLast(ws, window); }, idle);
-  stalls.run("redo the delete", [&] { dnt::redoLast(ws, window); }, idle);
+  stalls.run("undo the delete", [&] { commands->undo(); }, idle);
+  stalls.run("redo the delete", [&] { commands->redo(); }, idle);
 
   // Export, import and comparison: their work runs on a worker behind a
   // progress dialog, in a loop of events inside the command's own event (so

@@ -119,12 +119,6 @@ WorkDone EditApplication::progress() const {
   return {static_cast<uint64_t>(cellsWritten()), static_cast<uint64_t>(edit_.cells.cells())};
 }
 
-void EditApplication::swapBack(TableDocument& doc, Edit& applied) {
-  EditApplication again(doc, nullptr, std::move(applied), nullptr);
-  again.step(Deadline::never());
-  applied = std::move(again.edit_);
-}
-
 EditProblem applyEdit(TableDocument& doc, History* history, Edit edit, EditListener* listener) {
   EditApplication a(doc, history, std::move(edit), listener);
   a.step(Deadline::never());

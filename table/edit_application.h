@@ -7,7 +7,7 @@
 // Writing can go in slices (step with a deadline) so that a long paste or
 // import leaves the window responsive, and can be cancelled, which puts back
 // what was written; applying to the end is the same code with no deadline.
-// Undo and redo go through the same swap.
+// Undo and redo go through the same swap (HistoryStep).
 #pragma once
 
 #include <cstdint>
@@ -56,10 +56,8 @@ class EditApplication {
   int64_t cellsWritten() const { return cells_ ? cells_->swapped() : 0; }
   WorkDone progress() const;
   const Edit& edit() const { return edit_; }
-
-  // Applies an applied edit again the other way round, at once (undo and
-  // redo); the edit then holds what it replaced.
-  static void swapBack(TableDocument& doc, Edit& applied);
+  // Once done without a history: the edit, now holding what it replaced.
+  Edit takeEdit() { return std::move(edit_); }
 
  private:
   EditProblem check() const;

@@ -1,6 +1,7 @@
 #include "table/history.h"
 
 #include "table/edit_application.h"
+#include "table/history_step.h"
 #include "table/edit_recorder.h"
 
 namespace dnt {
@@ -24,37 +25,65 @@ void History::push(Edit applied) {
   enforceBudget();
 }
 
-void History::swapPart(TableDocument& doc, Edit& e, EditListener* listener) {
-  bytes_ -= e.memoryBytes();
-  EditApplication::swapBack(doc, e);
-  bytes_ += e.memoryBytes();
-  if (listener) listener->tableChanged(e);
-}
-
 std::optional<EditLabel> History::undo(TableDocument& doc, EditListener* listener) {
-  if (!canUndo()) return std::nullopt;
-  // The parts last first: each finds the table as it left it.
-  bool more = true;
-  while (more) {
-    Edit& e = steps_[--done_].edit;
-    more = e.withPrevious && done_ > 0;
-    swapPart(doc, e, listener);
-  }
-  const EditLabel label = steps_[done_].edit.label;
-  if (recorder_) recorder_->undone();
-  enforceBudget();  // may drop the step itself, should it have grown past the budget
-  return label;
+  HistoryStep step(*this, doc, HistoryStep::Direction::Undo, listener);
+  if (!step.valid()) return std::nullopt;
+  step.step(Deadline::never());
+  return step.label();
 }
 
 std::optional<EditLabel> History::redo(TableDocument& doc, EditListener* listener) {
-  if (!canRedo()) return std::nullopt;
-  const EditLabel label = steps_[done_].edit.label;
-  do {
-    swapPart(doc, steps_[done_++].edit, listener);
-  } while (done_ < steps_.size() && steps_[done_].edit.withPrevious);
-  if (recorder_) recorder_->redone();
-  enforceBudget();
-  return label;
+  HistoryStep step(*this, doc, HistoryStep::Direction::Redo, listener);
+  if (!step.valid()) return std::nullopt;
+  step.step(Deadline::never());
+  return step.label();
+}
+
+History::Taken History::take(bool undo) {
+  Taken t;
+  t.undo = undo;
+  if (undo ? !canUndo() : !canRedo()) return t;
+  size_t first = done_, end = done_;
+  if (undo) {
+    // The step's parts: back to its first, the part not withPrevious.
+    do --first;
+    while (first > 0 && steps_[first].edit.withPrevious);
+  } else {
+    do ++end;
+    while (end < steps_.size() && steps_[end].edit.withPrevious);
+  }
+  t.first = first;
+  t.serial = lastSerial_;
+  auto takeOne = [&](size_t i) {
+    bytes_ -= steps_[i].edit.memoryBytes();
+    t.parts.push_back(std::move(steps_[i].edit));
+    steps_[i].edit = Edit(t.parts.back().label);
+    steps_[i].edit.withPrevious = t.parts.back().withPrevious;
+    bytes_ += steps_[i].edit.memoryBytes();
+  };
+  if (undo)
+    for (size_t i = end; i-- > first;) takeOne(i);
+  else
+    for (size_t i = first; i < end; ++i) takeOne(i);
+  taken_ = true;
+  takenUndo_ = undo;
+  return t;
+}
+
+void History::putBack(Taken applied) {
+  const bool same = taken_ && applied.serial == lastSerial_;
+  taken_ = false;
+  if (!same) return;  // cleared meanwhile: the step was the old table's
+  const size_t n = applied.parts.size();
+  for (size_t k = 0; k < n; ++k) {
+    const size_t i = applied.undo ? applied.first + n - 1 - k : applied.first + k;
+    bytes_ -= steps_[i].edit.memoryBytes();
+    steps_[i].edit = std::move(applied.parts[k]);
+    bytes_ += steps_[i].edit.memoryBytes();
+  }
+  done_ = applied.undo ? applied.first : applied.first + n;
+  if (recorder_) applied.undo ? recorder_->undone() : recorder_->redone();
+  enforceBudget();  // may drop the step itself, should it have grown past the budget
 }
 
 size_t History::stepsIn(size_t from, size_t to) const {
@@ -65,6 +94,7 @@ size_t History::stepsIn(size_t from, size_t to) const {
 }
 
 void History::clear() {
+  taken_ = false;
   steps_.clear();
   done_ = 0;
   bytes_ = 0;

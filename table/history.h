@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <vector>
 
 #include "table/document.h"
 #include "table/edit.h"
@@ -44,11 +45,28 @@ class History {
   // undo.
   std::optional<EditLabel> undo(TableDocument& doc, EditListener* listener = nullptr);
   std::optional<EditLabel> redo(TableDocument& doc, EditListener* listener = nullptr);
-  bool canUndo() const { return done_ > 0; }
-  bool canRedo() const { return done_ < steps_.size(); }
-  // Steps, each counted once whatever its parts.
-  size_t undoDepth() const { return stepsIn(0, done_); }
-  size_t redoDepth() const { return stepsIn(done_, steps_.size()); }
+  // Nothing to undo or redo while a step is taken out (HistoryStep).
+  bool canUndo() const { return !taken_ && done_ > 0; }
+  bool canRedo() const { return !taken_ && done_ < steps_.size(); }
+
+  // A step out of the history while HistoryStep applies it: its parts in
+  // the order they are applied (an undo's last part first).
+  struct Taken {
+    bool undo = true;
+    std::vector<Edit> parts;
+    size_t first = 0;     // the place of its first part in the history
+    uint64_t serial = 0;  // the history as it was taken from
+  };
+  // The step to undo (or redo), taken out; no parts when there is none.
+  // Nothing is pushed until it is put back.
+  Taken take(bool undo);
+  // The step applied, back in the history as undone (or redone); dropped
+  // when the history changed meanwhile (cleared for another table).
+  void putBack(Taken applied);
+  // Steps, each counted once whatever its parts; a step taken out counts
+  // as neither.
+  size_t undoDepth() const { return stepsIn(0, done_) - (taken_ && takenUndo_ ? 1 : 0); }
+  size_t redoDepth() const { return stepsIn(done_, steps_.size()) - (taken_ && !takenUndo_ ? 1 : 0); }
   // For a newly loaded table: the steps describe cells of the old one.
   void clear();
 
@@ -67,7 +85,6 @@ class History {
 
  private:
   void enforceBudget();
-  void swapPart(TableDocument& doc, Edit& e, EditListener* listener);
   void dropFront();
   void dropBack();
   size_t stepsIn(size_t from, size_t to) const;
@@ -84,6 +101,8 @@ class History {
   size_t done_ = 0;          // steps_[0, done_) are undoable, the rest redoable; never inside a step
   size_t bytes_ = 0;
   EditRecorder* recorder_ = nullptr;
+  bool taken_ = false;
+  bool takenUndo_ = false;
 };
 
 }  // namespace dnt

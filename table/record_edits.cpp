@@ -31,26 +31,51 @@ Edit insertBlankRecords(const TableDocument& doc, RecordIndex at, int32_t n, con
 }
 
 Edit insertCopies(const TableDocument& doc, std::vector<RecordIndex> of, RecordIndex at, const std::vector<int32_t>& ids) {
+  CopiesEditJob job(doc, std::move(of), at, ids);
+  job.step(Deadline::never());
+  return job.take();
+}
+
+CopiesEditJob::CopiesEditJob(const TableDocument& doc, std::vector<RecordIndex> of, RecordIndex at,
+                             const std::vector<int32_t>& ids)
+    : doc_(doc), ownIds_(!ids.empty()) {
   std::sort(of.begin(), of.end());
   std::vector<RecordIndex> origins;
   origins.reserve(of.size());
   of.erase(std::remove_if(of.begin(), of.end(), [&](RecordIndex r) { return r < 1 || r > doc.recordCount(); }),
            of.end());
   for (RecordIndex r : of) origins.push_back(doc.loadedRecordOf(doc.keyOf(r)));
-  Edit e = incoming(doc, EditKind::Duplicate, at, std::move(origins), ids);
+  edit_ = incoming(doc, EditKind::Duplicate, at, std::move(origins), ids);
+  of_ = std::move(of);
+}
+
+bool CopiesEditJob::step(const Deadline& deadline) {
   // The originals' written cells, copied as the texts they are; the _RowID
   // cells too, unless the copies get ids of their own.
-  const Sheet& cells = doc.cells();
-  for (int32_t col = kRowIdColumn; col < doc.columnCount(); ++col) {
-    if (col == kRowIdColumn && !ids.empty()) continue;
-    const TextOverlay* written = cells.writtenTexts(col);
+  constexpr size_t kCellsBetweenClockReads = 4096;
+  const Sheet& cells = doc_.cells();
+  for (; col_ < doc_.columnCount(); ++col_, next_ = 0) {
+    if (col_ == kRowIdColumn && ownIds_) continue;
+    const TextOverlay* written = cells.writtenTexts(col_);
     if (!written || written->empty()) continue;
-    for (size_t i = 0; i < of.size(); ++i) {
-      const int32_t key = static_cast<int32_t>(doc.keyOf(of[i]).value);
-      if (written->has(key)) e.cells.add(col, e.records.keys[i], written->get(key));
+    while (next_ < of_.size()) {
+      const size_t end = std::min(of_.size(), next_ + kCellsBetweenClockReads);
+      for (; next_ < end; ++next_) {
+        const int32_t key = static_cast<int32_t>(doc_.keyOf(of_[next_]).value);
+        if (written->has(key)) edit_.cells.add(col_, edit_.records.keys[next_], written->get(key));
+      }
+      if (deadline.passed()) {
+        if (next_ == of_.size()) ++col_, next_ = 0;
+        return false;
+      }
     }
   }
-  return e;
+  return true;
+}
+
+WorkDone CopiesEditJob::progress() const {
+  const uint64_t rows = of_.size(), cols = static_cast<uint64_t>(std::max(0, doc_.columnCount() - kRowIdColumn));
+  return {static_cast<uint64_t>(col_ - kRowIdColumn) * rows + next_, cols * rows};
 }
 
 Edit removeRecords(const TableDocument& doc, std::vector<RecordIndex> of) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "table/deadline.h"
 #include "table/document.h"
 #include "table/edit.h"
 
@@ -24,6 +25,26 @@ Edit insertBlankRecords(const TableDocument& doc, RecordIndex at, int32_t n, con
 // together from place at on (at in 1..R + 1). ids as above.
 Edit insertCopies(const TableDocument& doc, std::vector<RecordIndex> of, RecordIndex at,
                   const std::vector<int32_t>& ids = {});
+
+// insertCopies made in slices: the originals' written cells are copied a
+// few thousand at a time, so a duplicate of records with millions of written
+// cells leaves the window responsive. The table must not change meanwhile.
+class CopiesEditJob {
+ public:
+  CopiesEditJob(const TableDocument& doc, std::vector<RecordIndex> of, RecordIndex at,
+                const std::vector<int32_t>& ids = {});
+  bool step(const Deadline& deadline);  // true once the edit is made
+  WorkDone progress() const;            // written cells of the originals' columns looked at, by column
+  Edit take() { return std::move(edit_); }
+
+ private:
+  const TableDocument& doc_;
+  std::vector<RecordIndex> of_;
+  bool ownIds_;
+  Edit edit_;
+  int32_t col_ = kRowIdColumn;
+  size_t next_ = 0;  // the original of col_ to look at next
+};
 
 // The records at places `of` (each once, any order) go.
 Edit removeRecords(const TableDocument& doc, std::vector<RecordIndex> of);

@@ -113,7 +113,16 @@ std::shared_ptr<LoadedTable> LoadedTable::parse(FileImage image, const LoadLimit
           return nullptr;
         }
         extra += static_cast<uint64_t>(len);
-        shortest[k] = std::min(shortest[k], static_cast<uint16_t>(len));
+        // A text shows up to its first zero byte: only the bytes that could
+        // make it the shortest are looked at, none once a column has an
+        // empty text.
+        uint16_t shown = static_cast<uint16_t>(len);
+        const uint64_t look = std::min<uint64_t>({uint64_t{shown}, uint64_t{shortest[k]},
+                                                  size > at + 2 ? size - (at + 2) : 0});
+        if (look > 0)
+          if (const void* z = std::memchr(bytes + at + 2, 0, look))
+            shown = static_cast<uint16_t>(static_cast<const char*>(z) - (bytes + at + 2));
+        shortest[k] = std::min(shortest[k], shown);
       }
       pos = start + recordSize + extra;
       ++walked;

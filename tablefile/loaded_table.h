@@ -99,8 +99,8 @@ class LoadedTable final : public CellBase {
     copyBytes(offset, 2, reinterpret_cast<char*>(b));
     return static_cast<uint16_t>(b[0] | b[1] << 8);
   }
-  // The shortest text of field i over the loaded records, in bytes: what
-  // copying a column is sure to cost at least. 0 for fields that hold no
+  // The shortest text of field i over the loaded records, in bytes as shown
+  // (up to a zero byte): what copying a column is sure to cost at least. 0 for fields that hold no
   // texts, and when a record lies past the end of a cut-short file (its
   // texts read as empty).
   uint16_t shortestText(int32_t field) const {

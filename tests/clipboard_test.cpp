@@ -150,6 +150,99 @@ TEST(CopyBound, NeverExceedsTheCopiedTextAndFollowsTheShortestTexts) {
   EXPECT_EQ(leastCopyBytes(t.doc, *t.view(f), {1, 1, 3, 5}), 2u * 11);
 }
 
+// The bound from the cells' sizes: every cell counted without making its
+// text, so a copy over the limit is refused before it is made; never over
+// the text the copy makes, whatever the cells hold.
+TEST(CopyBound, TheCellsSizesNeverExceedTheCopiedText) {
+  // One record per kind of cell: a GBK text (2 bytes a character, 3 in
+  // UTF-8), one that needs quotes, one with a zero byte (shown up to it),
+  // integers of every width and sign, singles (one digit counted).
+  const std::vector<testing::FieldSpec> fields = {{"name", 1}, {"level", 3}, {"rate", 5}, {"odd", 9}};
+  const std::vector<testing::RecordSpec> records = {
+      {7, {"abc", "-12", "0.5", ""}},
+      {8, {"\xC1\xFA" "de", "3", "1234567", ""}},
+      {123456, {"a\tb\"c", "0", "nan", ""}},
+      {-2147483647 - 1, {std::string("ab\0cdef", 7), "2147483647", "-1.5", ""}},
+  };
+  // Per row: id, name, level, rate (1), odd (0), four tabs and a line break.
+  //   1 + 3 + 3 + 1 + 5 = 13;  1 + 4 + 1 + 1 + 5 = 12;  6 + 5 + 1 + 1 + 5 = 18;
+  //   11 + 2 + 10 + 1 + 5 = 29.
+  struct Case {
+    const char* what;
+    std::function<void(ViewTable&)> change;
+    CellRange range;
+    const char* lineBreak;
+    uint64_t bound;
+  };
+  const std::vector<Case> cases = {
+      {"every cell", nullptr, {1, 1, 4, 5}, "\n", 13 + 12 + 18 + 29},
+      {"clipped to the table", nullptr, {0, 0, 99, 99}, "\n", 13 + 12 + 18 + 29},
+      {"names alone, CRLF", nullptr, {1, 2, 4, 2}, "\r\n", 3 + 4 + 5 + 2 + 4 * 2},
+      {"ids alone", nullptr, {1, 1, 4, 1}, "\n", 1 + 1 + 6 + 11 + 4},
+      {"a written cell counts its text",
+       [](ViewTable& t) { t.doc.setCell(2, 3, "99999"); }, {1, 3, 4, 3}, "\n", 3 + 5 + 1 + 10 + 4},
+      {"a new record counts its blank cells",
+       [](ViewTable& t) {
+         t.doc.addKeys({0});
+         t.doc.placeRecords({2}, {RecordKey{5}});
+       },
+       {1, 1, 5, 5}, "\n", 13 + 12 + 18 + 29 + (1 + 0 + 1 + 1 + 5)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ViewTable t(fields, records);
+    if (c.change) c.change(t);
+    const auto map = t.view();
+    CopyBoundJob bound(t.doc, map, c.range, c.lineBreak);
+    testing::runJob(bound, true);
+    EXPECT_FALSE(bound.over());
+    EXPECT_EQ(bound.bytes(), c.bound);
+    CopyJob job(t.doc, map, c.range, c.lineBreak);
+    testing::runJob(job);
+    EXPECT_LE(bound.bytes(), job.bytes());
+    EXPECT_LE(leastCopyBytes(t.doc, *map, c.range, c.lineBreak), bound.bytes());
+
+    // The edge: a limit of the bound itself lets the copy go on; one byte
+    // less refuses it.
+    CopyBoundJob at(t.doc, map, c.range, c.lineBreak, c.bound);
+    testing::runJob(at);
+    EXPECT_FALSE(at.over());
+    CopyBoundJob under(t.doc, map, c.range, c.lineBreak, c.bound - 1);
+    testing::runJob(under);
+    EXPECT_TRUE(under.over());
+  }
+
+  // A filtered view counts the rows it shows; a change to the table starts
+  // the count over.
+  ViewTable t(fields, records);
+  FilterSet f;
+  f.set(3, FieldKind::Integer, {FilterOp::NotEqual, "3"});
+  CopyBoundJob filtered(t.doc, t.view(f), {1, 2, 3, 2});
+  testing::runJob(filtered);
+  EXPECT_EQ(filtered.bytes(), 3u + 5 + 2 + 3);
+  CopyBoundJob changing(t.doc, t.view(), {1, 2, 4, 2});
+  testing::runJob(changing);
+  EXPECT_EQ(changing.bytes(), 3u + 4 + 5 + 2 + 4);
+  t.doc.setCell(1, 2, "");
+  testing::runJob(changing);
+  EXPECT_EQ(changing.bytes(), 0u + 4 + 5 + 2 + 4);
+}
+
+// A loaded text shows up to its first zero byte, so the shortest one the
+// load measures is the shortest shown.
+TEST(CopyBound, AZeroByteShortensTheShortestText) {
+  ViewTable t({{"name", 1}}, {{1, {std::string("ab\0cdefg", 8)}}, {2, {"abcd"}}, {3, {std::string("\0x", 2)}}});
+  const auto map = t.view();
+  CopyJob job(t.doc, map, {1, 2, 2, 2});
+  testing::runJob(job);
+  EXPECT_EQ(job.takeText(), "ab\nabcd\n");
+  EXPECT_EQ(leastCopyBytes(t.doc, *map, {1, 2, 2, 2}), 2u * 1);
+  EXPECT_EQ(t.doc.loaded()->shortestText(0), 0);
+  ViewTable two({{"name", 1}}, {{1, {std::string("ab\0cdefg", 8)}}, {2, {"abcd"}}});
+  EXPECT_EQ(two.doc.loaded()->shortestText(0), 2);
+  EXPECT_EQ(leastCopyBytes(two.doc, *two.view(), {1, 2, 2, 2}), 2u * 3);
+}
+
 TEST(CopyBound, ARecordTheFilesEndCutsShowsLessThanItsLengthSays) {
   // The last text announces 6 bytes; the file holds 3 of them.
   const std::string whole = testing::tableBytes({{"name", 1}}, {{1, {"abcdef"}}, {2, {"abcdef"}}});

@@ -10,6 +10,7 @@
 #include "app/modify_actions.h"
 #include "platform/gbk.h"
 #include "table/edit_application.h"
+#include "table/history_step.h"
 #include "table/record_edits.h"
 #include "tests/support/asking_window.h"
 #include "tests/support/fake_window.h"
@@ -229,6 +230,64 @@ TEST(History, AStepsPartsAreUndoneAndRedoneTogether) {
   EXPECT_EQ(snapshot(t.doc), loaded);
   EXPECT_FALSE(h.canUndo());
   EXPECT_EQ(h.redoDepth(), 2u);
+}
+
+// A step taken in slices (as the window takes a large one) ends as the step
+// taken at once: parts in order, records and cells byte-exact, the position
+// the same; meanwhile it is out of the history, and a history cleared
+// meanwhile drops it.
+TEST(History, AStepTakenInSlicesEndsAsOneTakenAtOnce) {
+  LoadedFixture t = table();
+  const Snapshot loaded = snapshot(t.doc);
+  History h;
+  ASSERT_EQ(applyEdit(t.doc, &h, cellEdit(t.doc, 1, 2, "9")), EditProblem::None);
+  const Snapshot edited = snapshot(t.doc);
+  const uint64_t atEdit = h.position();
+  deleteThenAdd(t.doc, h);
+  const Snapshot both = snapshot(t.doc);
+  const uint64_t atBoth = h.position();
+
+  struct Case {
+    HistoryStep::Direction direction;
+    const Snapshot& after;
+    uint64_t position;
+    size_t undoDepth;
+  };
+  for (const Case& c : std::vector<Case>{{HistoryStep::Direction::Undo, edited, atEdit, 1},
+                                         {HistoryStep::Direction::Redo, both, atBoth, 2},
+                                         {HistoryStep::Direction::Undo, edited, atEdit, 1}}) {
+    Heard heard;
+    HistoryStep step(h, t.doc, c.direction, &heard);
+    ASSERT_TRUE(step.valid());
+    EXPECT_EQ(step.label().kind, EditKind::Delete) << "the step's first part names it";
+    EXPECT_FALSE(h.canUndo());
+    EXPECT_FALSE(h.canRedo());
+    EXPECT_EQ(h.undoDepth() + h.redoDepth(), 1u) << "the other step stays";
+    int slices = 1;
+    while (!step.step(Deadline::after(std::chrono::milliseconds(0)))) ++slices;
+    EXPECT_GE(slices, 2) << "one part per slice at least";
+    EXPECT_EQ(heard.edits, 2);
+    EXPECT_EQ(snapshot(t.doc), c.after);
+    EXPECT_EQ(h.position(), c.position);
+    EXPECT_EQ(h.undoDepth(), c.undoDepth);
+    EXPECT_EQ(h.undoDepth() + h.redoDepth(), 2u);
+  }
+  ASSERT_TRUE(h.undo(t.doc));
+  EXPECT_EQ(snapshot(t.doc), loaded);
+  EXPECT_FALSE(HistoryStep(h, t.doc, HistoryStep::Direction::Undo).valid());
+
+  // Another table loaded while a step is out (its job dropped with the old
+  // table): the history starts afresh.
+  {
+    HistoryStep step(h, t.doc, HistoryStep::Direction::Redo);
+    ASSERT_TRUE(step.valid());
+    h.clear();
+  }
+  EXPECT_FALSE(h.canUndo());
+  EXPECT_FALSE(h.canRedo());
+  ASSERT_EQ(applyEdit(t.doc, &h, cellEdit(t.doc, 1, 2, "8")), EditProblem::None);
+  EXPECT_TRUE(h.canUndo()) << "the history goes on";
+  EXPECT_EQ(h.undoDepth(), 1u);
 }
 
 TEST(History, TheBudgetKeepsOrDropsAStepWithAllItsParts) {

@@ -47,13 +47,28 @@ bool GridCommands::startCopy(const CellRange& range, std::function<void()> then)
     tell(CopyJob::refusalText(least, copyLimit, true), "无法复制");
     return false;
   }
+  // Otherwise the cells' own sizes, much faster than making their text,
+  // refuse a copy that cannot fit before it is made.
+  auto bound = std::make_shared<CopyBoundJob>(ws_.doc, map, range, "\n", copyLimit);
   auto job = std::make_shared<CopyJob>(ws_.doc, map, range, "\n", copyLimit);
   SliceRunner::Task task;
-  task.step = [job](Deadline d) { return job->step(d); };
-  task.finished = [this, job, range, then = std::move(then)] {
+  task.step = [bound, job, bounded = false](Deadline d) mutable {
+    if (!bounded) {
+      if (!bound->step(d)) return false;
+      if (bound->over()) return true;
+      bounded = true;
+      if (d.passed()) return false;
+    }
+    return job->step(d);
+  };
+  task.finished = [this, bound, job, range, then = std::move(then)] {
+    if (bound->over()) return tell(CopyJob::refusalText(bound->bytes(), copyLimit, true), "无法复制");
     if (copied(*job, range) && then) then();
   };
-  task.fraction = [job] { return job->progress().fraction(); };
+  // The bound, a tenth; the copy, the rest.
+  task.fraction = [bound, job] {
+    return 0.1 * bound->progress().fraction() + 0.9 * job->progress().fraction();
+  };
   task.label = QString::fromUtf8("正在复制");
   task.holdsWriters = true;  // a paste started meanwhile writes once the copy has its cells
   runner_->start(SliceRunner::Kind::Copy, std::move(task));

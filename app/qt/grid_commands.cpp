@@ -166,7 +166,8 @@ void GridCommands::showCell(int32_t record, int32_t col) {
 }
 
 void GridCommands::cancelWork() {
-  for (SliceRunner::Kind kind : {SliceRunner::Kind::View, SliceRunner::Kind::Copy, SliceRunner::Kind::Paste})
+  for (SliceRunner::Kind kind : {SliceRunner::Kind::View, SliceRunner::Kind::Copy, SliceRunner::Kind::Paste,
+                              SliceRunner::Kind::Records})
     runner_->cancel(kind);
 }
 

@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "app/qt/writing_rule.h"
 #include "app/window.h"
 #include "app/workspace.h"
+#include "table/history_step.h"
 #include "view/copy_job.h"
 #include "view/go_to.h"
 #include "view/paste_job.h"
@@ -88,6 +90,11 @@ class GridCommands : public QObject {
   void viewReapplied();
   // Esc in the grid: the work it started stops (a paste until it writes).
   void cancelWork();
+  // Ctrl+Z and Ctrl+Y (grid_history.cpp): at once within stepAtOnce,
+  // otherwise the rest in slices as a writing job.
+  void undo();
+  void redo();
+  std::chrono::milliseconds stepAtOnce{15};
 
   // Records (grid_records.cpp). Insert a blank record above or below the
   // record of view row viewRow (-1: the current one); duplicate, delete or
@@ -136,6 +143,7 @@ class GridCommands : public QObject {
   // Puts the job's text on the clipboard; false when it was too large.
   bool copied(CopyJob& job, const CellRange& range);
   void pasted(PasteJob& job, const std::shared_ptr<const RowMap>& map);
+  void takeStep(HistoryStep::Direction direction);
   void wentTo(const GoToResult& result, const QString& typed, bool byId);
   void addActions(QWidget* host);
   void addMenuSections();

@@ -9,13 +9,18 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
+#include "app/editing.h"
 #include "app/qt/find_bar.h"
 #include "app/qt/grid_commands.h"
 #include "app/qt/grid_menus.h"
 #include "app/qt/qt_text.h"
 #include "app/qt/sheet_view.h"
 #include "app/qt/slice_runner.h"
+#include "table/edit_application.h"
+#include "table/record_edits.h"
 
 namespace dnt::qt {
 
@@ -87,8 +92,58 @@ void GridCommands::insertRecord(InsertSide side, int32_t viewRow) {
 
 void GridCommands::duplicateSelected() {
   if (!mayChangeTable()) return;
-  const RecordOutcome done = duplicateRecords(ws_, window_, selectedRecords());
-  if (done.applied) showCell(done.focus, std::min(kFirstFieldColumn, ws_.doc.columnCount() - 1));
+  std::optional<DuplicatePlan> plan = planDuplicate(ws_, window_, selectedRecords());
+  if (!plan) return;
+  const int32_t fieldColumn = std::min(kFirstFieldColumn, ws_.doc.columnCount() - 1);
+  // A few records are copied at once whatever the clock says; stepAtOnce 0
+  // puts every duplicate in slices.
+  constexpr uint64_t kSmallWork = 20000;  // cells of the copies
+  if (plan->records.size() * static_cast<uint64_t>(ws_.doc.columnCount()) <= kSmallWork &&
+      stepAtOnce.count() > 0) {
+    if (applyEdit(ws_, window_, insertCopies(ws_.doc, plan->records, plan->at, plan->ids)) != EditProblem::None)
+      return;
+    showCell(duplicated(window_, *plan).focus, fieldColumn);
+    return;
+  }
+  // The copies' edit is made, then written, in slices as a paste is: many
+  // records whose cells were written copy millions of texts.
+  struct Work {
+    Work(Window& window, const TableDocument& doc, DuplicatePlan p)
+        : plan(std::move(p)), making(doc, plan.records, plan.at, plan.ids), listener(window, doc) {}
+    DuplicatePlan plan;
+    CopiesEditJob making;
+    WindowListener listener;
+    std::unique_ptr<EditApplication> writing;
+  };
+  auto work = std::make_shared<Work>(window_, ws_.doc, std::move(*plan));
+  SliceRunner::Task task;
+  task.step = [this, work](Deadline d) {
+    if (!work->writing) {
+      if (!work->making.step(d)) return false;
+      work->writing = std::make_unique<EditApplication>(ws_.doc, &ws_.history, work->making.take(), &work->listener);
+      if (d.passed()) return false;
+    }
+    return work->writing->step(d);
+  };
+  task.finished = [this, work, fieldColumn] {
+    if (work->writing->problem() != EditProblem::None) return;
+    showCell(duplicated(window_, work->plan).focus, fieldColumn);
+  };
+  // Making the edit, a fifth; writing it, the rest.
+  task.fraction = [work] {
+    return work->writing ? 0.2 + 0.8 * work->writing->progress().fraction() : 0.2 * work->making.progress().fraction();
+  };
+  // Cancelled while it writes, it takes the copies out again.
+  task.cancelled = [this, work] {
+    if (work->writing && !work->writing->done()) {
+      work->writing->cancel();
+      window_.sheetChanged();
+    }
+    note("创建副本已取消，表格没有改动。");
+  };
+  task.label = QString::fromUtf8("正在创建副本");
+  task.writes = true;
+  runner_->startHere(SliceRunner::Kind::Records, std::move(task), stepAtOnce);
 }
 
 void GridCommands::deleteSelected() {

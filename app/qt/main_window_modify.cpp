@@ -94,7 +94,7 @@ void MainWindow::buildUndoShortcuts() {
   undo->setObjectName(QStringLiteral("undo"));
   undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   connect(undo, &QAction::triggered, this, [this, editingCell] {
-    if (!editingCell() && commands_->writingRule().allows()) undoLast(ws_, *this);
+    if (!editingCell()) commands_->undo();
   });
   addAction(undo);
   tableActions_.push_back(undo);
@@ -102,7 +102,7 @@ void MainWindow::buildUndoShortcuts() {
   redo->setObjectName(QStringLiteral("redo"));
   redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   connect(redo, &QAction::triggered, this, [this, editingCell] {
-    if (!editingCell() && commands_->writingRule().allows()) redoLast(ws_, *this);
+    if (!editingCell()) commands_->redo();
   });
   addAction(redo);
   tableActions_.push_back(redo);

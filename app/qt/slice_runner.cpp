@@ -28,6 +28,16 @@ void SliceRunner::start(Kind kind, Task task) {
   emit progressed();
 }
 
+void SliceRunner::startHere(Kind kind, Task task, std::chrono::milliseconds atOnce) {
+  const auto since = std::chrono::steady_clock::now();
+  if (!(task.writes && writersWait()) && task.step(Deadline::after(atOnce))) {
+    if (task.finished) task.finished();
+    return;
+  }
+  start(kind, std::move(task));
+  tasks_.back().since = since;
+}
+
 bool SliceRunner::cancel(Kind kind) {
   for (auto it = tasks_.begin(); it != tasks_.end(); ++it) {
     if (it->kind != kind) continue;

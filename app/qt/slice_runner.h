@@ -1,6 +1,6 @@
 // SliceRunner: the window's long work over a whole table (filter and sort,
-// find, copy, paste, the _RowID index of go to, and the waiting for a save's
-// worker) done in slices on the window thread. A zero-time timer steps one task for about kSlice at a time, so the
+// find, copy, paste, the _RowID index of go to, the waiting for a save's
+// worker, a large undo or redo, and a large duplicate) done in slices on the window thread. A zero-time timer steps one task for about kSlice at a time, so the
 // event loop runs between slices: the window repaints and takes input while
 // the work goes on. Tasks of different kinds take turns; starting a task
 // replaces the running one of its kind; cancelling drops it (the jobs of
@@ -38,7 +38,7 @@ class SliceRunner : public QObject {
   // would take the window for frozen.
   static constexpr std::chrono::milliseconds kShowAfter{100};
 
-  enum class Kind { View, Find, Copy, Paste, GoTo, Index, Save };
+  enum class Kind { View, Find, Copy, Paste, GoTo, Index, Save, Undo, Records };
 
   struct Task {
     // Works until the deadline; true once finished. It must not start or
@@ -71,6 +71,10 @@ class SliceRunner : public QObject {
   std::chrono::milliseconds slice = kSlice;
 
   void start(Kind kind, Task task);
+  // Gives the task its first slice, atOnce long, within the caller's event:
+  // one that ends in it is finished there, as if done at once; otherwise
+  // it goes on as start() runs it. A writer that would wait starts waiting.
+  void startHere(Kind kind, Task task, std::chrono::milliseconds atOnce);
   // Drops the task of that kind unless it can no longer be cancelled; false
   // when it could not be dropped.
   bool cancel(Kind kind);

@@ -86,17 +86,20 @@ std::vector<testing::RecordSpec> manyRecords(int32_t n) {
 TEST(GridCut, NothingIsClearedWhenTheCopyIsRefusedOrCancelled) {
   constexpr int32_t kMany = 3000;
   // Name holds "name1" .. "name3000": at least 6 bytes a line (5 and a line
-  // break), 18,000 at least, 25,893 exactly.
+  // break), 18,000 at least, 25,893 exactly. With HP and Rate: 51,786, of
+  // which the cells' sizes tell 45,786 (a single counts one digit).
   struct Case {
     const char* what;
     uint64_t limit;
+    int32_t lastCol;
     bool cancel;
     const char* says;
   };
   const std::vector<Case> cases = {
-      {"refused at once", 10000, false, "至少有 18000 字节"},
-      {"refused after the copy", 20000, false, "有 25893 字节"},
-      {"cancelled by Esc", CopyJob::kMaxBytes, true, nullptr},
+      {"refused at once", 10000, 2, false, "至少有 18000 字节"},
+      {"refused by the cells' sizes", 20000, 2, false, "至少有 "},
+      {"refused after the copy", 50000, 4, false, "有 51786 字节"},
+      {"cancelled by Esc", CopyJob::kMaxBytes, 2, true, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -104,7 +107,7 @@ TEST(GridCut, NothingIsClearedWhenTheCopyIsRefusedOrCancelled) {
     QApplication::clipboard()->setText("before");
     s.commands->copyLimit = c.limit;
     s.commands->runner()->slice = std::chrono::milliseconds(0);  // one turn of the loop per 64 rows
-    s.grid->selectRange({1, 2, kMany, 2});
+    s.grid->selectRange({1, 2, kMany, c.lastCol});
     s.key(Qt::Key_X, Qt::ControlModifier);
     if (c.cancel) {
       ASSERT_TRUE(s.commands->runner()->running(SliceRunner::Kind::Copy));
@@ -117,7 +120,15 @@ TEST(GridCut, NothingIsClearedWhenTheCopyIsRefusedOrCancelled) {
     EXPECT_EQ(clipboard(), "before");
     if (c.says) {
       ASSERT_EQ(s.window.messages.size(), 1u);
-      EXPECT_NE(s.window.messages[0].find(c.says), std::string::npos) << s.window.messages[0];
+      const std::string& said = s.window.messages[0];
+      const size_t at = said.find(c.says);
+      ASSERT_NE(at, std::string::npos) << said;
+      // A bound stopped part way says what it had counted: over the limit,
+      // never over the text's size.
+      const std::string have = "有 ";
+      const uint64_t bytes = std::stoull(said.substr(said.find(have) + have.size()));
+      EXPECT_GT(bytes, c.limit);
+      EXPECT_LE(bytes, c.lastCol == 2 ? 25893u : 51786u);
     } else {
       EXPECT_TRUE(s.window.messages.empty());
     }

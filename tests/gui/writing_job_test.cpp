@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,153 @@ TEST(WritingJob, TypingUndoAndCommandsDuringAPasteAreRefusedWithANoteAndNothingI
   EXPECT_EQ(s.ws.doc.cell(5, 2), "first");
   s.key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(s.ws.doc.cell(5, 2), "n5");
+}
+
+// Every cell as it stands: its bytes, whether it shows what it was loaded
+// with, and its colour.
+std::vector<std::string> cellStates(const GridSession& s) {
+  std::vector<std::string> out;
+  for (int32_t r = 1; r <= s.ws.doc.recordCount(); ++r)
+    for (int32_t c = kRowIdColumn; c < s.ws.doc.columnCount(); ++c)
+      out.push_back(s.ws.doc.cell(r, c).value_or("?") + (s.ws.doc.isOriginal(r, c) ? "|loaded|" : "|written|") +
+                    std::to_string(s.ws.doc.cellColour(r, c)));
+  return out;
+}
+
+// An undo or redo too large for one event runs as a writing job: progress
+// with no cancel, edits and commands refused with its note meanwhile, and
+// the step whole in the end, cell for cell.
+TEST(WritingJob, ALargeUndoOrRedoRunsAsAJobAndPutsBackEveryCell) {
+  LongPaste s;
+  const std::vector<std::string> before = cellStates(s);
+  std::string block;
+  // (Record 7's HP is 7 already: 5,999 cells change.)
+  for (int32_t i = 1; i <= kRecords; ++i) block += "p" + std::to_string(i) + "\t7\n";
+  QApplication::clipboard()->setText(QString::fromStdString(block));
+  s.commands->runner()->slice = SliceRunner::kSlice;
+  s.click(1, 2);
+  s.key(Qt::Key_V, Qt::ControlModifier);
+  ASSERT_TRUE(s.waitIdle());
+  const std::vector<std::string> pasted = cellStates(s);
+  ASSERT_NE(pasted, before);
+
+  // Nothing at once, one cell or so per turn of the event loop.
+  s.commands->stepAtOnce = std::chrono::milliseconds(0);
+  s.commands->runner()->slice = std::chrono::milliseconds(0);
+  auto* cancel = s.window.findChild<QToolButton*>(QStringLiteral("cancelJob"));
+  ASSERT_NE(cancel, nullptr);
+  struct Case {
+    const char* what;
+    int key;
+    const char* label;
+    const std::vector<std::string>& result;
+  };
+  const std::vector<Case> cases = {
+      {"undo", Qt::Key_Z, "正在撤销", before},
+      {"redo", Qt::Key_Y, "正在重做", pasted},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> start = cellStates(s);
+    s.key(c.key, Qt::ControlModifier);
+    ASSERT_TRUE(s.commands->runner()->running(SliceRunner::Kind::Undo));
+    // Held part way, as a worker reading the table would hold it.
+    while (cellStates(s) == start && !s.commands->runner()->idle()) QCoreApplication::processEvents();
+    s.commands->runner()->holdWriters(true);
+    ASSERT_TRUE(s.writing()) << "the step ended too soon to show the job";
+    const std::vector<std::string> half = cellStates(s);
+    EXPECT_NE(half, before);
+    EXPECT_NE(half, pasted);
+    EXPECT_EQ(s.ws.history.undoDepth() + s.ws.history.redoDepth(), 0u) << "the step is out while it is taken";
+
+    const QString wait = QString::fromUtf8(c.label) + QString::fromUtf8("，请稍候");
+    for (const auto& [what, attempt] : std::vector<std::pair<const char*, std::function<void()>>>{
+             {"typing", [&] { s.typeInto(100, kHp, "5"); }},
+             {"Ctrl+Z", [&] { s.key(Qt::Key_Z, Qt::ControlModifier); }},
+             {"Ctrl+Y", [&] { s.key(Qt::Key_Y, Qt::ControlModifier); }},
+             {"Delete (clear)", [&] { s.click(100, kHp); s.key(Qt::Key_Delete); }},
+         }) {
+      s.window.clearStatusMessage();
+      attempt();
+      EXPECT_EQ(s.editor(), nullptr) << what;
+      EXPECT_EQ(s.note(), wait) << what;
+      EXPECT_EQ(cellStates(s), half) << what << ": nothing written meanwhile";
+    }
+    EXPECT_FALSE(s.window.close()) << "the window stays while the step is taken";
+
+    // Its progress shows after a moment, with no cancel to offer; Esc
+    // leaves it going.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cancel->isVisible(); }, 2000));
+    ASSERT_TRUE(s.commands->runner()->shown().has_value());
+    EXPECT_EQ(s.commands->runner()->shown()->label, QString::fromUtf8(c.label));
+    EXPECT_FALSE(cancel->isEnabled());
+    s.key(Qt::Key_Escape);
+    EXPECT_TRUE(s.commands->runner()->running(SliceRunner::Kind::Undo));
+
+    s.release();
+    ASSERT_TRUE(s.waitIdle());
+    EXPECT_EQ(cellStates(s), c.result);
+    s.commands->runner()->slice = std::chrono::milliseconds(0);
+    EXPECT_TRUE(s.note().startsWith(QString::fromUtf8(c.key == Qt::Key_Z ? "已撤销：粘贴 5,999 个单元格" : "已重做：粘贴 5,999 个单元格")))
+        << s.note().toStdString();
+  }
+  EXPECT_EQ(s.ws.history.undoDepth(), 1u);
+  EXPECT_EQ(s.ws.history.redoDepth(), 0u);
+  EXPECT_TRUE(s.window.messages.empty());
+}
+
+// A duplicate too large for one event runs as a writing job too: Esc takes
+// the copies out again whole; run to its end it is one step, whose undo
+// leaves every cell as before.
+TEST(WritingJob, ALargeDuplicateRunsAsAJobThatEscTakesBackWhole) {
+  LongPaste s;
+  // Written names, which the copies copy as texts.
+  std::string names;
+  for (int32_t i = 1; i <= kRecords; ++i) names += "w" + std::to_string(i) + "\n";
+  QApplication::clipboard()->setText(QString::fromStdString(names));
+  s.commands->runner()->slice = SliceRunner::kSlice;
+  s.click(1, 2);
+  s.key(Qt::Key_V, Qt::ControlModifier);
+  ASSERT_TRUE(s.waitIdle());
+  const std::vector<std::string> before = cellStates(s);
+
+  s.commands->stepAtOnce = std::chrono::milliseconds(0);
+  s.commands->runner()->slice = std::chrono::milliseconds(0);
+  s.grid->selectRange({1, 1, kRecords, 1});
+  s.key(Qt::Key_D, Qt::ControlModifier);
+  ASSERT_TRUE(s.commands->runner()->running(SliceRunner::Kind::Records));
+  while (s.ws.doc.recordCount() == kRecords && !s.commands->runner()->idle()) QCoreApplication::processEvents();
+  ASSERT_TRUE(s.writing()) << "the copies were in too soon to show the job";
+  s.window.clearStatusMessage();
+  s.typeInto(100, kHp, "5");
+  EXPECT_EQ(s.editor(), nullptr);
+  EXPECT_EQ(s.note(), QString::fromUtf8("正在创建副本，请稍候"));
+  s.key(Qt::Key_Escape);
+  ASSERT_TRUE(s.waitIdle());
+  EXPECT_EQ(s.ws.doc.recordCount(), kRecords);
+  EXPECT_EQ(cellStates(s), before);
+  EXPECT_EQ(s.ws.history.undoDepth(), 1u) << "the paste alone";
+  EXPECT_EQ(s.note(), QString::fromUtf8("创建副本已取消，表格没有改动。"));
+
+  s.grid->selectRange({1, 1, kRecords, 1});
+  s.key(Qt::Key_D, Qt::ControlModifier);
+  ASSERT_TRUE(s.commands->runner()->running(SliceRunner::Kind::Records));
+  s.release();
+  ASSERT_TRUE(s.waitIdle());
+  ASSERT_EQ(s.ws.doc.recordCount(), 2 * kRecords);
+  // The copies after the last original, with new ids, their names copied.
+  EXPECT_EQ(s.ws.doc.cell(kRecords + 1, kRowIdColumn), std::to_string(kRecords + 1));
+  EXPECT_EQ(s.ws.doc.cell(2 * kRecords, kRowIdColumn), std::to_string(2 * kRecords));
+  EXPECT_EQ(s.ws.doc.cell(kRecords + 1, 2), "w1");
+  EXPECT_EQ(s.ws.doc.cell(2 * kRecords, kHp), std::to_string(kRecords));
+  EXPECT_EQ(s.ws.history.undoDepth(), 2u);
+  EXPECT_EQ(s.note(), QString::fromUtf8("已创建 3000 条记录的副本（Ctrl+Z 撤销）。"));
+
+  s.key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_TRUE(s.waitIdle());
+  EXPECT_EQ(s.ws.doc.recordCount(), kRecords);
+  EXPECT_EQ(cellStates(s), before);
+  EXPECT_TRUE(s.window.messages.empty());
 }
 
 // A paste started from the menu while an editor is open: the editor's text
