@@ -38,11 +38,14 @@ namespace {
 
 constexpr int32_t kRecords = 1000000;
 
-double threadMs() {
+double cpuMs(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
+double threadMs() { return cpuMs(CLOCK_THREAD_CPUTIME_ID); }
+// The load's page helper included.
+double processMs() { return cpuMs(CLOCK_PROCESS_CPUTIME_ID); }
 
 std::string folder() {
   const char* dir = std::getenv("DNT_BENCH_DIR");
@@ -163,7 +166,8 @@ Edit quarterOfWide(const TableDocument& doc, int s) {
 // Recovery as the window makes it: the table loaded, then its journal of 20
 // steps touching 5,000,000 cells replayed onto it; against the load alone.
 // Medians of the rounds, wall time (the load and the replay run on the
-// window's thread; the load's page helper beside it). The question's
+// window's thread; the load's page helper beside it) and the process's
+// processor time. The question's
 // reading of the journal (findJournal) is timed on its own.
 void recoveryAgainstALoad(benchmark::State& state, const std::string& table, const std::string& journals,
                           Edit (*step)(const TableDocument&, int)) {
@@ -193,7 +197,7 @@ void recoveryAgainstALoad(benchmark::State& state, const std::string& table, con
     state.SkipWithError("the journal was not written");
     return;
   }
-  std::vector<double> loads, replays, finds;
+  std::vector<double> loads, replays, finds, loadsCpu, replaysCpu;
   auto ms = [](auto from) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
   };
@@ -201,7 +205,9 @@ void recoveryAgainstALoad(benchmark::State& state, const std::string& table, con
     {
       TableDocument doc;
       const auto t0 = std::chrono::steady_clock::now();
+      const double c0 = processMs();
       loadTable(table, doc);
+      loadsCpu.push_back(processMs() - c0);
       loads.push_back(ms(t0));
     }
     const auto f0 = std::chrono::steady_clock::now();
@@ -210,8 +216,10 @@ void recoveryAgainstALoad(benchmark::State& state, const std::string& table, con
     TableDocument doc;
     History history;
     const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = processMs();
     loadTable(table, doc);
     const ReplayResult r = replayJournal(*info, doc, history);
+    replaysCpu.push_back(processMs() - c0);
     replays.push_back(ms(t0));
     if (r.stop != ReplayResult::Stop::None || r.steps != 20) state.SkipWithError("the replay stopped");
   }
@@ -224,6 +232,10 @@ void recoveryAgainstALoad(benchmark::State& state, const std::string& table, con
   state.counters["replay_ms"] = median(replays) - median(loads);
   state.counters["ratio"] = median(replays) / median(loads);
   state.counters["question_ms"] = median(finds);
+  // Processor time of the process (other builds beside it barely move it).
+  state.counters["cpu_ratio"] = median(replaysCpu) / median(loadsCpu);
+  state.counters["load_cpu_ms"] = median(loadsCpu);
+  state.counters["load_and_replay_cpu_ms"] = median(replaysCpu);
   removeJournal(*info);
 }
 
