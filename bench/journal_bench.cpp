@@ -7,10 +7,11 @@
 // cells it replaced, a few bytes each) and the edit's as made (its texts).
 //
 // And recovery: a journal of 20 steps touching 5,000,000 cells replayed
-// onto the table as loaded, against the load alone.
+// onto the table as loaded, against the load alone, on the 1,000,000 x 50
+// benchmark table (bench/bench_table.h) and on a 1,000,000 x 3 one.
 //
-// The table is 1,000,000 records of an integer, a text and a single, made
-// here in the temporary folder (DNT_BENCH_DIR), about 20 MB.
+// The small table is 1,000,000 records of an integer, a text and a single,
+// made here in the temporary folder (DNT_BENCH_DIR), about 20 MB.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_table.h"
 #include "journal/journal_files.h"
 #include "journal/recovery_journal.h"
 #include "journal/replay.h"
@@ -36,11 +38,14 @@ namespace {
 
 constexpr int32_t kRecords = 1000000;
 
-double threadMs() {
+double cpuMs(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
+double threadMs() { return cpuMs(CLOCK_THREAD_CPUTIME_ID); }
+// The load's page helper included.
+double processMs() { return cpuMs(CLOCK_PROCESS_CPUTIME_ID); }
 
 std::string folder() {
   const char* dir = std::getenv("DNT_BENCH_DIR");
@@ -141,14 +146,32 @@ Edit quarterOf(const TableDocument& doc, int s) {
   return e;
 }
 
+// Step s of a journal of 20 on the 1,000,000 x 50 benchmark table: a
+// quarter of the records' cells of one field (texts, integers, singles and
+// texts again in turn, each its own), 5,000,000 cells in all.
+Edit quarterOfWide(const TableDocument& doc, int s) {
+  static const int32_t kColumns[] = {2, 3, 5, 7};  // fields 1, 2, 4, 6: text, integer, single, text
+  const int32_t quarter = doc.recordCount() / 4;
+  const int32_t first = 1 + (s % 4) * quarter;
+  const int32_t column = kColumns[(s / 4 + s) % 4];
+  const bool text = column == 2 || column == 7;
+  Edit e(EditLabel{EditKind::Paste, quarter});
+  e.highlight = 0xFF0000;
+  const std::string tail = text ? "\xC4\xE3-" + std::to_string(s) : "";
+  for (int32_t r = first; r < first + quarter; ++r)
+    e.cells.add(column, doc.keyOf(r), column == 5 ? std::to_string(r % 1000 + s) + ".5" : std::to_string(r + s) + tail);
+  return e;
+}
+
 // Recovery as the window makes it: the table loaded, then its journal of 20
 // steps touching 5,000,000 cells replayed onto it; against the load alone.
 // Medians of the rounds, wall time (the load and the replay run on the
-// window's thread; the load's page helper beside it).
-void BM_RecoveryOfTwentyStepsAgainstALoad(benchmark::State& state) {
-  const std::string journals = folder() + "/dnt-journal-bench-recovery";
+// window's thread; the load's page helper beside it) and the process's
+// processor time. The question's
+// reading of the journal (findJournal) is timed on its own.
+void recoveryAgainstALoad(benchmark::State& state, const std::string& table, const std::string& journals,
+                          Edit (*step)(const TableDocument&, int)) {
   std::filesystem::create_directories(journals);
-  const std::string table = tablePath();
   {
     TableDocument doc;
     if (!loadTable(table, doc).ok()) {
@@ -160,7 +183,7 @@ void BM_RecoveryOfTwentyStepsAgainstALoad(benchmark::State& state) {
     history.setRecorder(&journal);
     int64_t cells = 0;
     for (int s = 0; s < 20; ++s) {
-      Edit e = quarterOf(doc, s);
+      Edit e = step(doc, s);
       cells += static_cast<int64_t>(e.label.count);
       applyEdit(doc, &history, std::move(e));
     }
@@ -169,12 +192,12 @@ void BM_RecoveryOfTwentyStepsAgainstALoad(benchmark::State& state) {
     state.counters["cells"] = static_cast<double>(cells);
     state.counters["journal_MB"] = static_cast<double>(fileStamp(journal.path()).size) / 1e6;
   }
-  const std::optional<JournalInfo> info = findJournal(table, journals);
+  std::optional<JournalInfo> info = findJournal(table, journals);
   if (!info || !info->tableMatches || info->steps != 20) {
     state.SkipWithError("the journal was not written");
     return;
   }
-  std::vector<double> loads, replays;
+  std::vector<double> loads, replays, finds, loadsCpu, replaysCpu;
   auto ms = [](auto from) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
   };
@@ -182,14 +205,21 @@ void BM_RecoveryOfTwentyStepsAgainstALoad(benchmark::State& state) {
     {
       TableDocument doc;
       const auto t0 = std::chrono::steady_clock::now();
+      const double c0 = processMs();
       loadTable(table, doc);
+      loadsCpu.push_back(processMs() - c0);
       loads.push_back(ms(t0));
     }
+    const auto f0 = std::chrono::steady_clock::now();
+    info = findJournal(table, journals);
+    finds.push_back(ms(f0));
     TableDocument doc;
     History history;
     const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = processMs();
     loadTable(table, doc);
     const ReplayResult r = replayJournal(*info, doc, history);
+    replaysCpu.push_back(processMs() - c0);
     replays.push_back(ms(t0));
     if (r.stop != ReplayResult::Stop::None || r.steps != 20) state.SkipWithError("the replay stopped");
   }
@@ -201,9 +231,26 @@ void BM_RecoveryOfTwentyStepsAgainstALoad(benchmark::State& state) {
   state.counters["load_and_replay_ms"] = median(replays);
   state.counters["replay_ms"] = median(replays) - median(loads);
   state.counters["ratio"] = median(replays) / median(loads);
+  state.counters["question_ms"] = median(finds);
+  // Processor time of the process (other builds beside it barely move it).
+  state.counters["cpu_ratio"] = median(replaysCpu) / median(loadsCpu);
+  state.counters["load_cpu_ms"] = median(loadsCpu);
+  state.counters["load_and_replay_cpu_ms"] = median(replaysCpu);
   removeJournal(*info);
 }
+
+// The performance target's table: 1,000,000 x 50 (about 280 MB).
+void BM_RecoveryOfTwentyStepsAgainstALoad(benchmark::State& state) {
+  recoveryAgainstALoad(state, bench::benchmarkTablePath(), folder() + "/dnt-journal-bench-recovery-wide", quarterOfWide);
+}
 BENCHMARK(BM_RecoveryOfTwentyStepsAgainstALoad)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// The same journal's size on the 1,000,000 x 3 table, whose load is small:
+// here the replay's own cost shows against little else.
+void BM_RecoveryOfTwentyStepsAgainstANarrowLoad(benchmark::State& state) {
+  recoveryAgainstALoad(state, tablePath(), folder() + "/dnt-journal-bench-recovery", quarterOf);
+}
+BENCHMARK(BM_RecoveryOfTwentyStepsAgainstANarrowLoad)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace
 }  // namespace dnt

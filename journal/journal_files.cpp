@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "journal/journal_reader.h"
 #include "platform/appended_file.h"
 #include "platform/files.h"
 #include "platform/folder_reader.h"
@@ -33,27 +34,20 @@ std::string inFolder(const std::string& folder, std::string_view name) {
   return out;
 }
 
-size_t stepsIn(const JournalReading& r) {
-  size_t n = 0;
-  for (const JournalEntry& e : r.entries) {
-    if (e.kind == EntryKind::Undo || e.kind == EntryKind::Redo) ++n;
-    if (e.kind == EntryKind::Edit && !editBytesArePart(e.payload)) ++n;
-  }
-  return n;
-}
-
+// One pass over the journal that keeps no payload: the question it is
+// asked for comes before the replay, which reads it again.
 std::optional<JournalInfo> infoOf(const std::string& journalPath) {
-  std::string bytes;
-  JournalReading r;
-  if (!readJournalFile(journalPath, bytes, r) || r.end == JournalReading::End::NoHeader) return std::nullopt;
+  JournalReader reader(journalPath);
+  if (!reader.opened() || reader.end() == JournalReading::End::NoHeader) return std::nullopt;
   JournalInfo info;
   info.journalPath = journalPath;
-  info.identity = r.identity;
-  info.steps = stepsIn(r);
+  info.identity = reader.identity();
+  while (const std::optional<JournalEntry> e = reader.next())
+    if (isStep(*e)) ++info.steps;
   info.secondsSinceWritten = secondsSinceWritten(journalPath);
-  info.end = r.end;
-  const std::optional<TableIdentity> now = identifyTable(r.identity.path);
-  info.tableMatches = now && *now == r.identity;
+  info.end = reader.end();
+  const std::optional<TableIdentity> now = identifyTable(info.identity.path);
+  info.tableMatches = now && *now == info.identity;
   return info;
 }
 
@@ -72,12 +66,9 @@ std::string journalPathFor(const std::string& tablePath, const std::string& fold
   return inFolder(folder, std::string(name) + std::string(kSuffix));
 }
 
-bool readJournalFile(const std::string& journalPath, std::string& bytes, JournalReading& reading) {
-  bool notFound = false;
-  std::string reason;
-  if (!readSmallFile(journalPath, bytes, notFound, reason)) return false;
-  reading = readJournalBytes(bytes);
-  return true;
+bool isStep(const JournalEntry& e) {
+  return e.kind == EntryKind::Undo || e.kind == EntryKind::Redo ||
+         (e.kind == EntryKind::Edit && !editBytesArePart(e.payload));
 }
 
 std::optional<JournalInfo> findJournal(const std::string& tablePath, const std::string& folder) {

@@ -50,7 +50,8 @@ std::optional<std::string> keepAside(const JournalInfo& info);
 // Removes a journal (its edits were dropped); true when it is gone.
 bool removeJournal(const JournalInfo& info);
 
-// The journal's bytes and what they hold; false when it cannot be read.
-bool readJournalFile(const std::string& journalPath, std::string& bytes, JournalReading& reading);
+// Whether the entry is a step of its own: an edit (a step's later parts
+// are not), an undo or a redo.
+bool isStep(const JournalEntry& e);
 
 }  // namespace dnt

@@ -87,33 +87,53 @@ bool readKeysSpent(std::string_view payload, std::vector<RecordIndex>& origins) 
   return pos == payload.size();
 }
 
+size_t readJournalHeader(std::string_view bytes, TableIdentity& identity) {
+  size_t pos = 0;
+  return readHeader(bytes, pos, identity) ? pos : 0;
+}
+
+EntryAt readJournalEntry(std::string_view bytes) {
+  EntryAt at;
+  size_t pos = 0;
+  if (bytes.empty()) return at;
+  const uint8_t kind = static_cast<uint8_t>(bytes[pos++]);
+  uint64_t n;
+  if (!readVarint(bytes.data(), bytes.size(), pos, n)) {
+    // A length cut short, or one no writer makes.
+    if (pos < bytes.size()) at.is = EntryAt::Is::Damaged;
+    return at;
+  }
+  if (n > bytes.size() - pos || bytes.size() - pos - n < 4) {
+    // Past what any file holds: the reader's pieces never reach it.
+    at.length = n > UINT64_MAX - pos - 4 ? UINT64_MAX : pos + n + 4;
+    return at;
+  }
+  const std::string_view payload = bytes.substr(pos, n);
+  pos += n;
+  if (getU32(bytes.data() + pos) != crcOf(bytes.substr(0, pos)) || kind < 1 || kind > 5) {
+    at.is = EntryAt::Is::Damaged;
+    return at;
+  }
+  at.is = EntryAt::Is::Whole;
+  at.entry = {static_cast<EntryKind>(kind), payload};
+  at.length = pos + 4;
+  return at;
+}
+
 JournalReading readJournalBytes(std::string_view bytes) {
   JournalReading r;
-  size_t pos = 0;
-  if (!readHeader(bytes, pos, r.identity)) return r;
+  size_t pos = readJournalHeader(bytes, r.identity);
+  if (pos == 0) return r;
   r.headerBytes = r.wholeBytes = pos;
   r.end = JournalReading::End::Whole;
   while (pos < bytes.size()) {
-    const size_t start = pos;
-    const uint8_t kind = static_cast<uint8_t>(bytes[pos++]);
-    uint64_t n;
-    if (!readVarint(bytes.data(), bytes.size(), pos, n)) {
-      // A length cut short, or one no writer makes.
-      r.end = pos >= bytes.size() ? JournalReading::End::Truncated : JournalReading::End::Damaged;
+    const EntryAt at = readJournalEntry(bytes.substr(pos));
+    if (at.is != EntryAt::Is::Whole) {
+      r.end = at.is == EntryAt::Is::Short ? JournalReading::End::Truncated : JournalReading::End::Damaged;
       return r;
     }
-    if (n > bytes.size() - pos || bytes.size() - pos - n < 4) {
-      r.end = JournalReading::End::Truncated;
-      return r;
-    }
-    const std::string_view payload = bytes.substr(pos, n);
-    pos += n;
-    if (getU32(bytes.data() + pos) != crcOf(bytes.substr(start, pos - start)) || kind < 1 || kind > 5) {
-      r.end = JournalReading::End::Damaged;
-      return r;
-    }
-    pos += 4;
-    r.entries.push_back({static_cast<EntryKind>(kind), payload});
+    r.entries.push_back(at.entry);
+    pos += at.length;
     r.wholeBytes = pos;
   }
   return r;

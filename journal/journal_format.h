@@ -50,4 +50,19 @@ struct JournalReading {
 
 JournalReading readJournalBytes(std::string_view bytes);
 
+// The two steps of a reading, for a reader that takes a file piece by piece
+// (journal/journal_reader.h). The header at the start of bytes: its length,
+// 0 when bytes do not start with a whole, sound header.
+size_t readJournalHeader(std::string_view bytes, TableIdentity& identity);
+// The entry at the start of bytes: whole (its bytes: length), cut short by
+// the end of bytes (length: the bytes it needs when its own length is
+// read, else 0), or damaged.
+struct EntryAt {
+  enum class Is { Whole, Short, Damaged };
+  Is is = Is::Short;
+  JournalEntry entry{EntryKind::Edit, {}};
+  uint64_t length = 0;
+};
+EntryAt readJournalEntry(std::string_view bytes);
+
 }  // namespace dnt

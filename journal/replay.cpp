@@ -1,5 +1,6 @@
 #include "journal/replay.h"
 
+#include "journal/journal_reader.h"
 #include "table/edit_application.h"
 #include "table/edit_bytes.h"
 
@@ -52,34 +53,31 @@ bool replayEntry(const JournalEntry& e, TableDocument& doc, History& history, Re
 
 ReplayResult replayJournal(const JournalInfo& info, TableDocument& doc, History& history) {
   ReplayResult result;
-  std::string bytes;
-  JournalReading reading;
-  if (!readJournalFile(info.journalPath, bytes, reading) || reading.end == JournalReading::End::NoHeader) {
+  // Entry by entry, as read: the journal is never held whole.
+  JournalReader reader(info.journalPath);
+  if (!reader.opened() || reader.end() == JournalReading::End::NoHeader) {
     result.stop = ReplayResult::Stop::Unreadable;
     return result;
   }
   // Asked again now: the table may have changed since the journal was found.
-  const std::optional<TableIdentity> now = identifyTable(reading.identity.path);
-  if (!now || *now != reading.identity || reading.identity != info.identity || !doc.hasTable()) {
+  const std::optional<TableIdentity> now = identifyTable(reader.identity().path);
+  if (!now || *now != reader.identity() || reader.identity() != info.identity || !doc.hasTable()) {
     result.stop = ReplayResult::Stop::TableChanged;
     return result;
   }
   RecorderAside aside(history);
-  result.wholeBytes = reading.headerBytes;
-  for (const JournalEntry& e : reading.entries) {
-    if (!replayEntry(e, doc, history, result)) {
+  result.wholeBytes = reader.headerBytes();
+  while (const std::optional<JournalEntry> e = reader.next()) {
+    if (!replayEntry(*e, doc, history, result)) {
       result.stop = ReplayResult::Stop::DoesNotFit;
       return result;
     }
     ++result.entries;
-    if (e.kind == EntryKind::Undo || e.kind == EntryKind::Redo ||
-        (e.kind == EntryKind::Edit && !editBytesArePart(e.payload)))
-      ++result.steps;
-    // The entry ends 4 bytes (its check) past its payload.
-    result.wholeBytes = static_cast<uint64_t>(e.payload.data() + e.payload.size() + 4 - bytes.data());
+    if (isStep(*e)) ++result.steps;
+    result.wholeBytes = reader.wholeBytes();
   }
-  if (reading.end == JournalReading::End::Truncated) result.stop = ReplayResult::Stop::Truncated;
-  if (reading.end == JournalReading::End::Damaged) result.stop = ReplayResult::Stop::Damaged;
+  if (reader.end() == JournalReading::End::Truncated) result.stop = ReplayResult::Stop::Truncated;
+  if (reader.end() == JournalReading::End::Damaged) result.stop = ReplayResult::Stop::Damaged;
   return result;
 }
 

@@ -48,6 +48,10 @@ bool Sheet::setCell(int32_t row, int32_t col, std::string_view text) {
   return true;
 }
 
+void Sheet::expectTexts(int32_t col, size_t bytes) {
+  if (col >= 0 && col < columnCount()) cols_[col].texts.expect(bytes);
+}
+
 bool Sheet::setCellInteger(int32_t row, int32_t col, int32_t v) {
   return setCell(row, col, integerText(v));
 }

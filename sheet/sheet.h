@@ -39,6 +39,9 @@ class Sheet {
 
   // False (and nothing changes) outside the sheet. The colour is kept.
   bool setCell(int32_t row, int32_t col, std::string_view text);
+  // A bulk write is about to put texts of bytes in all
+  // (TextOverlay::storedBytes) into column col: see TextOverlay::expect.
+  void expectTexts(int32_t col, size_t bytes);
   bool setCellInteger(int32_t row, int32_t col, int32_t v);
   bool setCellReal(int32_t row, int32_t col, double v);
   // Replaces out with the cell's text; false (out untouched) outside.

@@ -112,6 +112,7 @@ bool TextOverlay::set(int32_t row, std::string_view text, int32_t rows) {
     old = kNone;
   }
   if (old != kNone) release(old);
+  expected_ -= std::min(expected_, need);
   uint32_t ref = static_cast<uint32_t>(arena_.size()) + 1;
   if (arena_.size() + need > arena_.capacity()) {
     // Grow by an eighth rather than doubling: a rewritten column of a
@@ -126,6 +127,14 @@ bool TextOverlay::set(int32_t row, std::string_view text, int32_t rows) {
   setRef(row, ref, rows);
   maybeCompact();
   return true;
+}
+
+size_t TextOverlay::storedBytes(std::string_view text) { return varintSize(text.size()) + text.size(); }
+
+void TextOverlay::expect(size_t bytes) {
+  expected_ = bytes;
+  if (arena_.size() + bytes > arena_.capacity() && arena_.size() + bytes < std::numeric_limits<uint32_t>::max())
+    arena_.reserve(arena_.size() + bytes);
 }
 
 void TextOverlay::erase(int32_t row) {
@@ -180,7 +189,8 @@ void TextOverlay::maybeCompact() {
   }
   if (garbage_ < kCompactFloor || garbage_ <= live_) return;
   std::vector<char> fresh;
-  fresh.reserve(live_ + live_ / 8);
+  // Room for what a bulk write still brings, else an eighth to grow into.
+  fresh.reserve(live_ + std::max(live_ / 8, expected_));
   auto move = [&](uint32_t& ref) {
     if (ref == kNone) return;
     std::string_view t = entryAt(arena_, ref - 1);

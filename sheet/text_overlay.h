@@ -7,6 +7,8 @@
 // list's tail once per row. Texts live in an
 // append-only arena that is compacted once garbage outweighs live bytes, so a
 // column rewritten many times stays within about twice its live size.
+// A bulk write says beforehand what it will store (expect): the arena then
+// grows once to hold it, rather than by an eighth again and again.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,13 @@ class TextOverlay {
   // rows, when known, is the column's length: a column that turns dense gets
   // exactly one reference per row.
   bool set(int32_t row, std::string_view text, int32_t rows = 0);
+  // About to store texts taking bytes in all (storedBytes of each): room
+  // for them is made at once, and kept through a compaction while they
+  // arrive. expect(0) once the write is over (a guess that was too long).
+  // Changes no text; a wrong guess costs only time.
+  void expect(size_t bytes);
+  // What one text takes in the arena.
+  static size_t storedBytes(std::string_view text);
   void erase(int32_t row);
   // Drops every text at rows >= first (the column lost those rows).
   void eraseFrom(int32_t first);
@@ -53,6 +62,7 @@ class TextOverlay {
   bool isDense_ = false;
   std::vector<char> arena_;      // entries: varint length, then bytes
   size_t live_ = 0, garbage_ = 0, count_ = 0;
+  size_t expected_ = 0;          // bytes a bulk write said it still brings
 };
 
 template <typename F> void TextOverlay::forEachRow(F&& f) const {

@@ -120,6 +120,18 @@ size_t CellChanges::estimateBytes(size_t columns, size_t cells, size_t textBytes
   return sizeof(CellChanges) + columns * sizeof(Column) + 3 * cells + textBytes;
 }
 
+size_t CellSwap::storedBytesOf(const CellChanges::Column& c) {
+  if (c.filled) return c.cells * TextOverlay::storedBytes(c.fillText);
+  size_t bytes = 0;
+  for (size_t pos = 0; pos < c.arena.size();) {
+    const uint64_t n = getVarint(c.arena.data(), pos);
+    if (n == 0) continue;  // original: nothing stored
+    bytes += TextOverlay::storedBytes(std::string_view(c.arena.data() + pos, n - 1));
+    pos += n - 1;
+  }
+  return bytes;
+}
+
 CellSwap::CellSwap(CellChanges& changes, TableDocument& doc, std::optional<uint32_t> highlight, CellChanges* made)
     : changes_(changes), doc_(doc), highlight_(highlight), made_(made) {}
 
@@ -166,6 +178,7 @@ bool CellSwap::step(const Deadline& deadline, const std::function<void(int64_t)>
       replaced_.column = from.column;
       replaced_.arena.reserve(from.filled ? from.cells : from.arena.size());
       replaced_.keys.reserve(from.keys.size());
+      doc_.expectTexts(from.column, storedBytesOf(from));
     }
     while (cell_ < from.cells) {
       swapCell(from, replaced_);
@@ -174,6 +187,7 @@ bool CellSwap::step(const Deadline& deadline, const std::function<void(int64_t)>
       // one text reference per row): the clock is read after every cell.
       if (cell_ < from.cells && deadline.passed()) return false;
     }
+    doc_.expectTexts(from.column, 0);
     replaced_.finish();
     if (made_) {
       made_->cells_ += from.cells;
@@ -200,7 +214,10 @@ void CellSwap::swapWhole(CellChanges::Column& column, TableDocument& doc) {
 void CellSwap::cancel() {
   // The column in the middle: its swapped cells' old states are in
   // replaced_; the column itself is untouched.
-  if (part_ < changes_.columns_.size() && cell_ > 0) swapWhole(replaced_, doc_);
+  if (part_ < changes_.columns_.size() && cell_ > 0) {
+    doc_.expectTexts(changes_.columns_[part_].column, 0);
+    swapWhole(replaced_, doc_);
+  }
   // Whole columns swapped before: swapping them again puts the cells back
   // and the changes as they were.
   for (size_t i = 0; i < part_; ++i) swapWhole(changes_.columns_[i], doc_);

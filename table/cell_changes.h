@@ -118,6 +118,9 @@ class CellSwap {
  private:
   void swapCell(CellChanges::Column& from, CellChanges::Column& into);
   static void swapWhole(CellChanges::Column& column, TableDocument& doc);
+  // What the column's texts take once written into the sheet: a column's
+  // bulk write makes room for them at once.
+  static size_t storedBytesOf(const CellChanges::Column& column);
 
   CellChanges& changes_;
   TableDocument& doc_;

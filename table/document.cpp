@@ -123,6 +123,8 @@ void TableDocument::restoreText(RecordKey key, int32_t column) {
   sheet_.restoreOriginal(static_cast<int32_t>(key.value), column);
 }
 
+void TableDocument::expectTexts(int32_t column, size_t bytes) { sheet_.expectTexts(column, bytes); }
+
 void TableDocument::setColour(RecordKey key, int32_t column, uint32_t colour) {
   const int32_t k = static_cast<int32_t>(key.value);
   sheet_.colourCells(k, column, k, column, colour);

@@ -111,6 +111,8 @@ class TableDocument {
   // By key.
   bool writeText(RecordKey key, int32_t column, std::string_view text);
   void restoreText(RecordKey key, int32_t column);
+  // Many writeText calls to column follow, storing bytes in all (Sheet::expectTexts).
+  void expectTexts(int32_t column, size_t bytes);
   void setColour(RecordKey key, int32_t column, uint32_t colour);
   // Gives the next keys to records new to the table: origins[i] is the
   // loaded record whose bytes the i-th shows (0: blank values). The keys

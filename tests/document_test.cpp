@@ -262,6 +262,52 @@ TEST(EditApplication, SlicesAndCancelHalfway) {
   }
 }
 
+// A column written whole by one edit (a paste, a run) makes room for its
+// texts at once: the cells are right, undo and redo give each state back,
+// and the column keeps no more than its texts and a reference per row, also
+// when the edit replaces texts written before or leaves cells original.
+TEST(EditApplication, AColumnWrittenWholeKeepsOnlyItsTexts) {
+  const int32_t n = 30000;
+  std::vector<RecordSpec> records;
+  for (int32_t r = 1; r <= n; ++r) records.push_back({r, {"t" + std::to_string(r), std::to_string(r)}});
+  ViewTable t({{"name", 1}, {"n", 3}}, records);
+  auto textOf = [](RecordIndex r, int round) { return "\xC4\xE3" + std::to_string(r * 13 + round); };
+  auto paste = [&](int round) {
+    Edit e(EditLabel{EditKind::Paste, n});
+    e.highlight = 255;
+    size_t bytes = 0;
+    for (RecordIndex r = 1; r <= n; ++r) {
+      if (r % 9 == round) {
+        e.cells.addOriginal(2, t.doc.keyOf(r));
+        continue;
+      }
+      e.cells.add(2, t.doc.keyOf(r), textOf(r, round));
+      bytes += TextOverlay::storedBytes(textOf(r, round));
+    }
+    return std::make_pair(std::move(e), bytes);
+  };
+  const Snapshot loaded = snapshot(t.doc);
+  std::vector<Snapshot> after;
+  for (const int round : {1, 2}) {
+    SCOPED_TRACE(round);
+    auto [e, bytes] = paste(round);
+    ASSERT_EQ(applyEdit(t.doc, &t.history, std::move(e)), EditProblem::None);
+    for (RecordIndex r = 1; r <= n; ++r)
+      ASSERT_EQ(t.doc.cell(r, 2), r % 9 == round ? "t" + std::to_string(r) : textOf(r, round)) << r;
+    const size_t refs = static_cast<size_t>(t.doc.rowCount()) * sizeof(uint32_t);
+    // The second round's texts replace the first's, which may stay as garbage.
+    EXPECT_LE(t.doc.cells().writtenTexts(2)->memoryBytes(), refs + bytes * round + 4096);
+    after.push_back(snapshot(t.doc));
+  }
+  ASSERT_TRUE(t.history.undo(t.doc));
+  EXPECT_EQ(snapshot(t.doc), after[0]);
+  ASSERT_TRUE(t.history.undo(t.doc));
+  EXPECT_EQ(snapshot(t.doc), loaded);
+  ASSERT_TRUE(t.history.redo(t.doc));
+  ASSERT_TRUE(t.history.redo(t.doc));
+  EXPECT_EQ(snapshot(t.doc), after[1]);
+}
+
 // The walk agrees with the document cell by cell on records in any order,
 // copies, blank records and written cells; a record's bytes are there only
 // while it shows them whole.

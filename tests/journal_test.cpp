@@ -12,8 +12,10 @@
 #include <thread>
 
 #include "journal/journal_files.h"
+#include "journal/journal_reader.h"
 #include "journal/replay.h"
 #include "platform/files.h"
+#include "platform/varint.h"
 #include "table/edit_bytes.h"
 #include "table/save.h"
 #include "tests/support/journal_session.h"
@@ -154,6 +156,65 @@ TEST(Journal, ACutOrDamagedJournalReplaysUpToTheDamage) {
     EXPECT_EQ(r.wholeBytes, c.entries ? ends[c.entries - 1] : reading.headerBytes);
     EXPECT_EQ(stateOf(again.doc), s.states[c.entries]);
   }
+}
+
+// The file is read entry by entry, in pieces (a megabyte), never whole: it
+// finds what a reading of the whole bytes finds, for entries larger than a
+// piece and entries across a piece's edge, a file cut anywhere near those,
+// a damaged byte, and a length no file can hold.
+TEST(Journal, ReadingTheFileInPiecesFindsWhatTheWholeBytesHold) {
+  TableIdentity id;
+  id.path = "/tables/\xB1\xED.dnt";
+  id.size = 1234;
+  id.modified = 5678;
+  std::string whole = journalHeader(id);
+  std::vector<size_t> ends;
+  size_t n = 0;
+  for (const size_t payload : {size_t(10), size_t(3) << 19, size_t(0), (size_t(1) << 20) - 7, size_t(5)}) {
+    std::string p(payload, '\0');
+    for (char& c : p) c = static_cast<char>(++n * 131);
+    appendEntry(whole, n % 2 ? EntryKind::Edit : EntryKind::Undo, p);
+    ends.push_back(whole.size());
+  }
+  const size_t piece = size_t(1) << 20;
+  std::vector<size_t> cuts = {whole.size(), ends[0] - 1, ends[1] - 1, ends[1] + 1, piece, piece + 1, piece - 1,
+                              2 * piece, 2 * piece + 3, ends[3] - 4, ends[3] + 2};
+  for (const size_t e : ends) cuts.push_back(e);
+  struct Variant {
+    std::string name, bytes;
+  };
+  std::vector<Variant> variants;
+  for (const size_t cut : cuts) variants.push_back({"cut at " + std::to_string(cut), whole.substr(0, cut)});
+  std::string flipped = whole;
+  flipped[ends[1] + 100] ^= 1;  // inside the fourth entry, past the first piece
+  variants.push_back({"a byte of the fourth changed", flipped});
+  std::string tooLong = whole.substr(0, ends[2]);
+  tooLong += '\x01';
+  putVarint(tooLong, uint64_t(1) << 40);  // a length of a terabyte
+  tooLong += "abc";
+  variants.push_back({"a length no file holds", tooLong});
+
+  dnt_test::TempDir dir;
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(v.name);
+    const std::string path = dir.write("j.journal", v.bytes);
+    const JournalReading want = readJournalBytes(v.bytes);
+    JournalReader reader(path);
+    ASSERT_TRUE(reader.opened());
+    std::vector<std::pair<EntryKind, std::string>> got;
+    while (const std::optional<JournalEntry> e = reader.next()) got.emplace_back(e->kind, std::string(e->payload));
+    EXPECT_EQ(reader.end(), want.end);
+    EXPECT_EQ(reader.identity(), want.identity);
+    EXPECT_EQ(reader.wholeBytes(), want.wholeBytes);
+    ASSERT_EQ(got.size(), want.entries.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].first, want.entries[i].kind) << i;
+      EXPECT_TRUE(got[i].second == want.entries[i].payload) << i;
+    }
+  }
+  JournalReader missing(dir.path() + "/none.journal");
+  EXPECT_FALSE(missing.opened());
+  EXPECT_FALSE(missing.next());
 }
 
 // A journal that goes on after a replay of a damaged one: new entries follow

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "sheet/progress_strip.h"
@@ -125,6 +126,65 @@ TEST(TextOverlay, RewritingAWholeColumnStaysCompact) {
   // Live text is about 13 bytes a row plus a 4-byte reference; garbage may
   // reach the live size before compaction.
   EXPECT_LT(t.memoryBytes(), static_cast<size_t>(rows) * 48);
+}
+
+// A bulk write that says beforehand what it brings (expect) stores the same
+// texts as one that does not, whether the guess is right, short or long, into
+// an empty column, over holes, or over texts it replaces (a compaction in the
+// middle); and it costs no more memory than the texts: room made for it is
+// not kept once it has arrived.
+TEST(TextOverlay, ABulkWriteThatSaysWhatItBringsStoresTheSame) {
+  const int32_t rows = 60000;
+  auto textOf = [](int32_t r, int pass) { return "\xC4\xE3" + std::to_string(r * 7 + pass); };
+  struct Case {
+    const char* name;
+    bool writtenBefore;  // every row holds a text the bulk write replaces
+    bool holes;          // a sparse column with rows erased before the write
+    double guess;        // what is expected, against what comes
+  };
+  const Case cases[] = {
+      {"empty column, exact", false, false, 1.0},
+      {"empty column, short guess", false, false, 0.5},
+      {"empty column, long guess", false, false, 1.5},
+      {"over holes", false, true, 1.0},
+      {"over texts it replaces", true, false, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextOverlay t;
+    if (c.writtenBefore)
+      for (int32_t r = 0; r < rows; ++r) t.set(r, textOf(r, 0), rows);
+    if (c.holes) {
+      for (int32_t r = 0; r < rows; r += 100) t.set(r * 50, "x", rows * 50);
+      for (int32_t r = 0; r < rows; r += 300) t.erase(r * 50);
+    }
+    const int32_t step = c.holes ? 50 : 1;
+    size_t bytes = 0;
+    for (int32_t r = 0; r < rows; ++r) bytes += TextOverlay::storedBytes(textOf(r, 1));
+    t.expect(static_cast<size_t>(static_cast<double>(bytes) * c.guess));
+    for (int32_t r = 0; r < rows; ++r) ASSERT_TRUE(t.set(r * step, textOf(r, 1), rows * step));
+    t.expect(0);
+    std::vector<int32_t> seen;
+    t.forEachRow([&](int32_t r) { seen.push_back(r); });
+    ASSERT_EQ(seen.size(), static_cast<size_t>(rows));
+    for (int32_t r = 0; r < rows; ++r) {
+      ASSERT_EQ(seen[r], r * step);
+      ASSERT_EQ(t.get(r * step), textOf(r, 1)) << r;
+    }
+    // One reference per row and the texts; texts replaced may stay as
+    // garbage up to their own size, a short guess grows by an eighth at a
+    // time, and a long guess stays unused.
+    const size_t refs = static_cast<size_t>(rows) * step * sizeof(uint32_t);
+    const double room = c.writtenBefore ? 2.0 : c.guess < 1 ? 1.125 : c.guess;
+    EXPECT_LE(t.memoryBytes(), refs + static_cast<size_t>(static_cast<double>(bytes) * room) + 4096);
+    // Erasing most rows compacts the arena towards what is left (a tenth,
+    // and garbage up to as much again): none of the room made for the bulk
+    // write survives it.
+    for (int32_t r = 0; r < rows; ++r)
+      if (r % 10 != 0) t.erase(r * step);
+    for (int32_t r = 0; r < rows; r += 10) ASSERT_EQ(t.get(r * step), textOf(r, 1));
+    EXPECT_LE(t.memoryBytes(), refs + bytes / 5 + 4096);
+  }
 }
 
 TEST(TextOverlay, SparseAndDenseAgree) {
