@@ -114,12 +114,14 @@ void FolderSearch::work() {
     }
     s.handedOver.notify_all();
 
-    for (bool done = !scan; !done;) {
+    // The table's first hits go over at once: they may be the window's first.
+    bool handed = false;
+    for (bool done = !scan; !done; handed = true) {
       const auto since = std::chrono::steady_clock::now();
       done = scan->run([&] {
         const size_t held = scan->hits().size();
         return s.cancelled || held >= kHitsPerHandover ||
-               (held > 0 && std::chrono::steady_clock::now() - since >= kHandoverAge);
+               (held > 0 && (!handed || std::chrono::steady_clock::now() - since >= kHandoverAge));
       });
       if (s.cancelled) return;
       {
