@@ -44,6 +44,7 @@ struct FolderSearch::Shared {
   std::string openPath;  // empty: no open table
   size_t claimed = 0;    // tables claimed so far
   size_t head = 0;       // slots[0] is table head
+  bool firstRead = false;  // the first table is read: the others may be
   std::deque<Slot> slots;  // tables head .. claimed - 1
 };
 
@@ -85,8 +86,11 @@ void FolderSearch::work() {
     Slot* slot;
     {
       std::unique_lock<std::mutex> lock(s.mutex);
+      // The first table is read alone, the machine its own: its hits may
+      // be the window's first result.
       s.claimable.wait(lock, [&] {
-        return s.cancelled || s.claimed == s.paths.size() || s.claimed < s.head + kTablesAhead;
+        return s.cancelled || s.claimed == s.paths.size() ||
+               (s.claimed < s.head + kTablesAhead && (s.claimed == 0 || s.firstRead));
       });
       if (s.cancelled || s.claimed == s.paths.size()) return;
       index = s.claimed++;
@@ -96,8 +100,10 @@ void FolderSearch::work() {
       {
         std::lock_guard<std::mutex> lock(s.mutex);
         slot->open = slot->ready = true;
+        s.firstRead = true;
       }
       s.handedOver.notify_all();
+      s.claimable.notify_all();
       continue;
     }
 
@@ -111,8 +117,10 @@ void FolderSearch::work() {
       if (scan) slot->fieldNames = scan->fieldNames();
       slot->ready = true;
       slot->finished = !scan;
+      s.firstRead = true;
     }
     s.handedOver.notify_all();
+    s.claimable.notify_all();
 
     // The table's first hits go over at once: they may be the window's first.
     bool handed = false;

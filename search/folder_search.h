@@ -4,8 +4,9 @@
 // The open table is searched as it stands in the window (unsaved edits
 // included), the others as saved on disk. Workers, one per core (two at
 // most, at least one beside the caller), each read a table file and search
-// it, so two tables are searched at once; each holds one table's image at a
-// time, so at most two images are held, never the folder. The caller's
+// it, so two tables are searched at once (the first is read alone, for the
+// first result's sake); each holds one table's image at a time, so at most
+// two images are held, never the folder. The caller's
 // step(deadline) gathers what they find in list order, and searches the open
 // table itself, on the thread that owns its document: the form of the view
 // jobs (table/deadline.h). Nothing is read before the first step; dropping
