@@ -1,49 +1,73 @@
 #include "search/folder_search.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 
-#include "sheet/value_rules.h"
+#include "platform/spare_thread.h"
 
 namespace dnt {
 
 namespace {
-constexpr int32_t kRecordsBetweenClockReads = 64;
-}
+// Tables claimed past the one gathered now, at most: what the workers have
+// found ahead waits in memory (hits, never images) until its turn.
+constexpr size_t kTablesAhead = 16;
+// A worker hands over its hits when it has this many, or has held some
+// this long: the window sees the first ones soon.
+constexpr size_t kHitsPerHandover = 256;
+constexpr auto kHandoverAge = std::chrono::milliseconds(5);
+}  // namespace
 
-// A table made ready by the worker, or why it could not be.
-struct FolderSearch::Prepared {
-  size_t index = 0;
-  bool open = false;
-  std::unique_ptr<SearchedTable> table;
+// One table claimed by a worker: what the worker has found in it and not yet
+// handed to the caller.
+struct FolderSearch::Slot {
+  bool open = false;      // the open table: the caller searches it
+  bool ready = false;     // read (or found unreadable); what follows is set
+  bool finished = false;  // searched: every hit is in hits
   SearchedTable::Reading reading;
+  std::vector<std::string> fieldNames;
+  std::vector<FolderHit> hits;  // not yet taken
+  uint64_t total = 0;
+  std::vector<uint64_t> byColumn;
 };
 
-// Between the scan and the worker: one table at a time passes.
+// Between the caller and the workers.
 struct FolderSearch::Shared {
   std::mutex mutex;
-  std::condition_variable changed;
-  bool cancelled = false;
-  std::optional<Prepared> slot;
+  std::condition_variable claimable;   // workers wait for a table to claim
+  std::condition_variable handedOver;  // the caller waits for the head table's news
+  std::atomic<bool> cancelled{false};
   std::vector<std::string> paths;
   std::string openPath;  // empty: no open table
+  size_t claimed = 0;    // tables claimed so far
+  size_t head = 0;       // slots[0] is table head
+  bool firstRead = false;  // the first table is read: the others may be
+  std::deque<Slot> slots;  // tables head .. claimed - 1
 };
 
-FolderSearch::FolderSearch(FolderQuery query, std::vector<std::string> paths, OpenTable open, uint64_t keepLimit)
+unsigned FolderSearch::workersForThisMachine() {
+  return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers);
+}
+
+FolderSearch::FolderSearch(FolderQuery query, std::vector<std::string> paths, OpenTable open, uint64_t keepLimit,
+                           unsigned workers)
     : query_(std::move(query)),
-      matcher_(CellQuery{query_.text, query_.wholeCell, query_.kind == FolderQuery::Kind::Number}),
       open_(std::move(open)),
       keepLimit_(keepLimit),
+      workerCount_(workers == 0 ? workersForThisMachine() : std::min(workers, kMaxWorkers)),
       shared_(std::make_unique<Shared>()) {
-  valid_ = query_.kind == FolderQuery::Kind::References || matcher_.canMatch();
+  valid_ = query_.kind == FolderQuery::Kind::References || CellMatcher(cellQueryOf(query_)).canMatch();
   tables_.resize(paths.size());
   for (size_t i = 0; i < paths.size(); ++i) tables_[i].path = paths[i];
   if (!valid_) {
-    next_ = tables_.size();  // nothing can match: nothing to read
+    head_ = tables_.size();  // nothing can match: nothing to read
     return;
   }
   shared_->paths = std::move(paths);
   if (open_.doc) shared_->openPath = open_.path;
-  worker_ = std::thread([this] { work(); });
 }
 
 FolderSearch::~FolderSearch() {
@@ -51,183 +75,213 @@ FolderSearch::~FolderSearch() {
     std::lock_guard<std::mutex> lock(shared_->mutex);
     shared_->cancelled = true;
   }
-  shared_->changed.notify_all();
-  if (worker_.joinable()) worker_.join();
+  shared_->claimable.notify_all();
+  for (std::thread& w : workers_) w.join();
 }
 
 void FolderSearch::work() {
   Shared& s = *shared_;
-  for (size_t i = 0; i < s.paths.size(); ++i) {
+  for (;;) {
+    size_t index;
+    Slot* slot;
     {
-      // The table before this one must have been taken: with the one being
-      // searched, that makes two tables at most.
       std::unique_lock<std::mutex> lock(s.mutex);
-      s.changed.wait(lock, [&] { return s.cancelled || !s.slot; });
-      if (s.cancelled) return;
+      // The first table is read alone, the machine its own: its hits may
+      // be the window's first result.
+      s.claimable.wait(lock, [&] {
+        return s.cancelled || s.claimed == s.paths.size() ||
+               (s.claimed < s.head + kTablesAhead && (s.claimed == 0 || s.firstRead));
+      });
+      if (s.cancelled || s.claimed == s.paths.size()) return;
+      index = s.claimed++;
+      slot = &s.slots.emplace_back();  // a deque's elements stay where they are
     }
-    Prepared p;
-    p.index = i;
-    p.open = !s.openPath.empty() && namesSameFile(s.paths[i], s.openPath);
-    if (!p.open) p.table = SearchedTable::read(s.paths[i], p.reading);
+    if (!s.openPath.empty() && namesSameFile(s.paths[index], s.openPath)) {
+      {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        slot->open = slot->ready = true;
+        s.firstRead = true;
+      }
+      s.handedOver.notify_all();
+      s.claimable.notify_all();
+      continue;
+    }
+
+    SearchedTable::Reading reading;
+    std::unique_ptr<SearchedTable> table = SearchedTable::read(s.paths[index], reading);
+    std::unique_ptr<TableScan> scan;
+    if (table) scan = std::make_unique<TableScan>(query_, *table, static_cast<int32_t>(index), false, keepLimit_);
     {
       std::lock_guard<std::mutex> lock(s.mutex);
-      if (s.cancelled) return;
-      s.slot = std::move(p);
+      slot->reading = std::move(reading);
+      if (scan) slot->fieldNames = scan->fieldNames();
+      slot->ready = true;
+      slot->finished = !scan;
+      s.firstRead = true;
     }
-    s.changed.notify_all();
+    s.handedOver.notify_all();
+    s.claimable.notify_all();
+
+    // The table's first hits go over at once: they may be the window's first.
+    bool handed = false;
+    for (bool done = !scan; !done; handed = true) {
+      const auto since = std::chrono::steady_clock::now();
+      done = scan->run([&] {
+        const size_t held = scan->hits().size();
+        return s.cancelled || held >= kHitsPerHandover ||
+               (held > 0 && (!handed || std::chrono::steady_clock::now() - since >= kHandoverAge));
+      });
+      if (s.cancelled) return;
+      {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (slot->hits.empty())
+          slot->hits.swap(scan->hits());
+        else
+          std::move(scan->hits().begin(), scan->hits().end(), std::back_inserter(slot->hits));
+        scan->hits().clear();
+        slot->total = scan->total();
+        slot->byColumn = scan->byColumn();
+        slot->finished = done;
+      }
+      s.handedOver.notify_all();
+    }
   }
 }
 
-bool FolderSearch::takePrepared(Deadline deadline) {
+// With no worker to be had (a process limit, a container's thread cap),
+// this thread reads the head table itself, as a worker would, and searches
+// it in its slices.
+void FolderSearch::readHere() {
   Shared& s = *shared_;
-  std::optional<Prepared> p;
-  {
-    std::unique_lock<std::mutex> lock(s.mutex);
-    const auto ready = [&] { return s.slot.has_value(); };
-    if (deadline.isNever())
-      s.changed.wait(lock, ready);
-    else if (!s.changed.wait_until(lock, deadline.end(), ready))
-      return false;
-    p = std::move(s.slot);
-    s.slot.reset();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  Slot& slot = s.slots.emplace_back();
+  ++s.claimed;
+  slot.ready = true;
+  const std::string& path = tables_[head_].path;
+  if (open_.doc && namesSameFile(path, open_.path)) {
+    slot.open = true;
+    return;
   }
-  s.changed.notify_all();
-  startTable(*p);
-  return true;
+  hereTable_ = SearchedTable::read(path, slot.reading);
+  if (!hereTable_) {
+    slot.finished = true;
+    return;
+  }
+  hereScan_ = std::make_unique<TableScan>(query_, *hereTable_, static_cast<int32_t>(head_), false, keepLimit_);
+  slot.fieldNames = hereScan_->fieldNames();
 }
 
-void FolderSearch::startTable(Prepared& p) {
-  FolderTable& t = tables_[p.index];
-  ++next_;
-  if (p.open) {
+void FolderSearch::begin(const Slot& slot) {
+  FolderTable& t = tables_[head_];
+  headBegun_ = true;
+  if (slot.open) {
     t.open = true;
     t.state = FolderTable::State::Searched;
     t.stamp = fileStamp(t.path);
-    current_ = std::make_unique<SearchedTable>(*open_.doc);
-  } else {
-    using Status = SearchedTable::Reading::Status;
-    t.stamp = p.reading.stamp;
-    switch (p.reading.status) {
-      case Status::Read: t.state = FolderTable::State::Searched; break;
-      case Status::Truncated:
-        t.state = FolderTable::State::Truncated;
-        t.fileSize = p.reading.load.fileSize;
-        t.extent = p.reading.load.extent;
-        break;
-      case Status::Refused:
-        t.state = FolderTable::State::Refused;
-        t.refusal = std::move(p.reading.load);
-        return;
-      case Status::Changing: t.state = FolderTable::State::Changing; return;
-    }
-    current_ = std::move(p.table);
-  }
-
-  const int32_t columns = current_->columns();
-  t.fieldNames.assign(static_cast<size_t>(columns), {});
-  t.hitsByColumn.assign(static_cast<size_t>(columns), 0);
-  wanted_.assign(static_cast<size_t>(columns), 0);
-  kinds_.assign(static_cast<size_t>(columns), FieldKind::None);
-  firstCol_ = columns;
-  lastCol_ = 0;
-  const bool references = query_.kind == FolderQuery::Kind::References;
-  for (int32_t c = kRowIdColumn; c < columns; ++c) {
-    const size_t i = static_cast<size_t>(c);
-    t.fieldNames[i] = current_->fieldName(c);
-    kinds_[i] = current_->kind(c);
-    const bool kindFits = references ? kinds_[i] == FieldKind::Integer || kinds_[i] == FieldKind::RowId
-                                     : matcher_.considers(kinds_[i]);
-    wanted_[i] = kindFits && (query_.field.empty() || t.fieldNames[i] == query_.field);
-    // References search the _RowID column in a pass of its own, first.
-    if (wanted_[i] && !(references && c == kRowIdColumn)) {
-      firstCol_ = std::min(firstCol_, c);
-      lastCol_ = std::max(lastCol_, c);
-    }
-  }
-  textsOnly_ = !references && matcher_.textsOnly();
-  phase_ = references && wanted_[kRowIdColumn] ? 0 : 1;
-  record_ = 0;
-  revision_ = current_->revision();
-}
-
-bool FolderSearch::matches(int32_t column, const TableCells::Cell& cell) const {
-  const size_t c = static_cast<size_t>(column);
-  if (c >= wanted_.size() || !wanted_[c]) return false;
-  if (query_.kind != FolderQuery::Kind::References) return matcher_.matches(cell, kinds_[c]);
-  if (cell.form == TableCells::Cell::Form::Integer) return static_cast<int32_t>(cell.word) == query_.value;
-  // A written cell: its text, when it is that one number.
-  return cell.form == TableCells::Cell::Form::Text && isWholeNumber(cell.text) &&
-         readNumber(fullWidthFold(cell.text)) == query_.value;
-}
-
-void FolderSearch::hit(int32_t record, int32_t column, const TableCells::Cell& cell, SearchedTable::Walk& walk) {
-  FolderTable& t = tables_[next_ - 1];
-  if (t.open && query_.kind == FolderQuery::Kind::References && record == query_.excludeRecord &&
-      column == query_.excludeColumn)
+    hereTable_ = std::make_unique<SearchedTable>(*open_.doc);
+    hereScan_ = std::make_unique<TableScan>(query_, *hereTable_, static_cast<int32_t>(head_), true, keepLimit_);
+    t.fieldNames = hereScan_->fieldNames();
+    t.hitsByColumn.assign(t.fieldNames.size(), 0);
     return;
-  ++total_;
-  ++t.hits;
-  ++t.hitsByColumn[static_cast<size_t>(column)];
-  if (kept_ >= keepLimit_) return;
-  ++kept_;
-  FolderHit h;
-  h.table = static_cast<int32_t>(next_ - 1);
-  h.record = record;
-  h.column = column;
-  CellMatcher::Span span;
-  if (query_.kind == FolderQuery::Kind::References || !matcher_.find(cell, kinds_[static_cast<size_t>(column)], h.text, span)) {
-    TableCells::appendText(cell, h.text);
-    span = {0, h.text.size()};
   }
-  h.begin = span.begin;
-  h.length = span.length;
-  walk.rowIdText(record, h.rowId);
-  hits_.push_back(std::move(h));
+  using Status = SearchedTable::Reading::Status;
+  const SearchedTable::Reading& r = slot.reading;
+  t.stamp = r.stamp;
+  switch (r.status) {
+    case Status::Read: t.state = FolderTable::State::Searched; break;
+    case Status::Truncated:
+      t.state = FolderTable::State::Truncated;
+      t.fileSize = r.load.fileSize;
+      t.extent = r.load.extent;
+      break;
+    case Status::Refused:
+      t.state = FolderTable::State::Refused;
+      t.refusal = r.load;
+      return;
+    case Status::Changing: t.state = FolderTable::State::Changing; return;
+  }
+  t.fieldNames = slot.fieldNames;
+  t.hitsByColumn.assign(t.fieldNames.size(), 0);
 }
 
-bool FolderSearch::scanCurrent(Deadline deadline) {
-  FolderTable& t = tables_[next_ - 1];
-  if (current_->revision() != revision_) {
-    // The open table was edited between two slices: what was found so far
-    // may no longer be there.
-    t.editedDuringSearch = true;
-    revision_ = current_->revision();
+void FolderSearch::absorb(std::vector<FolderHit>& hits, uint64_t total, const std::vector<uint64_t>& byColumn) {
+  FolderTable& t = tables_[head_];
+  total_ += total - t.hits;
+  t.hits = total;
+  t.hitsByColumn = byColumn;
+  for (FolderHit& h : hits) {
+    if (kept_ >= keepLimit_) break;
+    ++kept_;
+    hits_.push_back(std::move(h));
   }
-  SearchedTable::Walk walk(*current_);
-  for (; phase_ < 2; ++phase_, record_ = 0) {
-    if (phase_ == 1 && firstCol_ > lastCol_) continue;
-    const int32_t records = current_->records();
-    while (record_ < records) {
-      const int32_t end = std::min(records, record_ + kRecordsBetweenClockReads);
-      if (phase_ == 0) {
-        for (int32_t r = record_ + 1; r <= end; ++r) {
-          const TableCells::Cell cell = walk.cell(r, kRowIdColumn);
-          if (matches(kRowIdColumn, cell)) hit(r, kRowIdColumn, cell, walk);
-        }
-      } else {
-        for (int32_t r = record_ + 1; r <= end; ++r)
-          walk.record(r, firstCol_, lastCol_, textsOnly_, [&](int32_t col, const TableCells::Cell& cell) {
-            if (matches(col, cell)) hit(r, col, cell, walk);
-          });
-      }
-      record_ = end;
-      if (record_ < records && deadline.passed()) return false;
-    }
-  }
-  return true;
 }
 
-void FolderSearch::finishTable() { current_.reset(); }
+// Gathers the head table's news until the deadline; true once it is done.
+bool FolderSearch::stepHead(Deadline deadline) {
+  if (hereScan_ && headBegun_) {
+    const bool done = hereScan_->run([&] { return deadline.passed(); });
+    std::vector<FolderHit> hits;
+    hits.swap(hereScan_->hits());
+    absorb(hits, hereScan_->total(), hereScan_->byColumn());
+    if (!done) return false;
+    tables_[head_].editedDuringSearch = hereScan_->edited();
+    hereScan_.reset();
+    hereTable_.reset();
+    return true;
+  }
+  Shared& s = *shared_;
+  if (workers_.empty() && !headBegun_) readHere();
+  std::unique_lock<std::mutex> lock(s.mutex);
+  const auto news = [&] {
+    if (s.slots.empty()) return false;
+    const Slot& h = s.slots.front();
+    return (h.ready && !headBegun_) || !h.hits.empty() || h.finished;
+  };
+  if (deadline.isNever())
+    s.handedOver.wait(lock, news);
+  else if (!s.handedOver.wait_until(lock, deadline.end(), news))
+    return false;
+  Slot& slot = s.slots.front();
+  if (!headBegun_) {
+    begin(slot);
+    if (hereScan_) return false;  // searched here from the next call on
+  }
+  std::vector<FolderHit> hits;
+  hits.swap(slot.hits);
+  const uint64_t total = slot.total;
+  const std::vector<uint64_t> byColumn = slot.byColumn;
+  const bool finished = slot.finished;
+  lock.unlock();
+  if (!byColumn.empty()) absorb(hits, total, byColumn);
+  return finished;
+}
 
 bool FolderSearch::step(Deadline deadline) {
-  for (;;) {
-    if (current_) {
-      if (!scanCurrent(deadline)) return false;
-      finishTable();
+  if (head_ < tables_.size() && !started_) {
+    started_ = true;
+    for (unsigned i = 0; i < workerCount_; ++i) {
+      std::thread w;
+      if (!startSpareThread(w, [this] { work(); })) break;
+      workers_.push_back(std::move(w));
     }
-    if (next_ == tables_.size()) return true;
-    if (!takePrepared(deadline)) return false;
   }
+  while (head_ < tables_.size()) {
+    if (!stepHead(deadline)) {
+      if (deadline.passed()) return false;
+      continue;
+    }
+    {
+      // The head is done: its slot goes, and a worker may claim one more.
+      std::lock_guard<std::mutex> lock(shared_->mutex);
+      shared_->slots.pop_front();
+      ++shared_->head;
+    }
+    shared_->claimable.notify_all();
+    ++head_;
+    headBegun_ = false;
+    if (deadline.passed()) return head_ == tables_.size();
+  }
+  return true;
 }
 
 std::vector<FolderHit> FolderSearch::takeHits() {

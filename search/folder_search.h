@@ -1,17 +1,22 @@
 // FolderSearch: find a text, a number or the uses of an id in every table of
-// a folder, one table after another in the order of the list it is given.
+// a folder, the results in the order of the list it is given.
 //
 // The open table is searched as it stands in the window (unsaved edits
-// included), the others as saved on disk. A worker reads the next table file
-// while the current one is searched, so at most two tables' images are held
-// at any time, never the folder. Work happens in step(deadline), on the
-// thread that owns the open table's document: the form of the view jobs
-// (table/deadline.h), and dropping the search cancels it.
+// included), the others as saved on disk. Workers, one per core (two at
+// most, at least one beside the caller), each read a table file and search
+// it, so two tables are searched at once (the first is read alone, for the
+// first result's sake); each holds one table's image at a time, so at most
+// two images are held, never the folder. The caller's
+// step(deadline) gathers what they find in list order, and searches the open
+// table itself, on the thread that owns its document: the form of the view
+// jobs (table/deadline.h). Nothing is read before the first step; dropping
+// the search cancels it.
 //
 // Hits stream: takeHits() hands over those found since the last call, in
 // table order, and within a table in record order, columns ascending (for
-// references the table's _RowID hits come first). Past keepLimit hits they
-// are still counted, per table, per field and in all, but no longer kept.
+// references the table's _RowID hits come first), whatever the number of
+// workers. Past keepLimit hits they are still counted, per table, per field
+// and in all, but no longer kept.
 //
 // A file that cannot be read or is refused is listed with the reason and the
 // search goes on; a truncated one is searched as far as it loads (missing
@@ -23,52 +28,26 @@
 // noted on that table.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/files.h"
+#include "search/folder_query.h"
 #include "search/searched_table.h"
+#include "search/table_scan.h"
 #include "table/deadline.h"
 #include "table/document.h"
 #include "table/load.h"
-#include "view/cell_matcher.h"
 
 namespace dnt {
-
-struct FolderQuery {
-  enum class Kind {
-    Text,        // text: the find bar's matching (wholeCell applies)
-    Number,      // text read as a number; integer and real fields and _RowID
-    References,  // value: integer fields and _RowID holding exactly it
-  };
-  Kind kind = Kind::Text;
-  std::string text;        // GBK
-  bool wholeCell = false;
-  std::string field;       // GBK field name, matched in every table that has it; "" every field
-  int32_t value = 0;       // References
-  // References: the open table's cell the value comes from, left out.
-  int32_t excludeRecord = 0, excludeColumn = 0;
-};
 
 // The table open in the window; doc null when none is.
 struct OpenTable {
   const TableDocument* doc = nullptr;
   std::string path;  // the file it was opened from
-};
-
-struct FolderHit {
-  int32_t table = 0;    // index in FolderSearch::tables()
-  int32_t record = 0;   // record number, its place in the file (from 1)
-  int32_t column = 0;   // sheet column: 1 _RowID, 2.. the fields
-  std::string rowId;    // the record's _RowID as shown (GBK)
-  std::string text;     // the cell's shown text (GBK)
-  size_t begin = 0, length = 0;  // the hit within text
 };
 
 struct FolderTable {
@@ -94,23 +73,28 @@ struct FolderTable {
 class FolderSearch {
  public:
   static constexpr uint64_t kDefaultKeepLimit = 100000;
+  // Each worker holds one table's image: two workers, two images.
+  static constexpr unsigned kMaxWorkers = 2;
 
   // paths: the table files in list order. open: the window's table, searched
-  // in place of the file it came from when that file is listed.
+  // in place of the file it came from when that file is listed. workers: 0
+  // one per core (at most kMaxWorkers).
   FolderSearch(FolderQuery query, std::vector<std::string> paths, OpenTable open = {},
-               uint64_t keepLimit = kDefaultKeepLimit);
-  ~FolderSearch();  // cancels: stops the worker and waits for its read to end
+               uint64_t keepLimit = kDefaultKeepLimit, unsigned workers = 0);
+  ~FolderSearch();  // cancels: stops the workers and waits for their reads to end
   FolderSearch(const FolderSearch&) = delete;
   FolderSearch& operator=(const FolderSearch&) = delete;
+
+  static unsigned workersForThisMachine();
 
   // Whether the query can find anything (numbers only needs a number).
   bool queryValid() const { return valid_; }
 
   // Searches until the deadline; true once every table is done.
   bool step(Deadline deadline);
-  bool done() const { return next_ == tables_.size() && !current_; }
+  bool done() const { return head_ == tables_.size(); }
   // Tables done, of all.
-  WorkDone progress() const { return {next_ - (current_ ? 1 : 0), tables_.size()}; }
+  WorkDone progress() const { return {head_, tables_.size()}; }
 
   const std::vector<FolderTable>& tables() const { return tables_; }
   std::vector<FolderHit> takeHits();
@@ -123,42 +107,35 @@ class FolderSearch {
   static bool stillAsSearched(const FolderTable& t);
 
  private:
-  struct Prepared;
+  struct Slot;
   struct Shared;
-  void work();  // the worker: reads the tables ahead
-  bool takePrepared(Deadline deadline);
-  void startTable(Prepared& p);
-  bool scanCurrent(Deadline deadline);
-  void finishTable();
-  void scanRecord(int32_t record, int32_t firstCol, int32_t lastCol, SearchedTable::Walk& walk);
-  void hit(int32_t record, int32_t column, const TableCells::Cell& cell, SearchedTable::Walk& walk);
-  bool matches(int32_t column, const TableCells::Cell& cell) const;
+  void work();  // a worker: reads and searches the tables it claims
+  bool stepHead(Deadline deadline);
+  void readHere();
+  void begin(const Slot& slot);
+  void absorb(std::vector<FolderHit>& hits, uint64_t total, const std::vector<uint64_t>& byColumn);
 
   FolderQuery query_;
-  CellMatcher matcher_;
   bool valid_ = true;
   OpenTable open_;
   uint64_t keepLimit_;
+  unsigned workerCount_;
 
   std::vector<FolderTable> tables_;
-  size_t next_ = 0;  // tables handed to the scan so far
+  size_t head_ = 0;       // the table whose hits are gathered now
+  bool headBegun_ = false;  // its state and field names are in tables_
 
-  // The table being searched.
-  std::unique_ptr<SearchedTable> current_;
-  std::vector<uint8_t> wanted_;   // per column: looked at
-  std::vector<FieldKind> kinds_;  // per column
-  int32_t firstCol_ = 1, lastCol_ = 0;  // the columns looked at lie between
-  bool textsOnly_ = false;
-  int phase_ = 0;                 // References: 0 the _RowID column, 1 the fields
-  int32_t record_ = 0;            // the last record searched
-  uint64_t revision_ = 0;
+  // The head table when this thread searches it: the open one, or one read
+  // here for want of a worker.
+  std::unique_ptr<SearchedTable> hereTable_;
+  std::unique_ptr<TableScan> hereScan_;
 
   std::vector<FolderHit> hits_;
   uint64_t total_ = 0, kept_ = 0;
-  std::string text_;
 
   std::unique_ptr<Shared> shared_;
-  std::thread worker_;
+  bool started_ = false;
+  std::vector<std::thread> workers_;
 };
 
 }  // namespace dnt

@@ -44,18 +44,23 @@ class SearchedTable {
   std::string fieldName(int32_t col) const;
   FieldKind kind(int32_t col) const { return doc().columnKind(col); }
 
+  // Which cells a walk gives: all, or only those that hold texts, or only
+  // those of number columns, when nothing else can matter.
+  enum class Cells { All, Texts, Numbers };
+
   // A walk over records [first, last] of the columns firstCol..lastCol, one
-  // Cell at a time (valid during its call); texts only, when only texts can
-  // matter. Make one per slice of work: the open table may change between.
+  // Cell at a time (valid during its call). Make one per slice of work: the
+  // open table may change between.
   class Walk {
    public:
     explicit Walk(const SearchedTable& t) : cells_(t.doc()) {}
     template <typename F>
-    void record(int32_t r, int32_t firstCol, int32_t lastCol, bool textsOnly, F&& f) {
-      if (textsOnly)
-        cells_.forEachTextCell(r, firstCol, lastCol, scratch_, f);
-      else
-        cells_.forEachCell(r, firstCol, lastCol, scratch_, f);
+    void record(int32_t r, int32_t firstCol, int32_t lastCol, Cells which, F&& f) {
+      switch (which) {
+        case Cells::All: cells_.forEachCell(r, firstCol, lastCol, scratch_, f); break;
+        case Cells::Texts: cells_.forEachTextCell(r, firstCol, lastCol, scratch_, f); break;
+        case Cells::Numbers: cells_.forEachNumberCell(r, firstCol, lastCol, scratch_, f); break;
+      }
     }
     TableCells::Cell cell(int32_t r, int32_t col) { return cells_.cell(r, col, scratch_); }
     // Record r's _RowID as shown; leaves the cell of a walk in progress alone.

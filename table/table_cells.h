@@ -73,8 +73,17 @@ class TableCells {
   // satisfy.
   template <typename F>
   void forEachTextCell(int32_t row, int32_t first, int32_t last, std::string& scratch, F&& f) const;
+  // The same for the cells of number columns (_RowID, integer and real
+  // fields), loaded or written, in column order, passing over texts without
+  // reading them. For scans that only numbers can satisfy.
+  template <typename F>
+  void forEachNumberCell(int32_t row, int32_t first, int32_t last, std::string& scratch, F&& f) const {
+    walkRecord<true>(row, first, last, scratch, f);
+  }
 
  private:
+  template <bool kNumbersOnly, typename F>
+  void walkRecord(int32_t row, int32_t first, int32_t last, std::string& scratch, F&& f) const;
   const TextOverlay* written(int32_t col) const { return written_[static_cast<size_t>(col)]; }
   int32_t keyAt(int32_t row) const { return identity_ ? row : static_cast<int32_t>(doc_.keyOf(row).value); }
   int32_t loadedOf(int32_t key) const {
@@ -121,12 +130,23 @@ class TableCells {
 
 template <typename F>
 void TableCells::forEachCell(int32_t row, int32_t first, int32_t last, std::string& scratch, F&& f) const {
+  walkRecord<false>(row, first, last, scratch, f);
+}
+
+template <bool kNumbersOnly, typename F>
+void TableCells::walkRecord(int32_t row, int32_t first, int32_t last, std::string& scratch, F&& f) const {
   if (first < 1) first = 1;
   if (last > columns() - 1) last = columns() - 1;
   if (first > last || row < 1 || row > records()) return;
   const Place at = fastPlace(row, last);
   if (at.loaded == 0) {
-    for (int32_t c = first; c <= last; ++c) f(c, cell(row, c, scratch));
+    for (int32_t c = first; c <= last; ++c) {
+      if (kNumbersOnly) {
+        const FieldKind k = kind(c);
+        if (k != FieldKind::RowId && k != FieldKind::Integer && k != FieldKind::Real) continue;
+      }
+      f(c, cell(row, c, scratch));
+    }
     return;
   }
   const std::vector<uint8_t>& types = loaded_->types();
@@ -157,6 +177,10 @@ void TableCells::forEachCell(int32_t row, int32_t first, int32_t last, std::stri
     if (type == 1) {
       const uint16_t len = static_cast<uint16_t>(static_cast<unsigned char>(image_[pos]) |
                                                  static_cast<unsigned char>(image_[pos + 1]) << 8);
+      if (kNumbersOnly) {
+        pos += 2 + static_cast<uint64_t>(len);
+        continue;
+      }
       cell.form = Cell::Form::Text;
       cell.text = upToZero(image_ + pos + 2, len);
       pos += 2 + static_cast<uint64_t>(len);
@@ -165,6 +189,7 @@ void TableCells::forEachCell(int32_t row, int32_t first, int32_t last, std::stri
       cell.word = le32(image_ + pos);
       pos += 4;
     } else {
+      if (kNumbersOnly) continue;
       cell.form = Cell::Form::Text;
       cell.text = {};
     }

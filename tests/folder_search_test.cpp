@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <tuple>
 #include <thread>
 
 #include "app/file_search.h"
 #include "app/load_texts.h"
+#include "platform/fault_injection.h"
 #include "table/load.h"
 #include "tests/support/folder_of_tables.h"
 
@@ -224,8 +227,8 @@ TEST(FolderSearch, AFolderThatChangesDuringTheSearch) {
   FolderOfTables f;
   const std::vector<std::string> paths = listedTablePaths(f.dir.path());
   FolderSearch s(text("5"), paths);
-  // The worker reads one table ahead of the search: the later files are read
-  // after these changes, whatever the timing.
+  // Nothing is read before the first step: every file is read after these
+  // changes, whatever the timing.
   std::filesystem::remove(dnt_test::fsPath(f.path("c.dnt")));
   f.write("B.dnt", testing::tableBytes({{"HP", 3}}, {{9, {"1"}}, {8, {"15"}}}));
   const std::vector<Hit> hits = runAll(s);
@@ -318,23 +321,106 @@ TEST(FolderSearch, PastTheKeepLimitHitsAreCountedNotKept) {
   EXPECT_GT(s.total(), 3u);
 }
 
-TEST(FolderSearch, DroppingItCancelsAtAnyPoint) {
+TEST(FolderSearch, DroppingItCancelsAtAnyPointWithTheWorkersBusy) {
   dnt_test::TempDir dir;
   std::vector<testing::RecordSpec> records;
   for (int32_t r = 1; r <= 20000; ++r) records.push_back({r, {"some text " + std::to_string(r)}});
   const std::string bytes = testing::tableBytes({{"T", 1}}, records);
   std::vector<std::string> paths;
   for (int i = 0; i < 20; ++i) paths.push_back(dir.write("t" + std::to_string(i) + ".dnt", bytes));
-  for (int slices : {0, 1, 5, 40}) {
-    std::chrono::steady_clock::time_point dropped;
-    {
-      FolderSearch s(text("1"), paths);
-      for (int i = 0; i < slices; ++i) s.step(Deadline::after(std::chrono::milliseconds(1)));
-      EXPECT_LE(s.progress().done, 20u);
-      dropped = std::chrono::steady_clock::now();
+  for (unsigned workers : {1u, 2u}) {
+    for (int slices : {0, 1, 5, 40}) {
+      std::chrono::steady_clock::time_point dropped;
+      {
+        FolderSearch s(text("1"), paths, {}, FolderSearch::kDefaultKeepLimit, workers);
+        for (int i = 0; i < slices; ++i) s.step(Deadline::after(std::chrono::milliseconds(1)));
+        EXPECT_LE(s.progress().done, 20u);
+        dropped = std::chrono::steady_clock::now();
+      }
+      // Each worker stops within a few records of the table it searches, or
+      // after the file it is reading.
+      EXPECT_LT(std::chrono::steady_clock::now() - dropped, std::chrono::milliseconds(500))
+          << workers << " workers, " << slices << " slices";
     }
-    // The worker stops after the file it is reading.
-    EXPECT_LT(std::chrono::steady_clock::now() - dropped, std::chrono::seconds(1)) << slices;
+  }
+}
+
+// What a search found, whole: its hits and what it says of every table.
+struct Outcome {
+  std::vector<Hit> hits;
+  std::vector<std::tuple<FolderTable::State, uint64_t, std::vector<uint64_t>, std::vector<std::string>, bool>> tables;
+  uint64_t total, kept;
+  bool operator==(const Outcome&) const = default;
+};
+
+Outcome outcome(const FolderQuery& q, const std::vector<std::string>& paths, OpenTable open, uint64_t keepLimit,
+                unsigned workers, bool tiny) {
+  FolderSearch s(q, paths, open, keepLimit, workers);
+  Outcome o;
+  o.hits = runAll(s, tiny);
+  for (const FolderTable& t : s.tables())
+    o.tables.emplace_back(t.state, t.hits, t.hitsByColumn, t.fieldNames, t.open);
+  o.total = s.total();
+  o.kept = s.kept();
+  return o;
+}
+
+// Tables searched two at a time, of very different sizes so that the
+// workers finish them out of turn, still give their hits in list order, and
+// the same ones, counted alike, as one worker gives (or none, where no
+// thread can be had): with refused and truncated files among them, the open
+// table searched as it stands, in slices of any size, past the keep limit
+// too.
+TEST(FolderSearch, TwoWorkersGiveWhatOneGivesInTheSameOrder) {
+  FolderOfTables f;
+  std::vector<testing::RecordSpec> big, small;
+  for (int32_t r = 1; r <= 30000; ++r)
+    big.push_back({r, {"x" + std::to_string(r), std::to_string(r * 7 % 1000), std::to_string(r / 4.0)}});
+  for (int32_t r = 1; r <= 50; ++r) small.push_back({r + 5, {"5", std::to_string(r), "0.5"}});
+  const std::vector<testing::FieldSpec> fields = {{"Note", 1}, {"HP", 3}, {kSpeed, 5}};
+  f.write("a0.dnt", testing::tableBytes(fields, big));
+  f.write("a1.dnt", testing::tableBytes(fields, small));
+  f.write("a2.dnt", testing::tableBytes(fields, small));
+  f.write("d.dnt", testing::tableBytes(fields, big));
+  f.write("e.dnt", testing::tableBytes(fields, small));
+  const std::vector<std::string> paths = listedTablePaths(f.dir.path());
+  ASSERT_EQ(paths.size(), 10u);
+  OpenA a(f);
+  a.doc.setCell(1, 2, "555");
+
+  FolderQuery fromACell = references(5);
+  fromACell.excludeRecord = 1;
+  fromACell.excludeColumn = 3;
+  struct Case {
+    const char* what;
+    FolderQuery query;
+    OpenTable open;
+    uint64_t keepLimit;
+  };
+  const std::vector<Case> cases = {
+      {"text", text("5"), {}, UINT64_MAX},
+      {"whole text", text("5", true), {}, UINT64_MAX},
+      {"numbers", number("5"), {}, UINT64_MAX},
+      {"references", references(5), {}, UINT64_MAX},
+      {"references from the open table", fromACell, a.open(), UINT64_MAX},
+      {"text with the open table", text("55"), a.open(), UINT64_MAX},
+      {"past the keep limit", text("5"), {}, 1000},
+  };
+  for (const Case& c : cases) {
+    const Outcome one = outcome(c.query, paths, c.open, c.keepLimit, 1, false);
+    EXPECT_GT(one.total, 50u) << c.what;
+    // In list order, and in record order within a table.
+    const auto place = [&](const Hit& h) {
+      const auto listed = std::find_if(paths.begin(), paths.end(),
+                                       [&](const std::string& p) { return fileNamePart(p) == h.file; });
+      return std::pair(listed - paths.begin(), h.record);
+    };
+    for (size_t k = 1; k < one.hits.size(); ++k)
+      ASSERT_LE(place(one.hits[k - 1]), place(one.hits[k])) << c.what << ": " << one.hits[k - 1] << " before " << one.hits[k];
+    for (bool tiny : {false, true}) EXPECT_EQ(outcome(c.query, paths, c.open, c.keepLimit, 2, tiny), one) << c.what;
+    // Where no thread can be had, the caller reads and searches every table.
+    fault::Arm noThread(fault::Point::Thread);
+    EXPECT_EQ(outcome(c.query, paths, c.open, c.keepLimit, 2, true), one) << c.what << ", no worker";
   }
 }
 

@@ -101,5 +101,41 @@ TEST(TextMatcher, ASinglesSizeRulesOutOnlyTextsThatCannotHoldTheDigits) {
   }
 }
 
+// An integer's text matched from its value answers as its text does:
+// values at the edges of their digit counts, negatives, zero and the 32-bit
+// ends, against needles cut from their texts and needles no integer shows.
+TEST(TextMatcher, AnIntegersTextMatchesFromItsValueAsFromItsText) {
+  std::vector<int32_t> values = {0, 21, 1021, 50021, 90210, 902100, 190210, 2147483647, -2147483647 - 1};
+  for (int64_t p = 1; p <= 1000000000; p *= 10)
+    for (int64_t v : {p - 1, p, p + 1, 2 * p, 9 * p + 9})
+      for (int64_t s : {1, -1})
+        if (v * s >= INT32_MIN && v * s <= INT32_MAX) values.push_back(static_cast<int32_t>(v * s));
+  std::vector<std::string> needles = {"",   "-",    "--",   "-0",  "00",   "0021", "1-",          "5-5",
+                                      "a1", "1.0",  " 1",   "+1",  "-00",  "-01",  "2147483648",  "-2147483648",
+                                      "02147483647", "4294967295", "4294967296", "12345678901", "0000000000"};
+  for (int32_t v : values) {  // the edges' texts, cut every way
+    const std::string t = std::to_string(v);
+    for (size_t at = 0; at < t.size(); ++at)
+      for (size_t len = 1; at + len <= t.size(); ++len) needles.push_back(t.substr(at, len));
+  }
+  // And values of every size, their texts made once.
+  uint32_t x = 7;
+  for (int i = 0; i < 300; ++i) {
+    x = x * 1103515245u + 12345u;
+    values.push_back(static_cast<int32_t>(x) >> (x % 31));
+  }
+  std::vector<std::string> texts;
+  for (int32_t v : values) texts.push_back(std::to_string(v));
+  int wrong = 0;
+  for (const std::string& needle : needles)
+    for (bool whole : {false, true}) {
+      const TextMatcher m(needle, whole, Case::IgnoreAsciiCase);
+      for (size_t i = 0; i < values.size(); ++i)
+        if (m.matchesInteger(values[i]) != m.matches(texts[i]) && ++wrong <= 5)
+          ADD_FAILURE() << "\"" << needle << "\"" << (whole ? " as the whole of " : " in ") << texts[i];
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
 }  // namespace
 }  // namespace dnt

@@ -1,6 +1,5 @@
 #include "view/cell_matcher.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -10,11 +9,6 @@ namespace dnt {
 
 namespace {
 constexpr double kNumberTolerance = 0.0000001;
-
-std::string_view integerText(int32_t v, char (&buf)[16]) {
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string_view(buf, static_cast<size_t>(r.ptr - buf));
-}
 }  // namespace
 
 CellMatcher::CellMatcher(const CellQuery& query)
@@ -26,11 +20,6 @@ CellMatcher::CellMatcher(const CellQuery& query)
     if (canMatch_) number_ = readNumber(fullWidthFold(query.text));
     canMatch_ = canMatch_ && std::isfinite(number_);
   }
-}
-
-bool CellMatcher::considers(FieldKind kind) const {
-  if (!canMatch_) return false;
-  return !numbersOnly_ || kind == FieldKind::Integer || kind == FieldKind::Real || kind == FieldKind::RowId;
 }
 
 bool CellMatcher::textsOnly() const {
@@ -60,16 +49,11 @@ bool CellMatcher::numberMatches(const TableCells::Cell& cell) const {
   return false;
 }
 
-bool CellMatcher::matches(const TableCells::Cell& cell, FieldKind kind) const {
-  if (!considers(kind)) return false;
+bool CellMatcher::matchesConsidered(const TableCells::Cell& cell) const {
   if (numbersOnly_) return numberMatches(cell);
   switch (cell.form) {
     case TableCells::Cell::Form::Text: return text_.matches(cell.text);
-    case TableCells::Cell::Form::Integer: {
-      if (!text_.mayMatchInteger(static_cast<int32_t>(cell.word))) return false;
-      char buf[16];
-      return text_.matches(integerText(static_cast<int32_t>(cell.word), buf));
-    }
+    case TableCells::Cell::Form::Integer: return text_.matchesInteger(static_cast<int32_t>(cell.word));
     case TableCells::Cell::Form::Single: {
       float f;
       std::memcpy(&f, &cell.word, 4);

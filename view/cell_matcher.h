@@ -35,12 +35,21 @@ class CellMatcher {
   // query that is not one number.
   bool canMatch() const { return canMatch_; }
   // Whether a cell of this column kind is looked at at all.
-  bool considers(FieldKind kind) const;
+  bool considers(FieldKind kind) const {
+    return canMatch_ &&
+           (!numbersOnly_ || kind == FieldKind::Integer || kind == FieldKind::Real || kind == FieldKind::RowId);
+  }
   // Whether only cells that hold texts (text fields, written cells) can
   // match, so a scan may pass over loaded numbers without reading them.
   bool textsOnly() const;
 
-  bool matches(const TableCells::Cell& cell, FieldKind kind) const;
+  bool matches(const TableCells::Cell& cell, FieldKind kind) const {
+    if (!considers(kind)) return false;
+    // Inline for the integers a scan meets by the million.
+    if (!numbersOnly_ && cell.form == TableCells::Cell::Form::Integer)
+      return text_.matchesInteger(static_cast<int32_t>(cell.word));
+    return matchesConsidered(cell);
+  }
 
   // The hit in the cell's shown text, which is put into text.
   struct Span {
@@ -49,6 +58,7 @@ class CellMatcher {
   bool find(const TableCells::Cell& cell, FieldKind kind, std::string& text, Span& span) const;
 
  private:
+  bool matchesConsidered(const TableCells::Cell& cell) const;
   bool numberMatches(const TableCells::Cell& cell) const;
 
   TextMatcher text_;

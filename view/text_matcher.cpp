@@ -16,7 +16,7 @@ bool inSet(unsigned char c, std::string_view set) { return set.find(static_cast<
 }  // namespace
 
 TextMatcher::TextMatcher(std::string_view needle, bool wholeText, Case c)
-    : needle_(needle), whole_(wholeText), fold_(needle.size(), 0) {
+    : needle_(needle), whole_(wholeText), fold_(needle.size(), 0), integer_(needle, wholeText) {
   for (size_t i = 0; i < needle.size();) {
     const size_t n = gbkCharLength(needle, i);
     const unsigned char b = static_cast<unsigned char>(needle[i]);
@@ -42,8 +42,7 @@ TextMatcher::TextMatcher(std::string_view needle, bool wholeText, Case c)
     // points in its text (the mantissa, the exponent) holds seven nonzero.
     if (nonZero > 6) mayMatchSingle_ = false;
   }
-  // A needle of L >= 2 digits needs an integer of at least L digits. A
-  // single shows six significant digits at most (and three in an exponent,
+  // A single shows six significant digits at most (and three in an exponent,
   // which only magnitudes below 0.0001 or far above a million have): with k
   // digits before its point (magnitude 10^(k-1) or more) it has at most
   // 6 - k after it. So L >= 4 digits stand either in a whole part of L digits
@@ -51,20 +50,12 @@ TextMatcher::TextMatcher(std::string_view needle, bool wholeText, Case c)
   // it: magnitudes from 10^(6-L) up to about 10^(L-1) (a hundredth less,
   // for the rounding up to six digits) cannot hold them.
   const size_t L = needle_.size();
-  if (L >= 2 && needle_.find_first_not_of("0123456789") == std::string::npos) {
+  if (L >= 4 && needle_.find_first_not_of("0123456789") == std::string::npos) {
     double floor = 1;
     for (size_t i = 1; i < L; ++i) floor *= 10;
-    integerFloor_ = L <= 11 ? static_cast<uint64_t>(floor) : ~uint64_t(0);
-    if (L >= 4) {
-      singleFloor_ = floor * 0.99;
-      singleLow_ = std::pow(10.0, 6.0 - static_cast<double>(L));
-    }
+    singleFloor_ = floor * 0.99;
+    singleLow_ = std::pow(10.0, 6.0 - static_cast<double>(L));
   }
-}
-
-bool TextMatcher::mayMatchSingle(float s) const {
-  const float a = std::fabs(s);
-  return mayMatchSingle_ && !(a >= singleLow_ && a < singleFloor_);
 }
 
 bool TextMatcher::equalAt(std::string_view text, size_t at) const {

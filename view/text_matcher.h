@@ -6,10 +6,13 @@
 // exactly. The needle is never read as a number: "12" is found in "3120".
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "view/integer_text_match.h"
 
 namespace dnt {
 
@@ -33,13 +36,14 @@ class TextMatcher {
   // scan skip unwritten number cells.
   bool mayMatchIntegerText() const { return mayMatchInteger_; }
   bool mayMatchSingleText() const { return mayMatchSingle_; }
-  // The same for one number, from its size: false when its text surely
+  // The same for one single, from its size: false when its text surely
   // cannot match, without making the text.
-  bool mayMatchInteger(int32_t v) const {
-    const uint64_t magnitude = v < 0 ? 0 - static_cast<uint64_t>(static_cast<int64_t>(v)) : static_cast<uint64_t>(v);
-    return mayMatchInteger_ && magnitude >= integerFloor_;
+  bool mayMatchSingle(float s) const {
+    const float a = std::fabs(s);
+    return mayMatchSingle_ && !(a >= singleLow_ && a < singleFloor_);
   }
-  bool mayMatchSingle(float s) const;
+  // Whether the text of an integer matches, from its value.
+  bool matchesInteger(int32_t v) const { return integer_.matches(v); }
 
  private:
   bool equalAt(std::string_view text, size_t at) const;
@@ -51,9 +55,7 @@ class TextMatcher {
   unsigned char first_ = 0;    // lower-cased when folded
   bool danglingLead_ = false;  // ends in a lead byte with no trail
   bool mayMatchInteger_ = true, mayMatchSingle_ = true;
-  // For a needle of digits alone, the smallest magnitudes whose texts can
-  // hold it.
-  uint64_t integerFloor_ = 0;
+  IntegerTextMatch integer_;
   // Digits alone: singles of magnitude in [singleLow_, singleFloor_) cannot
   // show them.
   double singleLow_ = 0, singleFloor_ = 0;

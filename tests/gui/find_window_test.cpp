@@ -160,8 +160,9 @@ TEST(FindWindow, ResultsStreamWhileTheSearchRunsAndEscStopsIt) {
   s.search("needle", false);
   ASSERT_TRUE(QTest::qWaitFor([&] { return s.results->listed() > 0; }, 5000));
   EXPECT_TRUE(s.find->running());
+  // Listed while the search runs. (How much of big.dnt is listed by now is
+  // up to the worker searching it, which hands its hits over as it goes.)
   EXPECT_FALSE(s.find->find()->done());
-  EXPECT_LT(s.results->listed(), 200u);  // listed before the table is through
   EXPECT_NE(s.find->summaryText().toStdString().find("正在查找"), std::string::npos);
 
   QTest::keyClick(s.find, Qt::Key_Escape);
