@@ -77,7 +77,9 @@ begin_stage "windows build and tests (Wine)"
 scripts/windows/test-windows.sh build
 
 begin_stage "sanitizer build"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDNT_SANITIZE=ON -DDNT_BENCH=OFF > /dev/null
+# Line tables are all a sanitizer's report needs to name file and line.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DDNT_SANITIZE=ON \
+  -DDNT_BENCH=OFF -DDNT_TEST_SHARDS=8 > /dev/null
 cmake --build build-asan -j "$jobs"
 begin_stage "sanitizer tests"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

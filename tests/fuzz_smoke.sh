@@ -16,7 +16,7 @@ if ! command -v clang++ > /dev/null; then
   exit 1
 fi
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DDNT_FUZZ=ON -DDNT_GUI=OFF -DDNT_TESTS=OFF -DDNT_BENCH=OFF > /dev/null
+  -DDNT_FUZZ=ON -DDNT_GUI=OFF -DDNT_TESTS=OFF -DDNT_BENCH=OFF -DDNT_PCH=OFF > /dev/null
 cmake --build "$build" -j "$(nproc)"
 
 read -r -a targets < "$build/fuzz_targets.txt"
