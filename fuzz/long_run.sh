@@ -12,7 +12,7 @@ cap=${CAP:-3600}
 build=build-fuzz
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DDNT_FUZZ=ON -DDNT_GUI=OFF -DDNT_TESTS=OFF -DDNT_BENCH=OFF > /dev/null
+  -DDNT_FUZZ=ON -DDNT_GUI=OFF -DDNT_TESTS=OFF -DDNT_BENCH=OFF -DDNT_PCH=OFF > /dev/null
 cmake --build "$build" -j 2
 rm -rf "$build/seeds"
 "$build/bin/make_seeds" "$build/seeds"
