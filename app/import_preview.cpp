@@ -25,7 +25,6 @@ ImportPreview::ImportPreview(const TableDocument& doc, std::string fsPath, Impor
   plan_.forEachHeldBack([&](int32_t row, int32_t col, Rewrite why, std::string_view text) {
     if (listed_.size() < kListed) listed_.push_back({row, col, heldBackLine(doc, row, col, why, text)});
   });
-  ticks_.assign(listed_.size(), false);
 }
 
 void ImportPreview::mark(int32_t record, int32_t column, bool on) {
@@ -50,9 +49,12 @@ bool ImportPreview::marked(int32_t record, int32_t column) const {
   return !bits.empty() && (bits[w] & bit);
 }
 
+bool ImportPreview::tickedOne(size_t i) const {
+  return i < listed_.size() && tickedCells_.count({listed_[i].record, listed_[i].column}) > 0;
+}
+
 void ImportPreview::tick(size_t i, bool on) {
-  if (i >= ticks_.size() || ticks_[i] == on) return;
-  ticks_[i] = on;
+  if (i >= listed_.size() || tickedOne(i) == on) return;
   const HeldCell& c = listed_[i];
   if (on)
     tickedCells_.emplace(c.record, c.column);
@@ -61,7 +63,7 @@ void ImportPreview::tick(size_t i, bool on) {
   if (!all_) mark(c.record, c.column, on);
 }
 
-bool ImportPreview::ticked(size_t i) const { return all_ || (i < ticks_.size() && ticks_[i]); }
+bool ImportPreview::ticked(size_t i) const { return all_ || tickedOne(i); }
 
 void ImportPreview::tickAll(bool on) {
   if (all_ == on) return;

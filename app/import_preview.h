@@ -84,6 +84,7 @@ class ImportPreview {
  private:
   // Held-back cells never share a cell with a change, so one set holds both.
   void mark(int32_t record, int32_t column, bool on);
+  bool tickedOne(size_t i) const;  // listed cell i ticked by itself
 
   std::string path_;
   ImportFormat format_;
@@ -91,7 +92,6 @@ class ImportPreview {
   ImportPlan plan_;
   std::vector<std::string> lines_;
   std::vector<HeldCell> listed_;
-  std::vector<bool> ticks_;
   std::set<std::pair<int32_t, int32_t>> tickedCells_;  // (record, column) of the listed cells ticked
   bool all_ = false;
   // By sheet column, a bit per record (empty: no mark in the column); the
